@@ -1,0 +1,40 @@
+#pragma once
+// An engine service that takes part in the frame: physics, navigation, animation, audio,
+// input, UI and rendering each plug in as one module. The engine calls modules in the order
+// they were added, at these points of a frame:
+//
+//   beginFrame          input and UI events
+//   [per fixed step]    beforePhysicsStep, components' physicsStep hooks, physicsStep
+//   [frame hooks, then routines and timers]
+//   afterRoutines       navigation, animation, audio listener
+//   draw                3D view and UI; then components' gui hooks; then drawGui
+//   endFrame            present, screenshots
+//
+// Scene changes: sceneLoaded after a scene's objects are built and their fields set, before
+// any created hook; sceneStarted after the created hooks; sceneUnloading before the objects go.
+
+namespace platform::scene {
+class Scene;
+}
+
+namespace platform::app {
+
+class Module {
+public:
+    virtual ~Module() = default;
+    virtual const char* name() const = 0;
+
+    virtual void sceneLoaded(scene::Scene&) {}
+    virtual void sceneStarted(scene::Scene&) {}
+    virtual void sceneUnloading(scene::Scene&) {}
+
+    virtual void beginFrame() {}
+    virtual void beforePhysicsStep() {}
+    virtual void physicsStep(float /*seconds*/) {}
+    virtual void afterRoutines(float /*seconds*/) {}
+    virtual void draw() {}
+    virtual void drawGui() {}
+    virtual void endFrame() {}
+};
+
+}  // namespace platform::app

@@ -1,0 +1,110 @@
+#pragma once
+// Components: the behaviour attached to scene objects.
+//
+// Lifecycle, per component, in this order:
+//   created    once, when the object is first active in the hierarchy (at load for objects that
+//              load active, at activation for objects that load inactive). All created hooks of
+//              a scene load run before the first start hook of that load.
+//   onEnable   after created, and whenever the component becomes active and enabled again.
+//   start      once, before the component's first physics-step or frame hook.
+//   physicsStep / frame / gui   every fixed step / frame / GUI pass while active and enabled.
+//   onDisable  when the object leaves the active hierarchy or the component is disabled.
+//   removed    once, when the object is removed or its scene unloads.
+//
+// Frame order (see app/engine.h): input and UI events; fixed steps of 0.02 s of scaled time
+// (physicsStep hooks, simulation, trigger and collision hooks); frame hooks; routines and
+// repeating timers that are due; navigation and animation; drawing (3D, UI, gui hooks);
+// deferred removals; a requested scene load. Within one pass, components are called in the
+// order they were created (scene file order, then spawn order).
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/math/math.h"
+
+namespace platform::physics {
+class Collider;
+struct Collision;
+}  // namespace platform::physics
+
+namespace platform::time {
+class Routine;
+}
+
+namespace platform::scene {
+
+class Object;
+struct TypeInfo;
+
+class Component {
+public:
+    Component() = default;
+    virtual ~Component();
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    Object& object() const { return *object_; }
+    // The registered type of this component (name, fields, operations).
+    const TypeInfo& type() const { return *type_; }
+
+    // The own enabled flag; a disabled component gets no hook calls but its object stays.
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    bool isActiveAndEnabled() const;
+
+    // Starts a timed routine owned by this component: its first step runs now, its waits count
+    // scaled game time, and it ends when this component's object is removed or the scene
+    // unloads. The routine may belong to another component (the owner only decides its life).
+    void startRoutine(time::Routine routine);
+    // Calls the registered operation `op` of this component after `first` seconds and then every
+    // `period` seconds of scaled time, until cancelled. Each call schedules its own series.
+    // An unknown operation name logs an error and schedules nothing.
+    void invokeRepeating(std::string_view op, float first, float period);
+    // Calls the registered operation once after `delay` seconds.
+    void invoke(std::string_view op, float delay);
+    // Cancels every pending series of `op`, or of every operation when no name is given.
+    void cancelInvoke(std::string_view op);
+    void cancelInvoke();
+    // Calls a registered operation by name now; returns false when there is none.
+    bool callOperation(std::string_view op);
+
+    // Hooks called by the engine. Override what you need.
+    virtual void created() {}
+    virtual void onEnable() {}
+    virtual void onDisable() {}
+    virtual void start() {}
+    virtual void physicsStep() {}
+    virtual void frame() {}
+    virtual void gui() {}
+    virtual void triggerEnter(physics::Collider&) {}
+    virtual void triggerStay(physics::Collider&) {}
+    virtual void triggerLeave(physics::Collider&) {}
+    virtual void collisionEnter(const physics::Collision&) {}
+    virtual void removed() {}
+
+    // Checks the values scene data gave this component; "" when fine, else what was expected
+    // ("size: expected non-negative values"). The loader reports it with the file and place.
+    virtual std::string validate() const { return {}; }
+
+    // Engine bookkeeping; not for game code.
+    bool createdDone() const { return created_; }
+    bool startDone() const { return started_; }
+
+private:
+    friend class Object;
+    friend class Scene;
+    friend class TypeRegistry;
+    Object* object_ = nullptr;
+    const TypeInfo* type_ = nullptr;
+    bool enabled_ = true;
+    bool created_ = false;
+    bool started_ = false;
+    bool removedDone_ = false;
+    // Whether the enabled hook ran last (so enable/disable hooks alternate strictly).
+    bool enabledHookState_ = false;
+};
+
+}  // namespace platform::scene

@@ -1,0 +1,94 @@
+#pragma once
+// Builds scenes and prefabs from their JSON files. Private to the platform.
+//
+// Scene file:   {"objects": [OBJECT, ...]}
+// Prefab file:  OBJECT (one root)
+// OBJECT:       {"name": "Canvas", "tag": "Untagged", "layer": 0, "active": true,
+//                "position": [x, y, z], "rotation": [pitch, yaw, roll] (degrees), "scale": [x, y, z],
+//                "components": [{"type": "levels", "numberofCity": 1, ...}, ...],
+//                "children": [OBJECT, ...]}
+//            or  {"prefab": "player_rig", "name": ..., "tag": ..., "active": ..., "position": ...,
+//                 "rotation": ..., "scale": ..., "children": [...],
+//                 "overrides": {"Head/Camera": {"active": false, "tag": ..., "position": ...,
+//                                               "components": {"fire": {"thisLevelPlay": 1}}}}}
+// Field values: integers, numbers, booleans, strings, [x, y, z] vectors, [r, g, b(, a)] colours,
+// object references as paths (from the scene root in a scene; from the prefab root in a
+// prefab, "." being the root itself), assets by name, component references as the path of the
+// object that carries one, records as objects, bindings as {"target": PATH, "call": "type.op"}.
+
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/math/math.h"
+#include "platform/scene/asset.h"
+
+namespace platform::scene {
+
+class Scene;
+class Object;
+struct FieldInfo;
+
+class SceneLoader {
+public:
+    explicit SceneLoader(std::string contentDir);
+
+    // Builds a whole scene; throws LoadError. The scene is not finished (no hooks ran).
+    std::unique_ptr<Scene> loadScene(const std::string& file, std::string name, int buildIndex);
+    // Builds a prefab instance as a root of `scene`; throws LoadError.
+    Object* instantiate(const Prefab& prefab, Scene& scene, Vec3 position, Quat rotation);
+    // Checks that an asset exists (and, for prefabs, builds cleanly); throws LoadError.
+    void checkAsset(AssetKind kind, const std::string& name, const std::string& file,
+                    const std::string& where);
+
+    const std::string& contentDir() const { return contentDir_; }
+
+private:
+    struct Context {
+        std::string file;   // relative to content/, for messages
+        Object* base;       // root for relative paths (a prefab instance), or null (scene root)
+        bool prefabRoot = false;  // the next object built is a prefab's root
+    };
+    struct PendingField {
+        void* owner;
+        const FieldInfo* field;
+        const nlohmann::json* value;
+        std::string where;
+        Context ctx;
+        Scene* scene;
+    };
+    struct PendingValidate {
+        const class Component* component;
+        std::string where;
+        std::string file;
+    };
+
+    const nlohmann::json& document(const std::string& file);
+    Object* buildObject(const nlohmann::json& j, const std::string& where, Scene& scene,
+                        Object* parent, const Context& ctx, int depth);
+    void applyPlacement(Object& o, const nlohmann::json& j, const std::string& where,
+                        const Context& ctx);
+    void addComponents(Object& o, const nlohmann::json& list, const std::string& where,
+                       const Context& ctx, Scene& scene);
+    void queueFields(void* owner, const std::vector<FieldInfo>& fields, const nlohmann::json& j,
+                     const std::string& where, const Context& ctx, Scene& scene, bool isComponent,
+                     const std::string& typeName);
+    void applyOverrides(Object& root, const nlohmann::json& overrides, const std::string& where,
+                        const Context& ctx, Scene& scene);
+    void applyPending();
+    void applyField(const PendingField& p);
+    Object* resolve(const std::string& path, const PendingField& p) const;
+
+    std::string contentDir_;
+    std::map<std::string, nlohmann::json> documents_;
+    std::map<std::string, bool> checkedPrefabs_;
+    std::vector<PendingField> pending_;
+    std::vector<PendingValidate> validations_;
+};
+
+// One loader per engine content folder, shared by the scene manager and spawn().
+SceneLoader& loaderFor(const std::string& contentDir);
+
+}  // namespace platform::scene

@@ -1,0 +1,74 @@
+#pragma once
+// Loads scenes by name or build index, replacing the whole current scene at the end of the
+// frame in which the load was requested. Objects kept across loads move to the new scene.
+//
+// The build list (content/build.json) gives each scene's build index and file.
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::app {
+class Engine;
+}
+
+namespace platform::scene {
+
+class Scene;
+
+// A scene, prefab or build-list file that cannot be used. The message is one line:
+// "<file>: <json path>: <what was expected>".
+class LoadError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct BuildEntry {
+    int index = 0;
+    std::string name;  // as scenes are loaded by name ("levelMenu")
+    std::string file;  // relative to content/
+};
+
+class SceneManager {
+public:
+    // Reads content/build.json; throws LoadError.
+    SceneManager(app::Engine& engine, std::string contentDir);
+    ~SceneManager();
+
+    const std::vector<BuildEntry>& buildList() const { return build_; }
+    const BuildEntry* entry(std::string_view name) const;
+    const BuildEntry* entry(int buildIndex) const;
+
+    // Requests a load at the end of this frame (a later request in the same frame wins).
+    // An unknown name or index logs an error and keeps the current scene.
+    void request(std::string_view name);
+    void request(int buildIndex);
+    bool pending() const { return pending_.has_value(); }
+
+    // Builds a scene from its file without making it current; throws LoadError.
+    std::unique_ptr<Scene> build(const BuildEntry& entry) const;
+    // Replaces the current scene with this built one now.
+    void replaceWith(std::unique_ptr<Scene> scene);
+    // Loads now (used at start and by tests); throws LoadError.
+    void loadNow(std::string_view name);
+    void loadNow(int buildIndex);
+    // Engine: performs a pending request; throws LoadError.
+    void processRequest();
+
+private:
+    app::Engine& engine_;
+    std::string contentDir_;
+    std::vector<BuildEntry> build_;
+    std::optional<int> pending_;
+};
+
+// Game-facing operations on the current engine's scene manager.
+void load(std::string_view name);
+void load(int buildIndex);
+int activeBuildIndex();
+const std::string& activeName();
+
+}  // namespace platform::scene

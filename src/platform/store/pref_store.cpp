@@ -1,0 +1,382 @@
+#include "platform/store/pref_store.h"
+
+#include <pwd.h>
+#include <sqlite3.h>
+#include <strings.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <limits>
+#include <optional>
+
+#include "platform/services/log.h"
+
+namespace fs = std::filesystem;
+
+namespace platform::store {
+namespace {
+
+// Long enough to outwait another store's commit on the same file, short enough not to stall a
+// frame for long when something else holds the file.
+constexpr int kBusyTimeoutMs = 1000;
+// NORMAL: with WAL a commit survives a crash of the game; only a power loss can drop the last
+// commits, and never corrupts the file. FULL costs an fsync per setInt.
+constexpr const char* kSynchronous = "PRAGMA synchronous=FULL";
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)";
+// Files SQLite keeps beside the database; they belong to it and move with it.
+constexpr const char* kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
+// Keys are player-invisible ids; a longer one is cut in log lines.
+constexpr std::size_t kLoggedKeyLength = 80;
+
+struct DbCloser {
+    void operator()(sqlite3* db) const { sqlite3_close(db); }
+};
+using Db = std::unique_ptr<sqlite3, DbCloser>;
+
+struct StatementFinalizer {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+// Leaves a kept statement ready for its next use and releases its read lock.
+class ResetOnExit {
+public:
+    explicit ResetOnExit(sqlite3_stmt* statement) : statement_(statement) {}
+    ResetOnExit(const ResetOnExit&) = delete;
+    ResetOnExit& operator=(const ResetOnExit&) = delete;
+    ~ResetOnExit() {
+        sqlite3_reset(statement_);
+        sqlite3_clear_bindings(statement_);
+    }
+
+private:
+    sqlite3_stmt* statement_;
+};
+
+[[noreturn]] void failOpen(const std::string& path, const std::string& reason) {
+    throw StoreError("cannot open preference store " + path + ": " + reason);
+}
+
+std::string shownKey(std::string_view key) {
+    std::string shown = "\"";
+    shown.append(key.substr(0, kLoggedKeyLength));
+    if (key.size() > kLoggedKeyLength) shown.append("...");
+    return shown.append("\"");
+}
+
+int primaryCode(sqlite3* db) { return sqlite3_errcode(db) & 0xff; }
+
+Statement prepare(sqlite3* db, const char* sql) {
+    sqlite3_stmt* raw = nullptr;
+    sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
+    return Statement(raw);
+}
+
+// Runs a statement that returns no rows the caller needs; false on failure.
+bool execute(sqlite3* db, const char* sql) {
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+void createFolderFor(const std::string& path) {
+    std::error_code error;
+    if (fs::is_directory(path, error)) failOpen(path, "it is a folder, not a file");
+    const fs::path folder = fs::path(path).parent_path();
+    if (folder.empty()) return;
+    fs::create_directories(folder, error);
+    if (error) failOpen(path, "cannot create folder " + folder.string() + ": " + error.message());
+    if (!fs::is_directory(folder, error)) failOpen(path, folder.string() + " is not a folder");
+}
+
+Db connect(const std::string& path) {
+    sqlite3* raw = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    const int result = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
+    Db db(raw);
+    if (result != SQLITE_OK) failOpen(path, raw ? sqlite3_errmsg(raw) : sqlite3_errstr(result));
+    sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
+    // A damaged file must be moved aside exactly as found: no checkpoint when we let go of it.
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    return db;
+}
+
+// The reason a failed read means the file is damaged; other failures (locked, I/O) end the open.
+std::string damageFromError(sqlite3* db, const std::string& path) {
+    const int code = primaryCode(db);
+    if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT) return sqlite3_errmsg(db);
+    failOpen(path, sqlite3_errmsg(db));
+}
+
+std::optional<std::string> integrityProblem(sqlite3* db, const std::string& path) {
+    Statement check = prepare(db, "PRAGMA quick_check");
+    if (!check) return damageFromError(db, path);
+    const int result = sqlite3_step(check.get());
+    if (result != SQLITE_ROW) return damageFromError(db, path);
+    const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
+    const std::string text = verdict ? verdict : "";
+    if (text != "ok") return "integrity check failed: " + text;
+    return std::nullopt;
+}
+
+struct ColumnShape {
+    const char* name;
+    const char* type;
+    int notNull;
+    int primaryKeyIndex;
+};
+
+constexpr ColumnShape kPrefsColumns[] = {{"key", "TEXT", 1, 1}, {"value", "INTEGER", 1, 0}};
+
+bool sameText(const unsigned char* actual, const char* expected) {
+    return actual && strcasecmp(reinterpret_cast<const char*>(actual), expected) == 0;
+}
+
+bool columnMatches(sqlite3_stmt* tableInfo, const ColumnShape& expected) {
+    return sameText(sqlite3_column_text(tableInfo, 1), expected.name) &&
+           sameText(sqlite3_column_text(tableInfo, 2), expected.type) &&
+           sqlite3_column_int(tableInfo, 3) == expected.notNull &&
+           sqlite3_column_int(tableInfo, 5) == expected.primaryKeyIndex;
+}
+
+// Other tables are left alone: a later version of the game may add its own.
+std::optional<std::string> prefsShapeProblem(sqlite3* db, const std::string& path) {
+    constexpr const char* kWrongShape = "table prefs does not have the columns (key, value)";
+    Statement kind = prepare(db, "SELECT type FROM sqlite_schema WHERE name = 'prefs'");
+    if (!kind) return damageFromError(db, path);
+    const int kindResult = sqlite3_step(kind.get());
+    if (kindResult == SQLITE_DONE) return std::nullopt;
+    if (kindResult != SQLITE_ROW) return damageFromError(db, path);
+    if (!sameText(sqlite3_column_text(kind.get(), 0), "table")) return "prefs is not a table";
+
+    Statement tableInfo = prepare(db, "PRAGMA table_info(prefs)");
+    if (!tableInfo) return damageFromError(db, path);
+    std::size_t columns = 0;
+    int result;
+    while ((result = sqlite3_step(tableInfo.get())) == SQLITE_ROW) {
+        if (columns >= std::size(kPrefsColumns)) return kWrongShape;
+        if (!columnMatches(tableInfo.get(), kPrefsColumns[columns])) return kWrongShape;
+        ++columns;
+    }
+    if (result != SQLITE_DONE) return damageFromError(db, path);
+    if (columns != std::size(kPrefsColumns)) return kWrongShape;
+    return std::nullopt;
+}
+
+std::optional<std::string> findDamage(sqlite3* db, const std::string& path) {
+    if (auto problem = integrityProblem(db, path)) return problem;
+    return prefsShapeProblem(db, path);
+}
+
+std::string utcStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &utc);
+    return text;
+}
+
+bool nameTaken(const std::string& name) {
+    std::error_code ignored;
+    if (fs::exists(name, ignored)) return true;
+    return std::any_of(std::begin(kCompanionSuffixes), std::end(kCompanionSuffixes),
+                       [&](const char* suffix) { return fs::exists(name + suffix, ignored); });
+}
+
+std::string freeAsideName(const std::string& path) {
+    const std::string base = path + ".damaged-" + utcStamp();
+    std::string name = base;
+    for (int counter = 2; nameTaken(name); ++counter) name = base + "-" + std::to_string(counter);
+    return name;
+}
+
+void renameOrFail(const std::string& from, const std::string& to, const std::string& path) {
+    std::error_code error;
+    fs::rename(from, to, error);
+    if (error) failOpen(path, "cannot move damaged file " + from + " to " + to + ": " +
+                                  error.message());
+}
+
+// Returns where the damaged file now lives. Never deletes anything.
+std::string moveAside(const std::string& path) {
+    const std::string aside = freeAsideName(path);
+    renameOrFail(path, aside, path);
+    for (const char* suffix : kCompanionSuffixes) {
+        std::error_code ignored;
+        if (fs::exists(path + suffix, ignored)) renameOrFail(path + suffix, aside + suffix, path);
+    }
+    return aside;
+}
+
+void configure(sqlite3* db, const std::string& path) {
+    Statement journal = prepare(db, "PRAGMA journal_mode=WAL");
+    if (!journal || sqlite3_step(journal.get()) != SQLITE_ROW) failOpen(path, sqlite3_errmsg(db));
+    const auto* mode = reinterpret_cast<const char*>(sqlite3_column_text(journal.get(), 0));
+    if (!mode || strcasecmp(mode, "wal") != 0) {
+        log::warning("preference store " + path + " cannot use write-ahead logging; using " +
+                     (mode ? mode : "the default journal"));
+    }
+    journal.reset();
+    if (!execute(db, kSynchronous) || !execute(db, kCreateTable)) {
+        failOpen(path, sqlite3_errmsg(db));
+    }
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+}
+
+int userVersion(sqlite3* db) {
+    Statement read = prepare(db, "PRAGMA user_version");
+    if (!read || sqlite3_step(read.get()) != SQLITE_ROW) return 0;
+    return sqlite3_column_int(read.get(), 0);
+}
+
+// A rolled-back write (the header rewritten with its own value), so a read-only file is reported
+// now rather than at the first setInt.
+void checkWritable(sqlite3* db, const std::string& path) {
+    if (sqlite3_db_readonly(db, "main") == 1) failOpen(path, "attempt to write a readonly database");
+    const std::string rewrite = "PRAGMA user_version = " + std::to_string(userVersion(db));
+    const bool wrote = execute(db, "BEGIN IMMEDIATE") && execute(db, rewrite.c_str());
+    const std::string reason = wrote ? "" : sqlite3_errmsg(db);
+    if (!sqlite3_get_autocommit(db)) execute(db, "ROLLBACK");
+    if (!wrote) failOpen(path, reason);
+}
+
+Db openHealthy(const std::string& path) {
+    Db db = connect(path);
+    const std::optional<std::string> damage = findDamage(db.get(), path);
+    if (!damage) return db;
+    db.reset();
+    const std::string aside = moveAside(path);
+    log::warning("preference store " + path + " is damaged (" + *damage + "); moved it to " +
+                 aside + " and started a fresh store");
+    db = connect(path);
+    if (auto again = findDamage(db.get(), path)) failOpen(path, *again);
+    return db;
+}
+
+void bindKey(sqlite3_stmt* statement, std::string_view key) {
+    // An empty view may carry a null pointer, which SQLite would bind as NULL.
+    const char* text = key.empty() ? "" : key.data();
+    sqlite3_bind_text64(statement, 1, text, key.size(), SQLITE_STATIC, SQLITE_UTF8);
+}
+
+std::string homeFolder() {
+    const char* home = std::getenv("HOME");
+    if (home && *home) return home;
+    const passwd* entry = getpwuid(getuid());
+    return entry && entry->pw_dir ? entry->pw_dir : ".";
+}
+
+}  // namespace
+
+struct PrefStore::Connection {
+    std::string path;
+    Db db;
+    Statement select;
+    Statement upsert;
+    Statement eraseAll;
+    Statement selectAll;
+    bool reportedOddValue = false;
+
+    void logFailure(const std::string& what) const {
+        log::error("preference store " + path + ": " + what + ": " + sqlite3_errmsg(db.get()));
+    }
+
+    // Clamps what a hand-edited file may hold instead of trusting it.
+    int32_t valueAt(sqlite3_stmt* row, int column, std::string_view key) {
+        const bool isInteger = sqlite3_column_type(row, column) == SQLITE_INTEGER;
+        const sqlite3_int64 stored = sqlite3_column_int64(row, column);
+        const auto value = static_cast<int32_t>(
+            std::clamp<sqlite3_int64>(stored, std::numeric_limits<int32_t>::min(),
+                                      std::numeric_limits<int32_t>::max()));
+        if ((!isInteger || value != stored) && !reportedOddValue) {
+            reportedOddValue = true;
+            log::warning("preference store " + path + ": key " + shownKey(key) +
+                         " holds a value that is not a 32-bit integer; read as " +
+                         std::to_string(value) + " (further such values are not reported)");
+        }
+        return value;
+    }
+};
+
+PrefStore PrefStore::open(const std::string& path) {
+    createFolderFor(path);
+    Db db = openHealthy(path);
+    configure(db.get(), path);
+    checkWritable(db.get(), path);
+
+    auto connection = std::make_unique<Connection>();
+    connection->path = path;
+    connection->select = prepare(db.get(), "SELECT value FROM prefs WHERE key = ?1");
+    connection->upsert = prepare(db.get(),
+                                 "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
+                                 "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
+    connection->eraseAll = prepare(db.get(), "DELETE FROM prefs");
+    connection->selectAll = prepare(db.get(), "SELECT key, value FROM prefs ORDER BY key");
+    if (!connection->select || !connection->upsert || !connection->eraseAll ||
+        !connection->selectAll) {
+        failOpen(path, sqlite3_errmsg(db.get()));
+    }
+    connection->db = std::move(db);
+    return PrefStore(std::move(connection));
+}
+
+PrefStore::PrefStore(std::unique_ptr<Connection> connection) : connection_(std::move(connection)) {}
+PrefStore::PrefStore(PrefStore&& other) noexcept = default;
+PrefStore& PrefStore::operator=(PrefStore&& other) noexcept = default;
+PrefStore::~PrefStore() = default;
+
+int32_t PrefStore::getInt(std::string_view key) const {
+    sqlite3_stmt* statement = connection_->select.get();
+    ResetOnExit reset(statement);
+    bindKey(statement, key);
+    const int result = sqlite3_step(statement);
+    if (result == SQLITE_ROW) return connection_->valueAt(statement, 0, key);
+    if (result != SQLITE_DONE) connection_->logFailure("cannot read key " + shownKey(key));
+    return 0;
+}
+
+void PrefStore::setInt(std::string_view key, int32_t value) {
+    sqlite3_stmt* statement = connection_->upsert.get();
+    ResetOnExit reset(statement);
+    bindKey(statement, key);
+    sqlite3_bind_int64(statement, 2, value);
+    if (sqlite3_step(statement) != SQLITE_DONE) {
+        connection_->logFailure("cannot save key " + shownKey(key) + " = " +
+                                std::to_string(value));
+    }
+}
+
+void PrefStore::deleteAll() {
+    sqlite3_stmt* statement = connection_->eraseAll.get();
+    ResetOnExit reset(statement);
+    if (sqlite3_step(statement) != SQLITE_DONE) connection_->logFailure("cannot delete all keys");
+}
+
+std::vector<std::pair<std::string, int32_t>> PrefStore::all() const {
+    sqlite3_stmt* statement = connection_->selectAll.get();
+    ResetOnExit reset(statement);
+    std::vector<std::pair<std::string, int32_t>> entries;
+    int result;
+    while ((result = sqlite3_step(statement)) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        std::string key(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(statement, 0)));
+        const int32_t value = connection_->valueAt(statement, 1, key);
+        entries.emplace_back(std::move(key), value);
+    }
+    if (result != SQLITE_DONE) connection_->logFailure("cannot list keys");
+    return entries;
+}
+
+const std::string& PrefStore::path() const { return connection_->path; }
+
+std::string defaultPrefsPath() {
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    const std::string folder =
+        dataHome && dataHome[0] == '/' ? dataHome : homeFolder() + "/.local/share";
+    return folder + "/velmor/prefs.db";
+}
+
+}  // namespace platform::store

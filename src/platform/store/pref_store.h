@@ -1,0 +1,60 @@
+#pragma once
+// The player's saved progress: a persistent map from text keys to 32-bit integers.
+// One store per save file; use it from one thread. Every write is committed before setInt
+// returns, so a crash of the game loses nothing that was written.
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace platform::store {
+
+// Thrown by PrefStore::open when the save location cannot be used at all.
+class StoreError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class PrefStore {
+public:
+    // Called once at start-up. Creates the folder and the file when absent. A damaged file is
+    // moved aside to "<path>.damaged-<UTC yyyymmdd-hhmmss>" (logged as a warning) and a fresh
+    // store is started in its place. Throws StoreError, naming the path and the reason, when the
+    // location cannot be written (folder cannot be created, read-only file, path is a folder).
+    static PrefStore open(const std::string& path);
+
+    PrefStore(PrefStore&& other) noexcept;
+    PrefStore& operator=(PrefStore&& other) noexcept;
+    PrefStore(const PrefStore&) = delete;
+    PrefStore& operator=(const PrefStore&) = delete;
+    ~PrefStore();
+
+    // The stored value, or 0 when the key is absent or cannot be read (logged as an error).
+    // A stored value outside the 32-bit range is clamped to it (logged once per store).
+    int32_t getInt(std::string_view key) const;
+    // Stores and commits the value. A failed write (disk full) is logged as an error; the
+    // previously committed value is kept.
+    void setInt(std::string_view key, int32_t value);
+    // Removes every key, committed at once. A failure is logged as an error.
+    void deleteAll();
+    // Every key with its value, sorted by key (byte order). Used by the state dump.
+    std::vector<std::pair<std::string, int32_t>> all() const;
+
+    // The file this store writes to.
+    const std::string& path() const;
+
+private:
+    struct Connection;
+    explicit PrefStore(std::unique_ptr<Connection> connection);
+    std::unique_ptr<Connection> connection_;
+};
+
+// Where the game keeps its save file: $XDG_DATA_HOME/velmor/prefs.db, or
+// $HOME/.local/share/velmor/prefs.db when XDG_DATA_HOME is unset or not absolute.
+std::string defaultPrefsPath();
+
+}  // namespace platform::store

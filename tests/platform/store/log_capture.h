@@ -1,0 +1,31 @@
+#pragma once
+// Sends the debug log to a file for the life of the object (and not to stderr), so a test can
+// check what was reported.
+
+#include <string>
+
+#include "platform/services/log.h"
+#include "platform/store/temp_folder.h"
+
+namespace platform::testing {
+
+class LogCapture {
+public:
+    explicit LogCapture(const TempFolder& folder) : path_(folder.file("captured.log")) {
+        log::openFile(path_);
+        log::setEcho(false);
+    }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+    ~LogCapture() {
+        log::closeFile();
+        log::setEcho(true);
+    }
+
+    std::string text() const { return readFile(path_); }
+
+private:
+    std::string path_;
+};
+
+}  // namespace platform::testing
