@@ -1,1 +1,16 @@
-int main() { return 0; }
+// velmor: the game's program. See README.md for its options.
+
+#include <string>
+#include <vector>
+
+#include "game/command_line_level.h"
+#include "game/game_components.h"
+#include "platform/app/program.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    platform::app::GameHooks hooks;
+    hooks.registerComponents = game::registerComponents;
+    hooks.startLevel = game::startLevelFromCommandLine;
+    return platform::app::runProgram(args, argv[0], hooks);
+}

@@ -48,6 +48,12 @@ const Settings& Engine::settings() const {
     return settings_ ? *settings_ : defaults;
 }
 
+const Settings& settings() {
+    static const Settings defaults;
+    Engine* e = Engine::current();
+    return e ? e->settings() : defaults;
+}
+
 void Engine::addModule(std::unique_ptr<Module> module) {
     modules_.push_back(std::move(module));
     if (scene_) {

@@ -79,4 +79,7 @@ private:
     std::vector<std::unique_ptr<Module>> modules_;
 };
 
+// The settings of the current engine (the defaults when none runs).
+const Settings& settings();
+
 }  // namespace platform::app

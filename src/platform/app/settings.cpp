@@ -1,6 +1,7 @@
 #include "platform/app/settings.h"
 
 #include <pwd.h>
+#include <toml++/toml.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,7 +17,6 @@
 #include <optional>
 #include <sstream>
 #include <string_view>
-#include <toml++/toml.h>
 #include <variant>
 
 #include "platform/services/log.h"
@@ -56,6 +56,7 @@ constexpr Range kFraction{0.0, 1.0};
 constexpr Range kWindowSide{1, 16384};
 
 // Adding a setting: a member with its default in Settings, and one line here.
+// clang-format off
 constexpr Descriptor kSettings[] = {
     setting<&S::window, &S::Window::width>("window.width", "window width in pixels", kWindowSide),
     setting<&S::window, &S::Window::height>("window.height", "window height in pixels", kWindowSide),
@@ -91,6 +92,7 @@ constexpr Descriptor kSettings[] = {
     setting<&S::ads, &S::Ads::loadDelay>("ads.load_delay", "seconds an ad takes to load", Range{0, 60}),
     setting<&S::ads, &S::Ads::failLoads>("ads.fail_loads", "make every ad load fail (to test the fallbacks)"),
 };
+// clang-format on
 
 const Descriptor* findSetting(std::string_view key) {
     for (const Descriptor& descriptor : kSettings) {
@@ -116,16 +118,26 @@ bool isSettingsTable(std::string_view name) {
 
 std::string_view typeName(toml::node_type type) {
     switch (type) {
-        case toml::node_type::table: return "a table";
-        case toml::node_type::array: return "an array";
-        case toml::node_type::string: return "a string";
-        case toml::node_type::integer: return "an integer";
-        case toml::node_type::floating_point: return "a floating-point number";
-        case toml::node_type::boolean: return "a boolean";
-        case toml::node_type::date: return "a date";
-        case toml::node_type::time: return "a time";
-        case toml::node_type::date_time: return "a date-time";
-        case toml::node_type::none: break;
+        case toml::node_type::table:
+            return "a table";
+        case toml::node_type::array:
+            return "an array";
+        case toml::node_type::string:
+            return "a string";
+        case toml::node_type::integer:
+            return "an integer";
+        case toml::node_type::floating_point:
+            return "a floating-point number";
+        case toml::node_type::boolean:
+            return "a boolean";
+        case toml::node_type::date:
+            return "a date";
+        case toml::node_type::time:
+            return "a time";
+        case toml::node_type::date_time:
+            return "a date-time";
+        case toml::node_type::none:
+            break;
     }
     return "nothing";
 }
@@ -143,7 +155,9 @@ std::string shortest(double number) {
     return std::string(text, end);
 }
 
-std::string shortest(int64_t number) { return std::to_string(number); }
+std::string shortest(int64_t number) {
+    return std::to_string(number);
+}
 
 template <typename Number>
 Number checkRange(const std::string& file, const Descriptor& setting, const toml::node& node,
@@ -208,7 +222,8 @@ void apply(const std::string& file, const Descriptor& setting, const toml::node&
     if (auto* number = std::get_if<int*>(&target)) **number = readInteger(file, setting, node);
     if (auto* real = std::get_if<double*>(&target)) **real = readReal(file, setting, node);
     if (auto* flag = std::get_if<bool*>(&target)) **flag = readBoolean(file, setting, node);
-    if (auto* text = std::get_if<std::string*>(&target)) **text = readString(file, setting.key, node);
+    if (auto* text = std::get_if<std::string*>(&target))
+        **text = readString(file, setting.key, node);
     if (auto* bindings = std::get_if<Settings::Bindings*>(&target)) {
         mergeBindings(file, setting, node, **bindings);
     }

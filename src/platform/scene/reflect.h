@@ -40,6 +40,7 @@ enum class FieldKind {
     number,         // float
     boolean,        // bool
     text,           // std::string
+    vec2,           // Vec2
     vec3,           // Vec3
     color,          // Color
     object,         // ObjectRef
@@ -111,6 +112,7 @@ template <> struct FieldTraits<int32_t> { static constexpr FieldKind kind = Fiel
 template <> struct FieldTraits<float> { static constexpr FieldKind kind = FieldKind::number; };
 template <> struct FieldTraits<bool> { static constexpr FieldKind kind = FieldKind::boolean; };
 template <> struct FieldTraits<std::string> { static constexpr FieldKind kind = FieldKind::text; };
+template <> struct FieldTraits<Vec2> { static constexpr FieldKind kind = FieldKind::vec2; };
 template <> struct FieldTraits<Vec3> { static constexpr FieldKind kind = FieldKind::vec3; };
 template <> struct FieldTraits<Color> { static constexpr FieldKind kind = FieldKind::color; };
 template <> struct FieldTraits<ObjectRef> { static constexpr FieldKind kind = FieldKind::object; };

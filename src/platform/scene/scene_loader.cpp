@@ -73,6 +73,11 @@ Vec3 vec3(const json& j, const std::string& file, const std::string& where) {
             number(j[2], file, at(where, 2))};
 }
 
+Vec2 vec2(const json& j, const std::string& file, const std::string& where) {
+    if (!j.is_array() || j.size() != 2) fail(file, where, "expected [x, y]");
+    return {number(j[0], file, at(where, 0)), number(j[1], file, at(where, 1))};
+}
+
 Color color(const json& j, const std::string& file, const std::string& where) {
     if (!j.is_array() || (j.size() != 3 && j.size() != 4))
         fail(file, where, "expected [r, g, b] or [r, g, b, a]");
@@ -132,6 +137,20 @@ std::unique_ptr<Scene> SceneLoader::loadScene(const std::string& file, std::stri
     for (size_t i = 0; i < objects.size(); ++i)
         buildObject(objects[i], at("/objects", i), *scene, nullptr, ctx, 0);
     applyPending();
+    return scene;
+}
+
+std::unique_ptr<Scene> SceneLoader::loadSceneText(const std::string& text, const std::string& label,
+                                                  std::string name, int buildIndex) {
+    try {
+        documents_[label] = json::parse(text);
+    } catch (const json::parse_error& e) {
+        std::string what = e.what();
+        auto pos = what.find("parse error");
+        fail(label, "", pos == std::string::npos ? what : what.substr(pos));
+    }
+    auto scene = loadScene(label, std::move(name), buildIndex);
+    documents_.erase(label);
     return scene;
 }
 
@@ -392,6 +411,7 @@ void SceneLoader::applyField(const PendingField& p) {
             if (!v.is_string()) fail(file, where, expected("a string", v));
             *static_cast<std::string*>(addr) = v.get<std::string>();
             break;
+        case FieldKind::vec2: *static_cast<Vec2*>(addr) = vec2(v, file, where); break;
         case FieldKind::vec3: *static_cast<Vec3*>(addr) = vec3(v, file, where); break;
         case FieldKind::color: *static_cast<Color*>(addr) = color(v, file, where); break;
         case FieldKind::object: *static_cast<ObjectRef*>(addr) = objectAt(v, where); break;

@@ -23,8 +23,9 @@ namespace {
 // frame for long when something else holds the file.
 constexpr int kBusyTimeoutMs = 1000;
 // NORMAL: with WAL a commit survives a crash of the game; only a power loss can drop the last
-// commits, and never corrupts the file. FULL costs an fsync per setInt.
-constexpr const char* kSynchronous = "PRAGMA synchronous=FULL";
+// commits, and never corrupts the file. FULL adds an fsync per setInt, which measured well over
+// the 100 microsecond budget for a write (bench/store_bench.cpp).
+constexpr const char* kSynchronous = "PRAGMA synchronous=NORMAL";
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)";
 // Files SQLite keeps beside the database; they belong to it and move with it.
@@ -68,7 +69,9 @@ std::string shownKey(std::string_view key) {
     return shown.append("\"");
 }
 
-int primaryCode(sqlite3* db) { return sqlite3_errcode(db) & 0xff; }
+int primaryCode(sqlite3* db) {
+    return sqlite3_errcode(db) & 0xff;
+}
 
 Statement prepare(sqlite3* db, const char* sql) {
     sqlite3_stmt* raw = nullptr;
@@ -196,8 +199,8 @@ std::string freeAsideName(const std::string& path) {
 void renameOrFail(const std::string& from, const std::string& to, const std::string& path) {
     std::error_code error;
     fs::rename(from, to, error);
-    if (error) failOpen(path, "cannot move damaged file " + from + " to " + to + ": " +
-                                  error.message());
+    if (error)
+        failOpen(path, "cannot move damaged file " + from + " to " + to + ": " + error.message());
 }
 
 // Returns where the damaged file now lives. Never deletes anything.
@@ -235,7 +238,8 @@ int userVersion(sqlite3* db) {
 // A rolled-back write (the header rewritten with its own value), so a read-only file is reported
 // now rather than at the first setInt.
 void checkWritable(sqlite3* db, const std::string& path) {
-    if (sqlite3_db_readonly(db, "main") == 1) failOpen(path, "attempt to write a readonly database");
+    if (sqlite3_db_readonly(db, "main") == 1)
+        failOpen(path, "attempt to write a readonly database");
     const std::string rewrite = "PRAGMA user_version = " + std::to_string(userVersion(db));
     const bool wrote = execute(db, "BEGIN IMMEDIATE") && execute(db, rewrite.c_str());
     const std::string reason = wrote ? "" : sqlite3_errmsg(db);
@@ -288,9 +292,8 @@ struct PrefStore::Connection {
     int32_t valueAt(sqlite3_stmt* row, int column, std::string_view key) {
         const bool isInteger = sqlite3_column_type(row, column) == SQLITE_INTEGER;
         const sqlite3_int64 stored = sqlite3_column_int64(row, column);
-        const auto value = static_cast<int32_t>(
-            std::clamp<sqlite3_int64>(stored, std::numeric_limits<int32_t>::min(),
-                                      std::numeric_limits<int32_t>::max()));
+        const auto value = static_cast<int32_t>(std::clamp<sqlite3_int64>(
+            stored, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
         if ((!isInteger || value != stored) && !reportedOddValue) {
             reportedOddValue = true;
             log::warning("preference store " + path + ": key " + shownKey(key) +
@@ -344,8 +347,7 @@ void PrefStore::setInt(std::string_view key, int32_t value) {
     bindKey(statement, key);
     sqlite3_bind_int64(statement, 2, value);
     if (sqlite3_step(statement) != SQLITE_DONE) {
-        connection_->logFailure("cannot save key " + shownKey(key) + " = " +
-                                std::to_string(value));
+        connection_->logFailure("cannot save key " + shownKey(key) + " = " + std::to_string(value));
     }
 }
 
@@ -362,7 +364,8 @@ std::vector<std::pair<std::string, int32_t>> PrefStore::all() const {
     int result;
     while ((result = sqlite3_step(statement)) == SQLITE_ROW) {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-        std::string key(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(statement, 0)));
+        std::string key(text ? text : "",
+                        static_cast<std::size_t>(sqlite3_column_bytes(statement, 0)));
         const int32_t value = connection_->valueAt(statement, 1, key);
         entries.emplace_back(std::move(key), value);
     }
@@ -370,7 +373,9 @@ std::vector<std::pair<std::string, int32_t>> PrefStore::all() const {
     return entries;
 }
 
-const std::string& PrefStore::path() const { return connection_->path; }
+const std::string& PrefStore::path() const {
+    return connection_->path;
+}
 
 std::string defaultPrefsPath() {
     const char* dataHome = std::getenv("XDG_DATA_HOME");

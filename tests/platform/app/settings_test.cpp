@@ -84,7 +84,9 @@ struct BadFile {
     // checked up to the position, as its wording is the parser's.
     const char* message;
 };
-void PrintTo(const BadFile& file, std::ostream* out) { *out << file.name; }
+void PrintTo(const BadFile& file, std::ostream* out) {
+    *out << file.name;
+}
 
 class SettingsErrors : public ::testing::TestWithParam<BadFile> {};
 
@@ -120,7 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "1:18: input.bindings: expected a table, found a string"},
         BadFile{"UnknownKey", "[ads]\nload_delay = 1\ncolour = \"red\"\n",
                 "3:1: unknown setting ads.colour"},
-        BadFile{"UnknownNestedTable", "[window.extra]\nx = 1\n", "1:9: unknown setting window.extra"},
+        BadFile{"UnknownNestedTable", "[window.extra]\nx = 1\n",
+                "1:9: unknown setting window.extra"},
         BadFile{"UnknownTable", "\n[video]\nwidth = 3\n", "2:2: unknown settings table video"},
         BadFile{"NegativeWidth", "[window]\nwidth = -640\n",
                 "2:9: window.width: -640 is out of range, expected 1..16384"},

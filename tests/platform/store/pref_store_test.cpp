@@ -6,13 +6,14 @@
 #include <sqlite3.h>
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <limits>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -46,13 +47,20 @@ void runSql(const std::string& path, const std::string& sql) {
     ASSERT_EQ(result, SQLITE_OK) << message;
 }
 
-// The moved-aside copies of <folder>/prefs.db, without the files SQLite keeps beside them.
+// "prefs.db.damaged-20250101-120000", maybe with "-2" after it; not the files beside it.
+bool isDamagedCopyName(const std::string& name) {
+    const std::string prefix = "prefs.db.damaged-";
+    if (name.rfind(prefix, 0) != 0) return false;
+    const std::string stamp = name.substr(prefix.size());
+    return stamp.size() >= 15 && stamp[8] == '-' &&
+           std::all_of(stamp.begin(), stamp.end(),
+                       [](char c) { return std::isdigit(c) || c == '-'; });
+}
+
 std::vector<fs::path> damagedCopies(const TempFolder& folder) {
-    const std::regex copyName(R"(prefs\.db\.damaged-\d{8}-\d{6}(-\d+)?)");
     std::vector<fs::path> copies;
     for (const auto& entry : fs::directory_iterator(folder.path())) {
-        if (std::regex_match(entry.path().filename().string(), copyName))
-            copies.push_back(entry.path());
+        if (isDamagedCopyName(entry.path().filename().string())) copies.push_back(entry.path());
     }
     return copies;
 }
@@ -76,8 +84,8 @@ TEST(PrefStoreValues, LaterWriteReplacesEarlier) {
 TEST(PrefStoreValues, KeepsEveryInt32Exactly) {
     TempFolder folder;
     auto store = PrefStore::open(folder.file("prefs.db"));
-    for (int32_t value : {std::numeric_limits<int32_t>::min(), -1, 0, 1,
-                          std::numeric_limits<int32_t>::max()}) {
+    for (int32_t value :
+         {std::numeric_limits<int32_t>::min(), -1, 0, 1, std::numeric_limits<int32_t>::max()}) {
         store.setInt("score", value);
         EXPECT_EQ(store.getInt("score"), value);
     }
@@ -206,7 +214,9 @@ struct DamageCase {
     const char* name;
     std::function<void(const std::string& path)> damage;
 };
-void PrintTo(const DamageCase& damage, std::ostream* out) { *out << damage.name; }
+void PrintTo(const DamageCase& damage, std::ostream* out) {
+    *out << damage.name;
+}
 
 void writeGarbage(const std::string& path) {
     std::string bytes;
@@ -225,8 +235,9 @@ void writeTruncatedStore(const std::string& path) {
 }
 
 void writeWrongShape(const std::string& path) {
-    runSql(path, "CREATE TABLE prefs(name TEXT, score REAL, extra BLOB); "
-                 "INSERT INTO prefs VALUES('x', 1.5, NULL)");
+    runSql(path,
+           "CREATE TABLE prefs(name TEXT, score REAL, extra BLOB); "
+           "INSERT INTO prefs VALUES('x', 1.5, NULL)");
 }
 
 void writeViewNamedPrefs(const std::string& path) {
@@ -270,11 +281,13 @@ TEST(PrefStoreDamageRepeated, EachDamagedFileGetsItsOwnName) {
     TempFolder folder;
     const std::string path = folder.file("prefs.db");
     LogCapture log(folder);
-    writeFile(path, "first garbage, long enough to be read as a header........................."
-                    "............................................................");
+    writeFile(path,
+              "first garbage, long enough to be read as a header........................."
+              "............................................................");
     PrefStore::open(path);
-    writeFile(path, "second garbage, also long enough to be read as a header..................."
-                    "............................................................");
+    writeFile(path,
+              "second garbage, also long enough to be read as a header..................."
+              "............................................................");
     PrefStore::open(path);
 
     std::vector<std::string> contents;
@@ -298,7 +311,9 @@ struct UnusableCase {
     const char* name;
     std::function<std::string(const TempFolder&)> makePath;
 };
-void PrintTo(const UnusableCase& location, std::ostream* out) { *out << location.name; }
+void PrintTo(const UnusableCase& location, std::ostream* out) {
+    *out << location.name;
+}
 
 class PrefStoreUnusable : public ::testing::TestWithParam<UnusableCase> {};
 

@@ -37,6 +37,9 @@ public:
 
     // Builds a whole scene; throws LoadError. The scene is not finished (no hooks ran).
     std::unique_ptr<Scene> loadScene(const std::string& file, std::string name, int buildIndex);
+    // The same from JSON text, reported under `label` (tests and tools).
+    std::unique_ptr<Scene> loadSceneText(const std::string& text, const std::string& label,
+                                         std::string name, int buildIndex);
     // Builds a prefab instance as a root of `scene`; throws LoadError.
     Object* instantiate(const Prefab& prefab, Scene& scene, Vec3 position, Quat rotation);
     // Checks that an asset exists (and, for prefabs, builds cleanly); throws LoadError.

@@ -1,0 +1,12 @@
+#pragma once
+// `velmor --level N`: starts level N as its level-select button would, locked or not.
+
+namespace platform::app {
+class Engine;
+}
+
+namespace game {
+// Builds the city scene first, so a broken scene file leaves the store untouched; then writes
+// the chosen city and level and makes the city current. Throws platform::scene::LoadError.
+void startLevelFromCommandLine(platform::app::Engine& engine, int level);
+}  // namespace game

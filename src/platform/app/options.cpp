@@ -1,0 +1,90 @@
+#include "platform/app/options.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace platform::app {
+namespace {
+
+template <class T> T parseNumber(const std::string& option, const std::string& text, const char* what) {
+    T value{};
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end) throw OptionsError(option + ": expected " + what + ", got \"" + text + "\"");
+    return value;
+}
+
+float parseSeconds(const std::string& option, const std::string& text) {
+    try {
+        size_t used = 0;
+        float v = std::stof(text, &used);
+        if (used != text.size() || !std::isfinite(v) || v <= 0 || v > 1)
+            throw OptionsError(option + ": expected seconds between 0 and 1, got \"" + text + "\"");
+        return v;
+    } catch (const std::logic_error&) {
+        throw OptionsError(option + ": expected seconds between 0 and 1, got \"" + text + "\"");
+    }
+}
+
+}  // namespace
+
+std::string usage() {
+    return R"(usage: velmor [options]
+  --headless           no window, no audio device; renders nothing
+  --frames N           run N frames, then exit 0
+  --dt S               fixed frame duration in seconds (default 1/60 when headless)
+  --prefs FILE         the preference store (default $XDG_DATA_HOME/velmor/prefs.db)
+  --settings FILE      the settings file (default $XDG_CONFIG_HOME/velmor/settings.toml)
+  --content DIR        the content folder (default: beside the program, or the source tree's)
+  --scene NAME         start in this scene instead of the intro
+  --scene-index I      start in the scene with this build index
+  --level N            start level N (1-20) as its level-select button would, locked or not
+  --input FILE         play a script of timed input
+  --dump-state FILE    at exit, write the state as JSON ("-" for standard output)
+  --screenshot FILE    at exit, save the last rendered frame as PNG
+  --seed N             seed of the game's random numbers
+  --help, --version
+)";
+}
+
+Options parseOptions(const std::vector<std::string>& args) {
+    Options o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size() || (args[i + 1].rfind("--", 0) == 0 && args[i + 1].size() > 2))
+                throw OptionsError(a + ": expected a value");
+            return args[++i];
+        };
+        if (a == "--headless") o.headless = true;
+        else if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--version") o.version = true;
+        else if (a == "--frames") {
+            long n = parseNumber<long>(a, value(), "a whole number of frames");
+            if (n < 0) throw OptionsError(a + ": expected a number of frames of 0 or more");
+            o.frames = n;
+        } else if (a == "--dt") o.dt = parseSeconds(a, value());
+        else if (a == "--prefs") o.prefsPath = value();
+        else if (a == "--settings") o.settingsPath = value();
+        else if (a == "--content") o.contentDir = value();
+        else if (a == "--scene") o.sceneName = value();
+        else if (a == "--scene-index") {
+            int n = parseNumber<int>(a, value(), "a build index");
+            if (n < 0) throw OptionsError(a + ": expected a build index of 0 or more");
+            o.sceneIndex = n;
+        } else if (a == "--level") {
+            int n = parseNumber<int>(a, value(), "a level from 1 to 20");
+            if (n < 1 || n > 20) throw OptionsError(a + ": expected a level from 1 to 20, got " + std::to_string(n));
+            o.level = n;
+        } else if (a == "--input") o.inputScript = value();
+        else if (a == "--dump-state") o.dumpState = value();
+        else if (a == "--screenshot") o.screenshot = value();
+        else if (a == "--seed") o.seed = parseNumber<uint32_t>(a, value(), "a whole number from 0 to 4294967295");
+        else throw OptionsError("unknown option " + a + " (see --help)");
+    }
+    int starts = !o.sceneName.empty() + o.sceneIndex.has_value() + o.level.has_value();
+    if (starts > 1) throw OptionsError("--scene, --scene-index and --level: give at most one");
+    return o;
+}
+
+}  // namespace platform::app

@@ -1,0 +1,39 @@
+#pragma once
+// The options of the `velmor` program.
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace platform::app {
+
+// One line naming the option and what was expected.
+class OptionsError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct Options {
+    bool headless = false;
+    std::optional<long> frames;        // --frames N: run N frames, then exit 0
+    std::optional<float> dt;           // --dt S: fixed frame duration (1/60 when headless)
+    std::string prefsPath;             // --prefs FILE ("" = the default path)
+    std::string settingsPath;          // --settings FILE ("" = the default path)
+    std::string contentDir;            // --content DIR ("" = beside the program or the source)
+    std::string sceneName;             // --scene NAME
+    std::optional<int> sceneIndex;     // --scene-index I
+    std::optional<int> level;          // --level N (1..20)
+    std::string inputScript;           // --input FILE
+    std::string dumpState;             // --dump-state FILE ("-" = stdout)
+    std::string screenshot;            // --screenshot FILE
+    std::optional<uint32_t> seed;      // --seed N
+    bool help = false, version = false;
+};
+
+// Throws OptionsError for an unknown option, a missing or malformed value, or conflicting ones.
+Options parseOptions(const std::vector<std::string>& args);
+std::string usage();
+
+}  // namespace platform::app

@@ -1,0 +1,165 @@
+#include "platform/app/program.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+
+#include "platform/app/engine.h"
+#include "platform/app/input_script.h"
+#include "platform/app/options.h"
+#include "platform/app/settings.h"
+#include "platform/app/standard_modules.h"
+#include "platform/app/state_dump.h"
+#include "platform/random/random.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/services/app_services.h"
+#include "platform/services/log.h"
+#include "platform/store/pref_store.h"
+#include "platform/render/screen.h"
+
+#ifndef VELMOR_VERSION
+#define VELMOR_VERSION "0"
+#endif
+#ifndef VELMOR_SOURCE_CONTENT_DIR
+#define VELMOR_SOURCE_CONTENT_DIR "content"
+#endif
+
+namespace platform::app {
+namespace fs = std::filesystem;
+
+namespace {
+
+int failWith(const std::string& line) {
+    std::fprintf(stderr, "velmor: %s\n", line.c_str());
+    return 2;
+}
+
+std::string findContentDir(const Options& o, const std::string& programPath) {
+    if (!o.contentDir.empty()) return o.contentDir;
+    std::error_code ec;
+    fs::path beside = fs::path(programPath).parent_path() / "content";
+    if (fs::exists(beside / "build.json", ec)) return beside.string();
+    return VELMOR_SOURCE_CONTENT_DIR;
+}
+
+}  // namespace
+
+int runProgram(const std::vector<std::string>& args, const std::string& programPath,
+               const GameHooks& hooks) {
+    Options options;
+    try {
+        options = parseOptions(args);
+    } catch (const OptionsError& e) {
+        return failWith(e.what());
+    }
+    if (options.help) {
+        std::cout << usage() << "\nsettings (" << defaultSettingsPath() << "):\n" << describeSettings();
+        return 0;
+    }
+    if (options.version) {
+        std::cout << "velmor " << VELMOR_VERSION << "\n";
+        return 0;
+    }
+    // The dump on stdout must stay clean JSON.
+    if (options.dumpState == "-") log::setEcho(false);
+
+    std::shared_ptr<Settings> settings;
+    try {
+        bool explicitPath = !options.settingsPath.empty();
+        settings = std::make_shared<Settings>(
+            loadSettings(explicitPath ? options.settingsPath : defaultSettingsPath(), explicitPath));
+    } catch (const SettingsError& e) {
+        return failWith(e.what());
+    }
+
+    std::string contentDir = findContentDir(options, programPath);
+    if (!fs::exists(fs::path(contentDir) / "build.json"))
+        return failWith(contentDir + ": not a content folder (expected build.json in it)");
+
+    std::string windowProblem;
+    if (!options.headless && !windowAvailable(*settings, windowProblem))
+        return failWith(windowProblem + "; run with --headless to play without a window");
+
+    std::shared_ptr<store::PrefStore> prefs;
+    std::string prefsPath = options.prefsPath.empty() ? store::defaultPrefsPath() : options.prefsPath;
+    try {
+        prefs = std::make_shared<store::PrefStore>(store::PrefStore::open(prefsPath));
+    } catch (const store::StoreError& e) {
+        return failWith(e.what());
+    }
+    log::openFile((fs::path(prefsPath).parent_path() / "velmor.log").string());
+
+    hooks.registerComponents();
+    if (options.seed) random::seed(*options.seed);
+    render::Screen::setSize(settings->window.width, settings->window.height);
+    services::setUrlOpening(!options.headless);
+
+    std::vector<ScriptEvent> script;
+    if (!options.inputScript.empty()) {
+        try {
+            script = readInputScript(options.inputScript);
+        } catch (const ScriptError& e) {
+            return failWith(e.what());
+        }
+    }
+
+    std::unique_ptr<Engine> engine;
+    try {
+        engine = std::make_unique<Engine>(settings, prefs, contentDir);
+    } catch (const scene::LoadError& e) {
+        return failWith(e.what());
+    }
+    InputScriptPlayer* player = nullptr;
+    if (!script.empty()) {
+        auto p = std::make_unique<InputScriptPlayer>(std::move(script));
+        player = p.get();
+        engine->addModule(std::move(p));
+    }
+    addStandardModules(*engine, options.headless);
+
+    try {
+        if (options.level)
+            hooks.startLevel(*engine, *options.level);
+        else if (!options.sceneName.empty())
+            engine->scenes().loadNow(options.sceneName);
+        else
+            engine->scenes().loadNow(options.sceneIndex.value_or(0));
+    } catch (const scene::LoadError& e) {
+        return failWith(e.what());
+    }
+
+    float fixedDt = options.dt.value_or(1.0f / 60.0f);
+    bool realTime = !options.headless && !options.dt;
+    auto last = std::chrono::steady_clock::now();
+    long frames = 0;
+    try {
+        while (!services::quitRequested() && (!options.frames || frames < *options.frames)) {
+            float dt = fixedDt;
+            if (realTime) {
+                auto now = std::chrono::steady_clock::now();
+                dt = std::chrono::duration<float>(now - last).count();
+                last = now;
+            }
+            engine->frame(dt);
+            if (player)
+                for (auto& file : player->takeScreenshotRequests()) saveScreenshot(*engine, file);
+            ++frames;
+        }
+    } catch (const scene::LoadError& e) {
+        return failWith(e.what());
+    }
+
+    int status = 0;
+    if (!options.dumpState.empty() && !writeStateDump(*engine, options.dumpState))
+        status = failWith("cannot write the state dump to " + options.dumpState);
+    if (!options.screenshot.empty() && !saveScreenshot(*engine, options.screenshot))
+        status = failWith("cannot save a screenshot to " + options.screenshot +
+                          (options.headless ? " (headless runs render nothing)" : ""));
+    engine.reset();
+    log::closeFile();
+    return status;
+}
+
+}  // namespace platform::app

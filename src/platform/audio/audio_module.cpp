@@ -1,0 +1,142 @@
+#include "platform/audio/audio_module.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "platform/app/engine.h"
+#include "platform/app/settings.h"
+#include "platform/audio/clip_library.h"
+#include "platform/audio/detail/openal_output.h"
+#include "platform/audio/detail/recording_output.h"
+#include "platform/scene/scene.h"
+#include "platform/services/log.h"
+
+namespace platform::audio {
+
+AudioModule::AudioModule(Backend backend) : backend_(backend) {
+    if (backend == Backend::openal) {
+        std::string why;
+        output_ = detail::OpenAlOutput::openDevice(kVoices, why);
+        if (!output_) {
+            log::warning("audio: " + why + "; the game goes on silent");
+            backend_ = Backend::recording;
+        }
+    }
+    if (!output_) {
+        auto recorder = std::make_unique<detail::RecordingOutput>(kVoices);
+        recorder_ = recorder.get();
+        output_ = std::move(recorder);
+    }
+    slots_.resize(size_t(output_->voiceCount()));
+    if (auto* engine = app::Engine::current())
+        setMasterVolume(float(engine->settings().audio.masterVolume));
+    else
+        setMasterVolume(1);
+}
+
+AudioModule::~AudioModule() = default;
+
+AudioModule* AudioModule::current() {
+    auto* engine = app::Engine::current();
+    return engine ? engine->module<AudioModule>() : nullptr;
+}
+
+ClipLibrary& AudioModule::clips() {
+    if (!clips_) {
+        auto* engine = app::Engine::current();
+        std::filesystem::path content = engine ? engine->contentDir() : "content";
+        clips_ = std::make_unique<ClipLibrary>((content / "sounds").string());
+    }
+    return *clips_;
+}
+
+void AudioModule::followMainCamera() {
+    scene::Scene* scene = scene::currentScene();
+    scene::Object* camera = scene ? scene->findWithTag("MainCamera") : nullptr;
+    if (!camera) return;  // keep the last place, so sounds do not jump while there is none
+    listenerPosition_ = camera->position();
+    output_->setListener(listenerPosition_, camera->rotation());
+}
+
+void AudioModule::afterRoutines(float) {
+    followMainCamera();
+    for (size_t i = 0; i < slots_.size(); ++i) {
+        Slot& slot = slots_[i];
+        if (!slot.busy) continue;
+        if (!output_->playing(int(i))) {
+            slot.busy = false;
+            slot.follow.reset(nullptr);
+        } else if (scene::Object* o = slot.follow.get()) {
+            output_->move(int(i), o->position());
+        }
+    }
+}
+
+int AudioModule::chooseSlot() {
+    int oldest = -1;
+    for (size_t i = 0; i < slots_.size(); ++i) {
+        if (!slots_[i].busy || !output_->playing(int(i))) return int(i);
+        if (!slots_[i].loop && (oldest < 0 || slots_[i].startOrder < slots_[size_t(oldest)].startOrder))
+            oldest = int(i);
+    }
+    return oldest;
+}
+
+VoiceHandle AudioModule::play(const PlayRequest& request) {
+    const Clip* clip = clips().get(request.clip);
+    if (!clip) return {};
+    int index = chooseSlot();
+    if (index < 0) {
+        log::warning("audio: every voice is looping; \"" + std::string(request.clip) +
+                     "\" is not played");
+        return {};
+    }
+    Slot& slot = slots_[size_t(index)];
+    slot.busy = true;
+    slot.loop = request.loop;
+    ++slot.generation;
+    slot.startOrder = ++starts_;
+    slot.follow.reset(request.follow);
+
+    detail::VoiceStart start;
+    start.clip = clip;
+    start.position = request.follow ? request.follow->position() : request.position;
+    start.volume = std::max(request.volume, 0.0f);
+    start.spatialBlend = std::clamp(request.spatialBlend, 0.0f, 1.0f);
+    start.loop = request.loop;
+    if (request.follow) start.source = request.follow->path();
+    output_->start(index, start);
+    return {index, slot.generation};
+}
+
+void AudioModule::stop(VoiceHandle voice) {
+    if (!voice.valid() || size_t(voice.index) >= slots_.size()) return;
+    Slot& slot = slots_[size_t(voice.index)];
+    if (!slot.busy || slot.generation != voice.generation) return;
+    output_->stop(voice.index);
+    slot.busy = false;
+    slot.follow.reset(nullptr);
+}
+
+bool AudioModule::isPlaying(VoiceHandle voice) const {
+    if (!voice.valid() || size_t(voice.index) >= slots_.size()) return false;
+    const Slot& slot = slots_[size_t(voice.index)];
+    return slot.busy && slot.generation == voice.generation && output_->playing(voice.index);
+}
+
+void AudioModule::setMasterVolume(float volume) {
+    masterVolume_ = std::isnan(volume) ? 1.0f : std::clamp(volume, 0.0f, 1.0f);
+    output_->setMasterVolume(masterVolume_);
+}
+
+const std::vector<RecordedSound>& AudioModule::recorded() const {
+    static const std::vector<RecordedSound> none;
+    return recorder_ ? recorder_->recorded() : none;
+}
+
+void AudioModule::clearRecorded() {
+    if (recorder_) recorder_->clear();
+}
+
+}  // namespace platform::audio

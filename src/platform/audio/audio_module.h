@@ -1,0 +1,107 @@
+#pragma once
+// The sound service: a pool of voices, the clips, and the listener on the main camera.
+//
+// The game adds one module at start-up: Backend::openal for windowed play, Backend::recording
+// for headless runs and tests. When OpenAL finds no sound device the module logs one line and
+// records instead, so the game goes on silent. Game code reaches it through audio.h and the
+// AudioSource component rather than directly.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/app/module.h"
+#include "platform/audio/recorded_sound.h"
+#include "platform/math/math.h"
+#include "platform/scene/refs.h"
+
+namespace platform::audio {
+
+class ClipLibrary;
+namespace detail {
+class AudioOutput;
+class RecordingOutput;
+}  // namespace detail
+
+enum class Backend { openal, recording };
+
+// One playing sound. Stays safe to use after the sound ends or its voice is reused.
+struct VoiceHandle {
+    int index = -1;
+    uint32_t generation = 0;
+    bool valid() const { return index >= 0; }
+};
+
+struct PlayRequest {
+    std::string_view clip;  // sound name
+    Vec3 position;          // world, metres
+    float volume = 1;       // linear, >= 0
+    float spatialBlend = 1; // 0: heard flat wherever the listener is, 1: placed at `position`
+    bool loop = false;
+    // When set, the voice follows this object's position every frame and the record names it.
+    scene::Object* follow = nullptr;
+};
+
+class AudioModule : public app::Module {
+public:
+    static constexpr int kVoices = 64;
+
+    // Reads the master volume from the current engine's settings (audio.master_volume).
+    explicit AudioModule(Backend backend);
+    ~AudioModule() override;
+    AudioModule(const AudioModule&) = delete;
+    AudioModule& operator=(const AudioModule&) = delete;
+
+    // The module of the current engine, or nullptr when there is none.
+    static AudioModule* current();
+
+    const char* name() const override { return "audio"; }
+    // Once a frame: the listener takes the main camera's place, voices follow their objects,
+    // finished voices return to the pool.
+    void afterRoutines(float seconds) override;
+
+    // The backend in use: recording also when OpenAL had no device.
+    Backend backend() const { return backend_; }
+
+    // Starts a sound. An invalid handle when the clip is missing or malformed (logged once per
+    // name). When every voice is busy, the oldest sound that does not loop is cut off.
+    VoiceHandle play(const PlayRequest& request);
+    void stop(VoiceHandle voice);
+    bool isPlaying(VoiceHandle voice) const;
+
+    void setMasterVolume(float volume);  // clamped to 0..1
+    float masterVolume() const { return masterVolume_; }
+
+    // Every sound started since the last clear, in order (recording backend; empty otherwise).
+    const std::vector<RecordedSound>& recorded() const;
+    void clearRecorded();
+
+    // The clips of the current engine's content folder (content/sounds).
+    ClipLibrary& clips();
+    Vec3 listenerPosition() const { return listenerPosition_; }
+
+private:
+    struct Slot {
+        bool busy = false;
+        bool loop = false;
+        uint32_t generation = 0;
+        uint64_t startOrder = 0;
+        scene::ObjectRef follow;
+    };
+
+    int chooseSlot();
+    void followMainCamera();
+
+    Backend backend_;
+    float masterVolume_ = 1;
+    Vec3 listenerPosition_;
+    std::unique_ptr<ClipLibrary> clips_;
+    std::unique_ptr<detail::AudioOutput> output_;  // after clips_: its buffers refer to them
+    detail::RecordingOutput* recorder_ = nullptr;  // output_ when recording
+    std::vector<Slot> slots_;
+    uint64_t starts_ = 0;
+};
+
+}  // namespace platform::audio

@@ -1,0 +1,34 @@
+#pragma once
+// The clips of one content folder, synthesized from their recipes on first use and kept.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace platform::audio {
+
+struct Clip {
+    std::string name;
+    int sampleRate = 0;          // Hz
+    std::vector<float> samples;  // mono, [-1, 1]
+    float seconds() const { return sampleRate > 0 ? float(samples.size()) / sampleRate : 0; }
+};
+
+class ClipLibrary {
+public:
+    // `soundsFolder` holds the recipes (<name>.json).
+    explicit ClipLibrary(std::string soundsFolder);
+
+    // The clip `name`, made on first use. nullptr when the recipe is missing or malformed,
+    // logged once per name (later calls return nullptr quietly).
+    const Clip* get(std::string_view name);
+    const std::string& folder() const { return folder_; }
+
+private:
+    std::string folder_;
+    std::unordered_map<std::string, std::unique_ptr<Clip>> clips_;  // null: failed to load
+};
+
+}  // namespace platform::audio

@@ -1,0 +1,191 @@
+#include "platform/audio/sound_recipe.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/audio/detail/json_fields.h"
+
+namespace platform::audio {
+namespace {
+
+using detail::JsonFields;
+using nlohmann::json;
+
+constexpr double kMaxSeconds = 30;
+constexpr double kMaxHz = 20000;
+constexpr double kMaxGain = 100;
+
+SoundEnvelope readEnvelope(const json& value, const std::string& path, const std::string& file) {
+    JsonFields f(value, path, file);
+    SoundEnvelope e;
+    std::string type = f.choice("type", {"adsr", "exp"});
+    e.attack = f.number("attack", e.attack, 0, kMaxSeconds);
+    if (type == "exp") {
+        e.shape = SoundEnvelope::Shape::exponential;
+        e.decay = f.number("decay", std::nullopt, 0.0005, kMaxSeconds);
+    } else {
+        e.decay = f.number("decay", 0.0, 0, kMaxSeconds);
+        e.sustain = f.number("sustain", 1.0, 0, 1);
+        e.release = f.number("release", e.release, 0, kMaxSeconds);
+    }
+    f.rejectUnknown();
+    return e;
+}
+
+std::vector<Formant> readFormants(const json& value, const std::string& path,
+                                  const std::string& file) {
+    if (!value.is_array() || value.empty())
+        JsonFields::failAt(file, path, "expected a non-empty array of {\"freq\", \"q\", \"gain\"}");
+    std::vector<Formant> out;
+    for (size_t i = 0; i < value.size(); ++i) {
+        JsonFields f(value[i], path + "/" + std::to_string(i), file);
+        Formant formant;
+        formant.freq = f.number("freq", std::nullopt, 20, kMaxHz);
+        formant.q = f.number("q", 1.0, 0.1, 100);
+        formant.gain = f.number("gain", 1.0, 0, kMaxGain);
+        f.rejectUnknown();
+        out.push_back(formant);
+    }
+    return out;
+}
+
+void readRepeat(JsonFields& layer, SoundLayer& l, const std::string& file) {
+    if (!layer.has("repeat")) return;
+    const json& value = layer.member("repeat");
+    JsonFields f(value, layer.memberPath("repeat"), file);
+    l.repeatCount = int(f.integer("count", 1, 1, 1000));
+    l.repeatInterval = f.number("interval", std::nullopt, 0.001, kMaxSeconds);
+    l.repeatDecay = f.number("decay", 1.0, 0, 10);
+    f.rejectUnknown();
+}
+
+void readFilters(JsonFields& f, SoundLayer& l, const std::string& file) {
+    l.highpass = f.optionalNumber("highpass", 10, kMaxHz);
+    l.lowpass = f.optionalNumber("lowpass", 10, kMaxHz);
+    if (f.has("band")) {
+        const json& band = f.member("band");
+        if (!band.is_array() || band.size() != 2 || !band[0].is_number() || !band[1].is_number() ||
+            band[0].get<double>() < 10 || band[1].get<double>() > kMaxHz ||
+            band[0].get<double>() >= band[1].get<double>())
+            f.fail("band", "expected [low Hz, high Hz] with 10 <= low < high <= 20000");
+        if (l.highpass || l.lowpass) f.fail("band", "expected either band or highpass/lowpass");
+        l.highpass = band[0].get<double>();
+        l.lowpass = band[1].get<double>();
+    }
+    if (f.has("formants"))
+        l.formants = readFormants(f.member("formants"), f.memberPath("formants"), file);
+    l.drive = f.number("drive", 0.0, 0, 100);
+}
+
+void readTone(JsonFields& f, SoundLayer& l, const std::string& file) {
+    l.duration = f.number("duration", std::nullopt, 0.001, kMaxSeconds);
+    std::string wave = f.choice("wave", {"sine", "square", "saw", "triangle"});
+    l.wave = wave == "square" ? SoundLayer::Wave::square
+             : wave == "saw"  ? SoundLayer::Wave::saw
+             : wave == "triangle" ? SoundLayer::Wave::triangle
+                                  : SoundLayer::Wave::sine;
+    if (f.has("freq")) {
+        if (f.has("from") || f.has("to")) f.fail("freq", "expected either freq or from/to");
+        l.fromFreq = l.toFreq = f.number("freq", std::nullopt, 1, kMaxHz);
+    } else {
+        if (!f.has("from")) f.fail("freq", "expected freq (Hz), or from and to for a sweep");
+        l.fromFreq = f.number("from", std::nullopt, 1, kMaxHz);
+        l.toFreq = f.number("to", std::nullopt, 1, kMaxHz);
+    }
+    l.curve = f.choice("curve", {"exp", "linear"}) == "linear" ? SoundLayer::Curve::linear
+                                                               : SoundLayer::Curve::exponential;
+    l.sweepTime = f.number("sweep", 0.0, 0, kMaxSeconds);
+    if (f.has("vibrato")) {
+        JsonFields v(f.member("vibrato"), f.memberPath("vibrato"), file);
+        l.vibratoRate = v.number("rate", std::nullopt, 0.1, 100);
+        l.vibratoDepth = v.number("depth", std::nullopt, 0, 0.5);
+        v.rejectUnknown();
+    }
+}
+
+SoundLayer readLayer(const json& value, const std::string& path, const std::string& file) {
+    JsonFields f(value, path, file);
+    SoundLayer l;
+    if (!f.has("type")) f.fail("type", "expected \"noise\", \"tone\" or \"click\" (it is required)");
+    std::string type = f.choice("type", {"noise", "tone", "click"});
+    l.delay = f.number("delay", 0.0, 0, kMaxSeconds);
+    l.gain = f.number("gain", 1.0, 0, kMaxGain);
+    readRepeat(f, l, file);
+    if (type == "click") {
+        l.type = SoundLayer::Type::click;
+        l.duration = f.number("width", 0.0005, 0.00005, 0.05);
+        l.clickFreq = f.number("freq", 0.0, 0, kMaxHz);
+        l.clickRing = f.number("ring", l.clickRing, 0.0005, kMaxSeconds);
+    } else {
+        if (f.has("envelope"))
+            l.envelope = readEnvelope(f.member("envelope"), f.memberPath("envelope"), file);
+        if (type == "tone") {
+            l.type = SoundLayer::Type::tone;
+            readTone(f, l, file);
+        } else {
+            l.type = SoundLayer::Type::noise;
+            l.duration = f.number("duration", std::nullopt, 0.001, kMaxSeconds);
+            std::string color = f.choice("color", {"white", "pink", "brown"});
+            l.color = color == "pink"    ? SoundLayer::NoiseColor::pink
+                      : color == "brown" ? SoundLayer::NoiseColor::brown
+                                         : SoundLayer::NoiseColor::white;
+        }
+    }
+    readFilters(f, l, file);
+    f.rejectUnknown();
+    return l;
+}
+
+}  // namespace
+
+double SoundLayer::end() const {
+    double ring = type == Type::click && clickFreq > 0 ? clickRing : 0;
+    return delay + repeatInterval * (repeatCount - 1) + duration + ring;
+}
+
+double SoundRecipe::length() const {
+    double end = 0;
+    for (auto& l : layers) end = std::max(end, l.end());
+    return end + tail;
+}
+
+SoundRecipe parseSoundRecipe(std::string_view jsonText, const std::string& fileName) {
+    json root;
+    try {
+        root = json::parse(jsonText);
+    } catch (const json::parse_error& e) {
+        std::string what = e.what();
+        // Drop the library's "[json.exception.parse_error.101] " prefix.
+        auto close = what.find("] ");
+        if (close != std::string::npos) what = what.substr(close + 2);
+        JsonFields::failAt(fileName, "/", "invalid JSON: " + what);
+    }
+    JsonFields f(root, "", fileName);
+    SoundRecipe r;
+    r.seed = uint64_t(f.integer("seed", 1, 0, 2147483647));
+    r.gain = f.number("gain", 1.0, 0, kMaxGain);
+    r.peak = f.optionalNumber("peak", 0.001, 1);
+    r.tail = f.number("tail", 0.0, 0, kMaxSeconds);
+    const json& layers = f.member("layers");
+    if (!layers.is_array() || layers.empty())
+        f.fail("layers", "expected a non-empty array of layers");
+    for (size_t i = 0; i < layers.size(); ++i)
+        r.layers.push_back(readLayer(layers[i], "/layers/" + std::to_string(i), fileName));
+    f.rejectUnknown();
+    if (r.length() > kMaxSeconds) f.fail("layers", "expected a clip of at most 30 seconds");
+    return r;
+}
+
+SoundRecipe loadSoundRecipe(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw SoundRecipeError(path + ": cannot be read");
+    std::stringstream text;
+    text << in.rdbuf();
+    return parseSoundRecipe(text.str(), path);
+}
+
+}  // namespace platform::audio

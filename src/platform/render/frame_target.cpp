@@ -1,0 +1,83 @@
+#include "platform/render/frame_target.h"
+
+#include <epoxy/gl.h>
+
+#include <cstring>
+
+#include "platform/render/detail/gl_program.h"
+
+namespace platform::render {
+
+FrameTarget::~FrameTarget() {
+    if (detail::contextCurrent()) release();
+}
+
+void FrameTarget::release() {
+    if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
+    if (color_) glDeleteRenderbuffers(1, &color_);
+    if (depth_) glDeleteRenderbuffers(1, &depth_);
+    framebuffer_ = color_ = depth_ = 0;
+}
+
+std::string FrameTarget::resize(int width, int height) {
+    if (width == width_ && height == height_ && framebuffer_) return {};
+    release();
+    width_ = width;
+    height_ = height;
+    drawn_ = false;
+    glGenRenderbuffers(1, &color_);
+    glBindRenderbuffer(GL_RENDERBUFFER, color_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glGenRenderbuffers(1, &depth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    glGenFramebuffers(1, &framebuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth_);
+    GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        release();
+        return "the off-screen frame of " + std::to_string(width) + " x " + std::to_string(height) +
+               " pixels is not usable (status " + std::to_string(status) + ")";
+    }
+    return {};
+}
+
+void FrameTarget::bind() const {
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glViewport(0, 0, width_, height_);
+}
+
+void FrameTarget::present(int windowWidth, int windowHeight) const {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+PixelImage FrameTarget::read() const {
+    PixelImage image;
+    if (!framebuffer_ || !drawn_) return image;
+    image.width = width_;
+    image.height = height_;
+    image.rgba.resize(size_t(width_) * size_t(height_) * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    // GL rows start at the bottom.
+    size_t row = size_t(width_) * 4;
+    std::vector<uint8_t> swap(row);
+    for (int y = 0; y < height_ / 2; ++y) {
+        uint8_t* top = &image.rgba[size_t(y) * row];
+        uint8_t* bottom = &image.rgba[size_t(height_ - 1 - y) * row];
+        std::memcpy(swap.data(), top, row);
+        std::memcpy(top, bottom, row);
+        std::memcpy(bottom, swap.data(), row);
+    }
+    return image;
+}
+
+}  // namespace platform::render

@@ -1,0 +1,179 @@
+#include "platform/render/mesh_data.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+
+namespace platform::render {
+namespace {
+
+constexpr int kSegments = 20;  // around the y axis
+constexpr int kRings = 10;     // pole to pole on spheres
+
+class Builder {
+public:
+    uint32_t vertex(Vec3 p, Vec3 n) {
+        mesh_.vertices.push_back({p, n.normalized()});
+        return uint32_t(mesh_.vertices.size() - 1);
+    }
+    // Any winding; finish() turns every triangle to face along its vertices' normals.
+    void triangle(uint32_t a, uint32_t b, uint32_t c) { mesh_.indices.insert(mesh_.indices.end(), {a, b, c}); }
+    void quad(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+        triangle(a, b, c);
+        triangle(a, c, d);
+    }
+    MeshData finish() {
+        orientTriangles();
+        computeBounds();
+        return std::move(mesh_);
+    }
+
+private:
+    // Front faces wind counter-clockwise on screen; in left-handed axes that is
+    // cross(b - a, c - a) pointing against the outward normal.
+    void orientTriangles() {
+        auto& v = mesh_.vertices;
+        auto& idx = mesh_.indices;
+        for (size_t i = 0; i + 2 < idx.size(); i += 3) {
+            Vec3 a = v[idx[i]].position, b = v[idx[i + 1]].position, c = v[idx[i + 2]].position;
+            Vec3 n = v[idx[i]].normal + v[idx[i + 1]].normal + v[idx[i + 2]].normal;
+            if (dot(cross(b - a, c - a), n) > 0) std::swap(idx[i + 1], idx[i + 2]);
+        }
+    }
+    void computeBounds() {
+        Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+        for (auto& vx : mesh_.vertices) {
+            lo = {std::min(lo.x, vx.position.x), std::min(lo.y, vx.position.y), std::min(lo.z, vx.position.z)};
+            hi = {std::max(hi.x, vx.position.x), std::max(hi.y, vx.position.y), std::max(hi.z, vx.position.z)};
+        }
+        mesh_.boundsMin = lo;
+        mesh_.boundsMax = hi;
+    }
+    MeshData mesh_;
+};
+
+void addFlatFace(Builder& b, Vec3 centre, Vec3 u, Vec3 v) {
+    Vec3 n = cross(u, v);
+    b.quad(b.vertex(centre - u - v, n), b.vertex(centre + u - v, n), b.vertex(centre + u + v, n),
+           b.vertex(centre - u + v, n));
+}
+
+MeshData makeBox() {
+    Builder b;
+    const Vec3 x{0.5f, 0, 0}, y{0, 0.5f, 0}, z{0, 0, 0.5f};
+    addFlatFace(b, x, y, z);
+    addFlatFace(b, -x, z, y);
+    addFlatFace(b, y, z, x);
+    addFlatFace(b, -y, x, z);
+    addFlatFace(b, z, x, y);
+    addFlatFace(b, -z, y, x);
+    return b.finish();
+}
+
+Vec3 around(float angle, float radius, float y) {
+    return {std::cos(angle) * radius, y, std::sin(angle) * radius};
+}
+
+// A sphere of `radius` whose upper half is lifted by `halfGap` and lower half lowered by it
+// (halfGap 0: a sphere; > 0: the ends of a capsule joined by a straight band).
+void addRoundedShape(Builder& b, float radius, float halfGap) {
+    const int rings = kRings + (kRings % 2);
+    std::vector<std::vector<uint32_t>> rows;
+    for (int r = 0; r <= rings; ++r) {
+        float polar = kPi * float(r) / float(rings);  // 0 at the top
+        float ringRadius = std::sin(polar) * radius;
+        float ringY = std::cos(polar) * radius;
+        float shift = r < rings / 2 ? halfGap : (r > rings / 2 ? -halfGap : 0);
+        std::vector<uint32_t> row;
+        auto addRow = [&](float offset) {
+            std::vector<uint32_t> out;
+            for (int s = 0; s <= kSegments; ++s) {
+                float a = 2 * kPi * float(s) / float(kSegments);
+                Vec3 n = around(a, std::sin(polar), std::cos(polar));
+                out.push_back(b.vertex(around(a, ringRadius, ringY + offset), n));
+            }
+            return out;
+        };
+        if (r == rings / 2 && halfGap > 0) {
+            rows.push_back(addRow(halfGap));
+            rows.push_back(addRow(-halfGap));
+        } else {
+            rows.push_back(addRow(shift));
+        }
+    }
+    for (size_t r = 0; r + 1 < rows.size(); ++r)
+        for (int s = 0; s < kSegments; ++s) {
+            uint32_t a = rows[r][s], bb = rows[r][s + 1], c = rows[r + 1][s + 1], d = rows[r + 1][s];
+            if (r == 0) b.triangle(a, c, d);                       // top cap: a fan
+            else if (r + 2 == rows.size()) b.triangle(a, bb, d);   // bottom cap
+            else b.quad(a, bb, c, d);
+        }
+}
+
+MeshData makeSphere() {
+    Builder b;
+    addRoundedShape(b, 0.5f, 0);
+    return b.finish();
+}
+
+MeshData makeCapsule() {
+    Builder b;
+    addRoundedShape(b, 0.5f, 0.5f);
+    return b.finish();
+}
+
+MeshData makeCylinder() {
+    Builder b;
+    std::vector<uint32_t> top, bottom;
+    for (int s = 0; s <= kSegments; ++s) {
+        float a = 2 * kPi * float(s) / float(kSegments);
+        Vec3 n = around(a, 1, 0);
+        top.push_back(b.vertex(around(a, 0.5f, 1), n));
+        bottom.push_back(b.vertex(around(a, 0.5f, -1), n));
+    }
+    for (int s = 0; s < kSegments; ++s) b.quad(top[s], top[s + 1], bottom[s + 1], bottom[s]);
+    for (float y : {1.0f, -1.0f}) {
+        Vec3 n{0, y, 0};
+        uint32_t centre = b.vertex({0, y, 0}, n);
+        std::vector<uint32_t> rim;
+        for (int s = 0; s <= kSegments; ++s)
+            rim.push_back(b.vertex(around(2 * kPi * float(s) / float(kSegments), 0.5f, y), n));
+        for (int s = 0; s < kSegments; ++s) b.triangle(centre, rim[s], rim[s + 1]);
+    }
+    return b.finish();
+}
+
+MeshData makePlane() {
+    Builder b;
+    addFlatFace(b, {}, {0, 0, 5}, {5, 0, 0});
+    return b.finish();
+}
+
+MeshData makeQuad() {
+    Builder b;
+    addFlatFace(b, {}, {0, 0.5f, 0}, {0.5f, 0, 0});
+    return b.finish();
+}
+
+const std::map<std::string, MeshData, std::less<>>& library() {
+    static const std::map<std::string, MeshData, std::less<>> meshes = {
+        {"box", makeBox()},         {"capsule", makeCapsule()}, {"sphere", makeSphere()},
+        {"cylinder", makeCylinder()}, {"plane", makePlane()},     {"quad", makeQuad()}};
+    return meshes;
+}
+
+}  // namespace
+
+const MeshData* primitiveMesh(std::string_view name) {
+    auto it = library().find(name);
+    return it == library().end() ? nullptr : &it->second;
+}
+
+const std::vector<std::string_view>& primitiveNames() {
+    static const std::vector<std::string_view> names = {"box",   "capsule", "sphere",
+                                                        "cylinder", "plane", "quad"};
+    return names;
+}
+
+}  // namespace platform::render

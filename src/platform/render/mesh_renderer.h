@@ -1,0 +1,34 @@
+#pragma once
+// Draws one of the built-in meshes (mesh_data.h) with the object's world transform, scale
+// included, in a flat material colour. A model is a prefab whose nodes carry MeshRenderers.
+//
+// Static renderers never move: the renderer merges them into few vertex buffers when it first
+// sees them. Their colour may still change (setColor); activating or deactivating them, or
+// adding new ones, rebuilds the merged buffers on the next frame.
+
+#include <string>
+
+#include "platform/math/math.h"
+#include "platform/scene/component.h"
+#include "platform/scene/reflect.h"
+
+namespace platform::render {
+
+struct MeshData;
+
+class MeshRenderer : public scene::Component {
+public:
+    std::string mesh = "box";  // "box" | "capsule" | "sphere" | "cylinder" | "plane" | "quad"
+    Color color = Color::white();
+    bool isStatic = false;
+
+    // Game code calls this to recolour at run time; takes effect on the next drawn frame.
+    void setColor(Color c) { color = c; }
+    // The mesh this renderer names, or nullptr for an unknown name (validate reports it).
+    const MeshData* meshData() const;
+
+    static void describe(scene::TypeBuilder<MeshRenderer>& t);
+    std::string validate() const override;
+};
+
+}  // namespace platform::render

@@ -1,0 +1,40 @@
+#include "platform/render/screen.h"
+
+namespace platform::render {
+namespace {
+struct State {
+    int width = 1280, height = 720;
+    Resolution request;
+    bool pending = false;
+};
+State& state() {
+    static State s;
+    return s;
+}
+}  // namespace
+
+int Screen::width() { return state().width; }
+int Screen::height() { return state().height; }
+
+void Screen::setSize(int width, int height) {
+    if (width > 0 && height > 0) {
+        state().width = width;
+        state().height = height;
+    }
+}
+
+void Screen::requestResolution(int width, int height, bool fullscreen) {
+    state().request = {width, height, fullscreen};
+    state().pending = true;
+}
+
+bool Screen::takePendingResolution(Resolution& out) {
+    if (!state().pending) return false;
+    out = state().request;
+    state().pending = false;
+    return true;
+}
+
+Resolution Screen::lastRequest() { return state().request; }
+
+}  // namespace platform::render

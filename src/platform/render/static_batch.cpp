@@ -1,0 +1,73 @@
+#include "platform/render/static_batch.h"
+
+#include <cmath>
+
+#include "platform/render/mesh_data.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/packed_color.h"
+#include "platform/scene/object.h"
+
+namespace platform::render {
+
+void StaticBatch::build(const std::vector<const MeshRenderer*>& renderers) {
+    members_.clear();
+    chunks_.clear();
+    cellToChunk_.clear();
+    for (const MeshRenderer* r : renderers) append(*r);
+}
+
+bool StaticBatch::builtFrom(const std::vector<const MeshRenderer*>& renderers) const {
+    if (renderers.size() != members_.size()) return false;
+    for (size_t i = 0; i < renderers.size(); ++i)
+        if (renderers[i] != members_[i].renderer) return false;
+    return true;
+}
+
+size_t StaticBatch::chunkFor(Vec3 centre) {
+    int64_t cx = int64_t(std::floor(centre.x / kCellSize));
+    int64_t cz = int64_t(std::floor(centre.z / kCellSize));
+    int64_t key = (cx << 32) ^ (cz & 0xffffffff);
+    for (auto& [k, index] : cellToChunk_)
+        if (k == key) return index;
+    chunks_.emplace_back();
+    cellToChunk_.push_back({key, chunks_.size() - 1});
+    return chunks_.size() - 1;
+}
+
+void StaticBatch::append(const MeshRenderer& renderer) {
+    const MeshData* mesh = renderer.meshData();
+    if (!mesh) return;
+    Mat4 model = renderer.object().localToWorld();
+    Mat4 normalMatrix = model.inverse();  // used transposed below
+    Aabb bounds = Aabb{mesh->boundsMin, mesh->boundsMax}.transformed(model);
+    size_t chunkIndex = chunkFor((bounds.min + bounds.max) * 0.5f);
+    BatchChunk& chunk = chunks_[chunkIndex];
+    uint32_t base = uint32_t(chunk.vertices.size());
+    uint32_t color = packColor(renderer.color);
+    for (const MeshVertex& v : mesh->vertices) {
+        const Vec3& n = v.normal;
+        Vec3 worldNormal{normalMatrix.at(0, 0) * n.x + normalMatrix.at(1, 0) * n.y + normalMatrix.at(2, 0) * n.z,
+                         normalMatrix.at(0, 1) * n.x + normalMatrix.at(1, 1) * n.y + normalMatrix.at(2, 1) * n.z,
+                         normalMatrix.at(0, 2) * n.x + normalMatrix.at(1, 2) * n.y + normalMatrix.at(2, 2) * n.z};
+        chunk.vertices.push_back({model.transformPoint(v.position), worldNormal.normalized(), color});
+    }
+    for (uint32_t i : mesh->indices) chunk.indices.push_back(base + i);
+    chunk.bounds.include(bounds);
+    members_.push_back({&renderer, renderer.color, chunkIndex, base, mesh->vertices.size()});
+}
+
+int StaticBatch::updateColors() {
+    int changed = 0;
+    for (Member& m : members_) {
+        if (m.renderer->color == m.color) continue;
+        m.color = m.renderer->color;
+        BatchChunk& chunk = chunks_[m.chunk];
+        uint32_t packed = packColor(m.color);
+        for (size_t i = 0; i < m.vertexCount; ++i) chunk.vertices[m.firstVertex + i].color = packed;
+        chunk.colorsChanged = true;
+        ++changed;
+    }
+    return changed;
+}
+
+}  // namespace platform::render

@@ -1,0 +1,62 @@
+#pragma once
+// Static mesh renderers merged into a few large vertex buffers, one per ground cell of the
+// world, so that a whole city draws in a handful of draw calls and still gets frustum culling
+// per cell. Each vertex carries its renderer's colour, so one draw serves every colour.
+//
+// The scene renderer builds it when it first sees a scene's static renderers and rebuilds it
+// when that set changes; recolouring a member only rewrites that member's vertices.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/math/math.h"
+#include "platform/render/frustum.h"
+
+namespace platform::render {
+
+class MeshRenderer;
+
+struct BatchVertex {
+    Vec3 position;  // world
+    Vec3 normal;    // world, unit length
+    uint32_t color; // packColor
+};
+
+struct BatchChunk {
+    std::vector<BatchVertex> vertices;
+    std::vector<uint32_t> indices;
+    Aabb bounds = Aabb::empty();
+    bool colorsChanged = false;  // set by updateColors, cleared by the uploader
+};
+
+class StaticBatch {
+public:
+    static constexpr float kCellSize = 48;  // metres
+
+    // Merges these renderers with their current world transforms and colours.
+    void build(const std::vector<const MeshRenderer*>& renderers);
+    // True when `renderers` (in order) is exactly the set that was built.
+    bool builtFrom(const std::vector<const MeshRenderer*>& renderers) const;
+    // Rewrites the vertex colours of members whose colour changed since the last call and
+    // marks their chunks; returns how many members changed.
+    int updateColors();
+
+    std::vector<BatchChunk>& chunks() { return chunks_; }
+    const std::vector<BatchChunk>& chunks() const { return chunks_; }
+    size_t memberCount() const { return members_.size(); }
+
+private:
+    struct Member {
+        const MeshRenderer* renderer;
+        Color color;
+        size_t chunk, firstVertex, vertexCount;
+    };
+    size_t chunkFor(Vec3 centre);
+    void append(const MeshRenderer& renderer);
+
+    std::vector<Member> members_;
+    std::vector<BatchChunk> chunks_;
+    std::vector<std::pair<int64_t, size_t>> cellToChunk_;
+};
+
+}  // namespace platform::render

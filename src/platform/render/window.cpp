@@ -1,0 +1,189 @@
+#include "platform/render/window.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include "platform/app/settings.h"
+#include "platform/render/screen.h"
+#include "platform/services/log.h"
+
+namespace platform::render {
+
+struct Window::Native {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+};
+
+namespace {
+
+std::unique_ptr<Window>& openedWindow() {
+    static std::unique_ptr<Window> window;
+    return window;
+}
+
+struct ContextVersion {
+    int profile, major, minor;
+    const char* name;
+};
+
+// Desktop GL first; ES 3.0 for drivers (and devices) that offer nothing else.
+constexpr ContextVersion kVersions[] = {
+    {SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, "OpenGL 3.3 core"},
+    {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, "OpenGL ES 3.0"},
+};
+
+void requestContext(const ContextVersion& v) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, v.profile);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, v.major);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, v.minor);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // depth lives in the off-screen frame
+}
+
+}  // namespace
+
+Window::~Window() {
+    if (!native_) return;
+    if (native_->context) {
+        SDL_GL_MakeCurrent(native_->window, native_->context);
+        frame_.reset();
+        SDL_GL_MakeCurrent(native_->window, nullptr);
+        SDL_GL_DeleteContext(native_->context);
+    }
+    if (native_->window) SDL_DestroyWindow(native_->window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+}
+
+Window* Window::current() { return openedWindow().get(); }
+
+float Window::pixelsPerPoint() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(native_->window, &w, &h);
+    return w > 0 ? float(pixelWidth_) / float(w) : 1.0f;
+}
+
+void Window::setFullscreen(bool on) {
+    if (SDL_SetWindowFullscreen(native_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        log::warning(std::string("cannot change fullscreen mode: ") + SDL_GetError());
+        return;
+    }
+    fullscreen_ = on;
+    refreshSize();
+}
+
+void Window::resize(int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    float ppp = pixelsPerPoint();
+    SDL_SetWindowSize(native_->window, int(float(width) / ppp), int(float(height) / ppp));
+    refreshSize();
+}
+
+void Window::setVsync(bool on) {
+    // Adaptive sync first when vsync is wanted; some drivers refuse every interval.
+    if (on && SDL_GL_SetSwapInterval(-1) == 0) return;
+    if (SDL_GL_SetSwapInterval(on ? 1 : 0) != 0)
+        log::debug(std::string("swap interval not changed: ") + SDL_GetError());
+}
+
+bool Window::refreshSize() {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(native_->window, &w, &h);
+    if (w <= 0 || h <= 0 || (w == pixelWidth_ && h == pixelHeight_)) return false;
+    pixelWidth_ = w;
+    pixelHeight_ = h;
+    Screen::setSize(w, h);
+    std::string error = frame_->resize(w, h);
+    if (!error.empty()) log::error(error);
+    return true;
+}
+
+void Window::focusChanged(bool focused) {
+    if (focused_ && !focused) focusLostThisFrame_ = true;
+    focused_ = focused;
+}
+
+void Window::present() {
+    frame_->present(pixelWidth_, pixelHeight_);
+    SDL_GL_SwapWindow(native_->window);
+    frame_->bind();
+}
+
+std::string openWindow(const app::Settings& settings) {
+    if (openedWindow()) return {};
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0)
+        return std::string("no display to open a window on: ") + SDL_GetError();
+    auto window = std::unique_ptr<Window>(new Window());
+    window->native_ = std::make_unique<Window::Native>();
+    auto& native = *window->native_;
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (settings.window.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    std::string failures;
+    for (const ContextVersion& v : kVersions) {
+        requestContext(v);
+        native.window = SDL_CreateWindow("Velmor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                         settings.window.width, settings.window.height, flags);
+        if (!native.window) {
+            failures += std::string(failures.empty() ? "" : "; ") + v.name + ": " + SDL_GetError();
+            continue;
+        }
+        native.context = SDL_GL_CreateContext(native.window);
+        if (native.context) break;
+        failures += std::string(failures.empty() ? "" : "; ") + v.name + ": " + SDL_GetError();
+        SDL_DestroyWindow(native.window);
+        native.window = nullptr;
+    }
+    if (!native.context) {
+        window->native_.reset();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+        return "cannot open a window with OpenGL: " + failures;
+    }
+    SDL_GL_MakeCurrent(native.window, native.context);
+    window->fullscreen_ = settings.window.fullscreen;
+    window->setVsync(settings.window.vsync);
+    if (!window->refreshSize()) {
+        window.reset();
+        return "the window has no drawable area";
+    }
+    log::info(std::string("window: ") + std::to_string(window->pixelWidth()) + " x " +
+              std::to_string(window->pixelHeight()) + " pixels, " +
+              reinterpret_cast<const char*>(glGetString(GL_VERSION)) + ", " +
+              reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    openedWindow() = std::move(window);
+    return {};
+}
+
+void closeWindow() { openedWindow().reset(); }
+
+bool windowFocused() {
+    Window* w = Window::current();
+    return !w || w->focused();
+}
+
+bool focusLostThisFrame() {
+    Window* w = Window::current();
+    return w && w->focusLostThisFrame();
+}
+
+bool quitRequested() {
+    Window* w = Window::current();
+    return w && w->quitRequested();
+}
+
+PixelImage lastFrame() {
+    Window* w = Window::current();
+    return w ? w->frame().read() : PixelImage{};
+}
+
+bool saveScreenshot(const std::string& path) {
+    std::string error;
+    PixelImage image = lastFrame();
+    if (image.empty()) error = path + ": no frame to save (no window, or nothing drawn yet)";
+    else if (image.savePng(path, error)) {
+        log::info("screenshot saved: " + path);
+        return true;
+    }
+    log::error("screenshot " + error);
+    return false;
+}
+
+}  // namespace platform::render

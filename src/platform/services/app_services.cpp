@@ -1,0 +1,82 @@
+#include "platform/services/app_services.h"
+
+#include <malloc.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+
+#include "platform/services/log.h"
+
+extern char** environ;
+
+namespace platform::services {
+namespace {
+struct State {
+    bool quit = false;
+    bool launch = false;
+    std::vector<std::string> urls;
+};
+State& state() {
+    static State s;
+    return s;
+}
+
+bool isUnreserved(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+           c == '-' || c == '.' || c == '_' || c == '~';
+}
+}  // namespace
+
+void quit() { state().quit = true; }
+bool quitRequested() { return state().quit; }
+void resetQuit() { state().quit = false; }
+
+void setUrlOpening(bool launch) { state().launch = launch; }
+const std::vector<std::string>& openedUrls() { return state().urls; }
+
+std::string percentEncode(std::string_view text) {
+    std::string out;
+    char buf[4];
+    for (unsigned char c : text) {
+        if (isUnreserved(c)) {
+            out += char(c);
+        } else {
+            std::snprintf(buf, sizeof buf, "%%%02X", c);
+            out += buf;
+        }
+    }
+    return out;
+}
+
+std::string storeDetailsUrl(std::string_view host, std::string_view package) {
+    // The host is a setting; keep only a bare host name so a setting cannot add a path or scheme.
+    std::string h;
+    for (char c : host)
+        if (isUnreserved(static_cast<unsigned char>(c)) || c == ':') h += c;
+    return "https://" + h + "/store/apps/details?id=" + percentEncode(package);
+}
+
+void openUrl(const std::string& url) {
+    if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) {
+        log::warning("refused to open a non-web address");
+        return;
+    }
+    state().urls.push_back(url);
+    log::info("open " + url);
+    if (!state().launch) return;
+    pid_t pid;
+    std::string program = "xdg-open";
+    char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
+        log::warning("could not start xdg-open");
+        return;
+    }
+    // Reap it without blocking the game for long; xdg-open returns quickly.
+    int status = 0;
+    waitpid(pid, &status, WNOHANG);
+}
+
+void reclaimMemory() { malloc_trim(0); }
+
+}  // namespace platform::services

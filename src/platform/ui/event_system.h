@@ -1,0 +1,59 @@
+#pragma once
+// Pointer events on UI controls, from the mouse, touches and input scripts.
+//
+// A control is an object that carries a Button or a PointerHandler. Pointer down hits the
+// top-most raycast target under the point (later in scene order draws on top) and goes to the
+// nearest control at or above it; that pointer's drags and its up go to the same control.
+// Several pointers may hold several controls at once.
+
+#include <vector>
+
+#include "platform/math/math.h"
+
+namespace platform::scene {
+class Object;
+}
+
+namespace platform::ui {
+
+struct PointerEvent {
+    int pointerId = 0;
+    Vec2 position;  // screen pixels, origin top left
+    Vec2 delta;
+    scene::Object* control = nullptr;
+};
+
+// Implemented by components that follow pointers themselves (a joystick).
+class PointerHandler {
+public:
+    virtual ~PointerHandler() = default;
+    virtual void pointerDown(const PointerEvent&) {}
+    virtual void drag(const PointerEvent&) {}
+    virtual void pointerUp(const PointerEvent&) {}
+};
+
+class EventSystem {
+public:
+    // Returns true when the point hit a control (the press was taken by the UI).
+    static bool pointerDown(Vec2 screen, int pointerId);
+    static void pointerMove(Vec2 screen, int pointerId);
+    static void pointerUp(Vec2 screen, int pointerId);
+
+    // Script and binding access by object: press at a point given as fractions of the
+    // control's size from its centre (y up), move there, release.
+    static bool press(scene::Object& control, Vec2 fraction, int pointerId);
+    static void moveTo(scene::Object& control, Vec2 fraction, int pointerId);
+    static void release(int pointerId, bool overControl = true);
+    static bool click(scene::Object& control, int pointerId);
+
+    // The control under a screen point, or nullptr.
+    static scene::Object* controlAt(Vec2 screen);
+    // The control a pointer holds, or nullptr.
+    static scene::Object* held(int pointerId);
+    // Forgets every held pointer (scene unload).
+    static void reset();
+};
+
+void registerUiComponents();
+
+}  // namespace platform::ui

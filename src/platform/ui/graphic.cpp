@@ -1,0 +1,27 @@
+#include "platform/ui/graphic.h"
+
+namespace platform::ui {
+
+void Text::describe(scene::TypeBuilder<Text>& t) {
+    t.field("text", &Text::text)
+        .field("color", &Text::color)
+        .field("fontSize", &Text::fontSize)
+        .field("alignment", &Text::alignment)
+        .field("raycastTarget", &Text::raycastTarget);
+}
+
+std::string Text::validate() const {
+    if (fontSize <= 0 || fontSize > 512) return "fontSize: expected a size from 1 to 512";
+    static const char* kAlign[] = {"left",       "center",       "right",       "upper_left",
+                                   "upper_center", "upper_right", "lower_left", "lower_center",
+                                   "lower_right"};
+    for (const char* a : kAlign)
+        if (alignment == a) return {};
+    return "alignment: expected left, center or right, optionally prefixed upper_ or lower_";
+}
+
+void Image::describe(scene::TypeBuilder<Image>& t) {
+    t.field("sprite", &Image::sprite).field("color", &Image::color).field("raycastTarget", &Image::raycastTarget);
+}
+
+}  // namespace platform::ui
