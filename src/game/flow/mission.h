@@ -1,0 +1,95 @@
+#pragma once
+// The level of a city scene. Sits on the object tagged "level". When it starts it reads the
+// chosen city and level from the store ("levelCity", "levelClick"), writes the level label,
+// applies the level's row of the level table (kill target, player start, level-specific
+// objects, the bomb of level 8) and switches on the level's enemy section unless the level was
+// finished before. Enemies and the weapon find it through the "level" tag.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/math/math.h"
+#include "platform/scene/asset.h"
+#include "platform/scene/component.h"
+#include "platform/scene/reflect.h"
+#include "platform/scene/refs.h"
+#include "platform/time/routine.h"
+
+namespace game {
+
+// One row of the level table.
+struct LevelRow {
+    static constexpr int maxActivations = 8;
+    int level = 0;        // 1-20
+    int city = 0;         // 1-4
+    int isisInLevel = 0;  // enemies to kill
+    platform::Vec3 position;  // the player's start, scene units
+    float yaw = 0;        // degrees about +y; 0 faces +z, 90 faces +x
+    int activationCount = 0;  // how many levelActivation entries the row sets
+    std::array<bool, maxActivations> activation{};
+    bool bomb = false;    // the level with the bomb
+    int enemySection = 0;  // 0-4
+};
+
+class mission : public platform::scene::Component {
+public:
+    using ObjectRef = platform::scene::ObjectRef;
+
+    ObjectRef successMenu;
+    ObjectRef isisKilled;  // text: the kills on completion
+    ObjectRef replay;
+    ObjectRef nextLevel;
+    int32_t isisRatsKilled = 0;
+    int32_t isisInLevel = 0;  // set from the level table; the scene's value stands otherwise
+
+private:
+    int32_t nextLevelValue = 0;
+
+public:
+    std::vector<ObjectRef> enemySection;  // entry k: the enemies of the city's (k+1)-th level
+    ObjectRef player;  // the player body's first child; set-up places and turns the rig by it
+    ObjectRef cityandlevel;  // text: the level label
+    int32_t bombDefused = 1;  // 0 while a bomb is armed
+    std::vector<ObjectRef> levelActivation;  // level-specific objects
+    ObjectRef findanddefuse;  // the notice of the bomb level
+    ObjectRef cameraposition;  // the object tagged "MainCamera", found at set-up
+    platform::scene::SoundClip endSound;
+
+private:
+    int32_t refilmonkey = 0;
+
+public:
+    ObjectRef notOnline;
+    ObjectRef adButton;
+
+    // Set-up, in this order: camera, label, table row, finished level or enemy section.
+    void start() override;
+
+    // Shows the bomb notice for 2 s of game time unless "DefusedBomb1" reads 1. Started by
+    // set-up on the bomb level.
+    platform::time::Routine findanddefuseFunction();
+
+    // Built with level completion.
+    platform::time::Routine FinishLevel();
+    void NextLevel();
+    void AchieveCity();
+    void refillAd();
+    void rategame();
+    void Orvanel();
+
+    // The row of a level chosen in a city, or nullptr when the level lies outside the city.
+    static const LevelRow* levelRow(int city, int levelNumber);
+
+    std::string validate() const override;
+    static void describe(platform::scene::TypeBuilder<mission>& t);
+
+private:
+    void writeLabel(int city, int levelNumber);
+    void applyRow(const LevelRow& row);
+    void placePlayer(platform::Vec3 position, float yawDegrees);
+    void showFullKillCount();
+    void activateEnemySection(int section);
+};
+
+}  // namespace game
