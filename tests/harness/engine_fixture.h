@@ -7,7 +7,7 @@
 #include <fstream>
 #include <memory>
 
-#include "harness/game_harness.h"
+#include "harness/temp_dir.h"
 #include "platform/app/engine.h"
 #include "platform/scene/scene.h"
 

@@ -11,23 +11,10 @@
 #include "platform/math/math.h"
 #include "platform/scene/object.h"
 #include "platform/scene/scene.h"
+#include "harness/temp_dir.h"
 #include "platform/store/pref_store.h"
 
 namespace testing_support {
-
-// A temporary folder removed with everything in it when the object goes.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-    std::string file(std::string_view name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
-};
 
 class GameHarness {
 public:

@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "harness/game_harness.h"
+#include "harness/temp_dir.h"
 #include "platform/app/input_script.h"
 #include "platform/app/options.h"
 

@@ -1,0 +1,40 @@
+#include "game/flow/levels.h"
+
+#include "game/flow/progress_keys.h"
+#include "platform/scene/object.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/services/app_services.h"
+#include "platform/services/log.h"
+#include "platform/store/prefs.h"
+#include "platform/ui/button.h"
+
+namespace game {
+
+namespace store = platform::store;
+
+void levels::start() {
+    // Every button writes all four, so the order in which buttons start does not matter.
+    for (int city = 1; city <= ProgressKeys::cityCount; ++city)
+        store::setInt(ProgressKeys::level(ProgressKeys::firstLevelOfCity(city)), 1);
+    auto* button = object().getComponent<platform::ui::Button>();
+    if (!button) {
+        platform::log::warning("levels: " + object().path() + " has no Button");
+        return;
+    }
+    button->interactable = store::getInt(ProgressKeys::level(numberOfLevel)) == 1;
+}
+
+void levels::OpenLevel() {
+    store::setInt(ProgressKeys::levelCity, numberofCity);
+    store::setInt(ProgressKeys::levelClick, numberOfLevel);
+    platform::scene::load(numberofCity);
+    platform::services::reclaimMemory();
+}
+
+void levels::describe(platform::scene::TypeBuilder<levels>& t) {
+    t.field("numberofCity", &levels::numberofCity)
+        .field("numberOfLevel", &levels::numberOfLevel)
+        .operation("OpenLevel", &levels::OpenLevel);
+}
+
+}  // namespace game

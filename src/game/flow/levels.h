@@ -1,0 +1,27 @@
+#pragma once
+// One level-select button. On start it unlocks the first level of every city and enables its
+// own button only when its level is unlocked; pressed, it starts its level.
+
+#include <cstdint>
+
+#include "platform/scene/component.h"
+#include "platform/scene/reflect.h"
+
+namespace game {
+
+class levels : public platform::scene::Component {
+public:
+    int32_t numberofCity = 0;   // 1-4: the level's city, also its scene's build index
+    int32_t numberOfLevel = 0;  // 1-20
+
+    // Writes the unlock flags of levels 1, 6, 11 and 16, then sets the Button on this object
+    // interactable exactly when "level" + numberOfLevel reads 1.
+    void start() override;
+    // Bound to the button: stores the chosen city and level, requests the city scene (loaded at
+    // the end of the frame) and asks for unused memory to be given back.
+    void OpenLevel();
+
+    static void describe(platform::scene::TypeBuilder<levels>& t);
+};
+
+}  // namespace game

@@ -1,0 +1,195 @@
+#include "game/flow/mission.h"
+
+#include <string>
+
+#include "game/flow/progress_keys.h"
+#include "game/player/fire.h"
+#include "platform/scene/scene.h"
+#include "platform/services/log.h"
+#include "platform/store/prefs.h"
+#include "platform/ui/graphic.h"
+
+namespace game {
+
+namespace {
+
+using platform::Vec3;
+using platform::scene::Object;
+using platform::scene::ObjectRef;
+namespace store = platform::store;
+
+constexpr size_t kEnemySections = 5;
+constexpr size_t kMinActivations = 3;
+
+constexpr LevelRow row(int level, int isis, Vec3 position, float yaw,
+                       std::initializer_list<int> activation, int section, bool bomb = false) {
+    LevelRow r;
+    r.level = level;
+    r.city = ProgressKeys::cityOfLevel(level);
+    r.isisInLevel = isis;
+    r.position = position;
+    r.yaw = yaw;
+    for (int a : activation) r.activation[size_t(r.activationCount++)] = a != 0;
+    r.bomb = bomb;
+    r.enemySection = section;
+    return r;
+}
+
+// Level, kills, start position, yaw, levelActivation states, enemy section.
+constexpr std::array<LevelRow, ProgressKeys::levelCount> kLevelTable = {
+    row(1, 4, {-12, 1.5f, 9}, 90, {1, 0, 0}, 0),
+    row(2, 4, {15, 1.5f, -96}, 145, {0, 1, 0}, 1),
+    row(3, 8, {97, 1.5f, -94}, 90, {0, 0, 1}, 2),
+    row(4, 6, {144, 1.5f, -114}, 50, {0, 0, 1}, 3),
+    row(5, 8, {140, 5, -70}, 150, {1, 1, 1}, 4),
+    row(6, 5, {3.6f, 4.2f, -4}, 0, {1, 0, 0}, 0),
+    row(7, 5, {-13.8f, 5, 11}, 75, {1, 0, 0}, 1),
+    row(8, 7, {44, 1.8f, 97}, 0, {0, 1, 0}, 2, /*bomb=*/true),
+    row(9, 7, {75, 1.8f, 122}, -119, {0, 1, 0}, 3),
+    row(10, 7, {44, 1.8f, 180}, 0, {0, 1, 1}, 4),
+    row(11, 6, {75, 2, 43}, -25, {1, 0, 0}, 0),
+    row(12, 6, {84, 4, 71}, -40, {1, 0, 0}, 1),
+    row(13, 8, {-39, 2, 83}, -30, {0, 1, 0}, 2),
+    row(14, 6, {-22.5f, 7.5f, 69}, -15, {0, 1, 0}, 3),
+    row(15, 11, {-27, 13, -31}, -15, {0, 0, 1}, 4),
+    row(16, 8, {-27, 2.1f, 38}, 160, {1, 1, 0, 1, 0, 1, 0, 0}, 0),
+    row(17, 5, {18, 2, 37}, 90, {1, 1, 1, 0, 0, 0, 0, 0}, 1),
+    row(18, 9, {-44, 2.1f, 33}, -90, {1, 0, 0, 1, 1, 0, 0, 0}, 2),
+    row(19, 6, {-12, 2.1f, 49}, 0, {0, 0, 0, 0, 0, 1, 1, 0}, 3),
+    row(20, 8, {-159, 2.1f, 100}, 2, {0, 0, 0, 0, 0, 1, 1, 1}, 4),
+};
+
+void setActive(const ObjectRef& ref, bool active, const char* what, size_t index) {
+    if (ref) {
+        ref->setActive(active);
+        return;
+    }
+    platform::log::warning("mission: " + std::string(what) + " " + std::to_string(index) +
+                           " is missing; left as it is");
+}
+
+void setText(const ObjectRef& ref, const std::string& text, const char* what) {
+    auto* label = ref ? ref->getComponent<platform::ui::Text>() : nullptr;
+    if (label)
+        label->text = text;
+    else
+        platform::log::warning("mission: " + std::string(what) + " has no text; not written");
+}
+
+}  // namespace
+
+const LevelRow* mission::levelRow(int city, int levelNumber) {
+    if (!ProgressKeys::isCity(city) || ProgressKeys::cityOfLevel(levelNumber) != city)
+        return nullptr;
+    return &kLevelTable[size_t(levelNumber - 1)];
+}
+
+void mission::start() {
+    cameraposition = platform::scene::findWithTag("MainCamera");
+    const int city = store::getInt(ProgressKeys::levelCity);
+    const int levelNumber = store::getInt(ProgressKeys::levelClick);
+    writeLabel(city, levelNumber);
+    if (const LevelRow* r = levelRow(city, levelNumber)) applyRow(*r);
+    // The finished flag and the enemy section follow the level alone, whatever the city.
+    if (store::getInt(ProgressKeys::levelFinished(levelNumber)) == 1)
+        showFullKillCount();
+    else if (ProgressKeys::isLevel(levelNumber))
+        activateEnemySection((levelNumber - 1) % ProgressKeys::levelsPerCity);
+}
+
+void mission::writeLabel(int city, int levelNumber) {
+    if (!ProgressKeys::isCity(city)) return;
+    setText(cityandlevel,
+            std::string(ProgressKeys::labelPrefix(city)) +
+                std::to_string(ProgressKeys::levelWithinCity(city, levelNumber)),
+            "cityandlevel");
+}
+
+void mission::applyRow(const LevelRow& r) {
+    isisInLevel = r.isisInLevel;
+    placePlayer(r.position, r.yaw);
+    for (size_t i = 0; i < size_t(r.activationCount); ++i)
+        setActive(i < levelActivation.size() ? levelActivation[i] : ObjectRef(), r.activation[i],
+                  "levelActivation", i);
+    if (r.bomb) {
+        bombDefused = store::getInt(ProgressKeys::defusedBomb1) == 1 ? 1 : 0;
+        startRoutine(findanddefuseFunction());
+    }
+}
+
+// The body (the parent of `player`, tagged "Player") carries the collider, the walker and the
+// camera: turning and moving it keeps the rig together, where moving `player` alone would
+// leave the body at the scene's start point.
+void mission::placePlayer(Vec3 position, float yawDegrees) {
+    Object* head = player.get();
+    if (!head) {
+        platform::log::warning("mission: player is missing; the player stays where it is");
+        return;
+    }
+    const platform::Quat facing = platform::Quat::euler(0, yawDegrees, 0);
+    Object* body = head->parent();
+    if (!body || !body->compareTag("Player")) {
+        head->setRotation(facing);
+        head->setPosition(position);
+        return;
+    }
+    body->setRotation(facing * head->localRotation().inverse());
+    body->setPosition(body->position() + (position - head->position()));
+}
+
+void mission::showFullKillCount() {
+    auto* weapon = cameraposition ? cameraposition->getComponent<fire>() : nullptr;
+    if (!weapon) {
+        platform::log::warning("mission: the main camera has no fire component; kill count not shown");
+        return;
+    }
+    const std::string count = std::to_string(isisInLevel);
+    setText(weapon->ratskilledText, count + " /" + count + " rats killed", "fire.ratskilledText");
+}
+
+void mission::activateEnemySection(int section) {
+    for (size_t k = 0; k < kEnemySections; ++k)
+        setActive(k < enemySection.size() ? enemySection[k] : ObjectRef(), int(k) == section,
+                  "enemySection", k);
+}
+
+platform::time::Routine mission::findanddefuseFunction() {
+    if (store::getInt(ProgressKeys::defusedBomb1) == 1) co_return;
+    setActive(findanddefuse, true, "findanddefuse", 0);
+    co_await platform::time::seconds(2);
+    setActive(findanddefuse, false, "findanddefuse", 0);
+}
+
+std::string mission::validate() const {
+    if (enemySection.size() < kEnemySections)
+        return "enemySection: expected at least 5 objects, got " +
+               std::to_string(enemySection.size());
+    if (levelActivation.size() < kMinActivations)
+        return "levelActivation: expected at least 3 objects, got " +
+               std::to_string(levelActivation.size());
+    return {};
+}
+
+void mission::describe(platform::scene::TypeBuilder<mission>& t) {
+    t.field("successMenu", &mission::successMenu)
+        .field("isisKilled", &mission::isisKilled)
+        .field("replay", &mission::replay)
+        .field("nextLevel", &mission::nextLevel)
+        .field("isisRatsKilled", &mission::isisRatsKilled)
+        .field("isisInLevel", &mission::isisInLevel)
+        .internal("nextLevelValue", &mission::nextLevelValue)
+        .field("enemySection", &mission::enemySection)
+        .field("player", &mission::player)
+        .field("cityandlevel", &mission::cityandlevel)
+        .field("bombDefused", &mission::bombDefused)
+        .field("levelActivation", &mission::levelActivation)
+        .field("findanddefuse", &mission::findanddefuse)
+        .field("cameraposition", &mission::cameraposition)
+        .field("endSound", &mission::endSound)
+        .internal("refilmonkey", &mission::refilmonkey)
+        .field("notOnline", &mission::notOnline)
+        .field("adButton", &mission::adButton)
+        .operation("findanddefuseFunction", &mission::findanddefuseFunction);
+}
+
+}  // namespace game
