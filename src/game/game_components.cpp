@@ -2,6 +2,7 @@
 
 #include "game/flow/cam_res.h"
 #include "game/flow/intro.h"
+#include "game/flow/level_menu_link.h"
 #include "game/flow/levels.h"
 #include "game/flow/mission.h"
 #include "game/flow/options.h"
@@ -20,6 +21,7 @@ void registerComponents() {
     r.add<intro>("intro");
     r.add<options>("options");
     r.add<camRes>("camRes");
+    r.add<LevelMenuLink>("LevelMenuLink");
     // Player.
     r.add<fire>("fire");
 }

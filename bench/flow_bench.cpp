@@ -1,0 +1,71 @@
+// Cost of entering a level: loading a city scene and running its set-up frame, and of
+// loading the level-select screen with its twenty buttons.
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "game/game_components.h"
+#include "platform/app/engine.h"
+#include "platform/app/standard_modules.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/services/log.h"
+#include "platform/store/pref_store.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A headless engine on the source content with a store in a folder removed afterwards.
+class HeadlessGame {
+public:
+    HeadlessGame()
+        : folder_(fs::temp_directory_path() / ("velmor-flow-bench-" + std::to_string(getpid()))) {
+        platform::log::setThreshold(platform::log::Level::warning);
+        fs::create_directories(folder_);
+        game::registerComponents();
+        prefs_ = std::make_shared<platform::store::PrefStore>(
+            platform::store::PrefStore::open((folder_ / "prefs.db").string()));
+        engine_ = std::make_unique<platform::app::Engine>(nullptr, prefs_, VELMOR_SOURCE_CONTENT_DIR);
+        platform::app::addStandardModules(*engine_, /*headless=*/true);
+    }
+    ~HeadlessGame() {
+        engine_.reset();
+        prefs_.reset();
+        std::error_code ec;
+        fs::remove_all(folder_, ec);
+    }
+    platform::app::Engine& engine() { return *engine_; }
+    platform::store::PrefStore& prefs() { return *prefs_; }
+
+private:
+    fs::path folder_;
+    std::shared_ptr<platform::store::PrefStore> prefs_;
+    std::unique_ptr<platform::app::Engine> engine_;
+};
+
+void BM_CitySceneLoadAndSetUp(benchmark::State& state) {
+    HeadlessGame game;
+    game.prefs().setInt("levelCity", 4);
+    game.prefs().setInt("levelClick", 18);
+    for (auto _ : state) {
+        game.engine().scenes().loadNow(4);
+        game.engine().frame(1.0f / 60);
+    }
+}
+BENCHMARK(BM_CitySceneLoadAndSetUp)->Unit(benchmark::kMicrosecond);
+
+// Each of the twenty buttons writes four unlock flags on start: 80 committed writes.
+void BM_LevelSelectLoad(benchmark::State& state) {
+    HeadlessGame game;
+    for (auto _ : state) {
+        game.engine().scenes().loadNow("levelMenu");
+        game.engine().frame(1.0f / 60);
+    }
+}
+BENCHMARK(BM_LevelSelectLoad)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,89 @@
+// The menu buttons: reset, rate, training, quit, and the time scale on entering a menu.
+
+#include "game/flow/options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "harness/game_harness.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/services/app_services.h"
+#include "platform/time/clock.h"
+
+namespace {
+
+using testing_support::GameHarness;
+
+class OptionsMenu : public ::testing::Test {
+protected:
+    void SetUp() override {
+        game.load("levelMenu");
+        game.step();
+    }
+    GameHarness game;
+};
+
+TEST_F(OptionsMenu, ResetDeletesEveryKeyAndReopensOnlyTheFirstLevels) {
+    for (const char* key : {"level2", "level7", "levelFinished1", "Tkilled", "BestScore",
+                            "DefusedBomb1", "volume", "someOtherKey"})
+        game.prefs().setInt(key, 5);
+    game.prefs().setInt("level2", 1);
+    const auto* before = &game.scene();
+
+    game.click("Canvas/Reset");
+    EXPECT_TRUE(game.prefs().all().empty());
+    game.step();
+    EXPECT_NE(&game.scene(), before);
+    EXPECT_EQ(platform::scene::activeName(), "levelMenu");
+    game.step();
+    for (int n = 1; n <= 20; ++n)
+        EXPECT_EQ(game.interactable("Canvas/Level" + std::to_string(n)),
+                  n == 1 || n == 6 || n == 11 || n == 16)
+            << "level " << n;
+    EXPECT_EQ(game.prefs().all().size(), 4u);
+}
+
+TEST_F(OptionsMenu, RateOpensTheGamesStorePage) {
+    game.click("Canvas/Rate");
+    ASSERT_FALSE(platform::services::openedUrls().empty());
+    EXPECT_EQ(platform::services::openedUrls().back(),
+              "https://play.google.com/store/apps/details?id=com.velmor.game");
+}
+
+TEST_F(OptionsMenu, TrainingLoadsTheTrainingGround) {
+    game.click("Canvas/Training");
+    game.step();
+    EXPECT_EQ(platform::scene::activeName(), "Training");
+}
+
+TEST_F(OptionsMenu, QuitAsksTheRunLoopToEnd) {
+    platform::services::resetQuit();
+    game.click("Canvas/Quit");
+    EXPECT_TRUE(platform::services::quitRequested());
+    platform::services::resetQuit();
+}
+
+// A win or the pause menu leaves the time scale at 0; every screen with options restarts it.
+class OptionsTimeScale : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(OptionsTimeScale, EnteringTheScreenRestartsGameTime) {
+    GameHarness game;
+    platform::time::setScale(0);
+    game.load(GetParam());
+    game.step();
+    EXPECT_EQ(platform::time::scale(), 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, OptionsTimeScale, ::testing::Values("levelMenu", "cityComplete"));
+
+TEST(CityComplete, ItsButtonReturnsToTheLevelSelect) {
+    GameHarness game;
+    game.load("cityComplete");
+    game.step();
+    game.click("Canvas/LevelMenu");
+    game.step();
+    EXPECT_EQ(platform::scene::activeName(), "levelMenu");
+}
+
+}  // namespace

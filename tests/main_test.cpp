@@ -1,0 +1,125 @@
+// The velmor program as a new user runs it: headless runs, the state dump, exit statuses.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <sys/wait.h>
+
+#include "harness/temp_dir.h"
+
+namespace {
+
+struct RunResult {
+    int status = -1;
+    std::string out;
+};
+
+// Runs velmor with these arguments (already quoted where needed); stderr goes to `err`.
+RunResult velmor(const std::string& args, const std::string& errFile) {
+    std::string cmd = std::string(VELMOR_BINARY) + " " + args + " 2>" + errFile;
+    RunResult r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf;
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+    int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+std::string slurp(const std::string& file) {
+    std::ifstream in(file);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+const nlohmann::json* object(const nlohmann::json& dump, const std::string& path) {
+    for (auto& o : dump["objects"])
+        if (o["path"] == path) return &o;
+    return nullptr;
+}
+
+class Program : public ::testing::Test {
+protected:
+    testing_support::TempDir dir;
+    std::string prefs() const { return dir.file("p.db"); }
+    std::string err() const { return dir.file("err.txt"); }
+    std::string common() const {
+        return "--headless --prefs " + prefs() + " --settings " + dir.file("none.toml");
+    }
+    void SetUp() override { std::ofstream(dir.file("none.toml")) << "# defaults\n"; }
+};
+
+TEST_F(Program, IntroLeadsToTheLevelMenuWithTheFirstLevelOfEachCityOpen) {
+    RunResult r = velmor(common() + " --frames 200 --dump-state -", err());
+    ASSERT_EQ(r.status, 0) << slurp(err());
+    auto dump = nlohmann::json::parse(r.out);
+    EXPECT_EQ(dump["scene"]["name"], "levelMenu");
+    for (int level = 1; level <= 20; ++level) {
+        auto* button = object(dump, "Canvas/Level" + std::to_string(level));
+        ASSERT_NE(button, nullptr) << level;
+        bool open = level == 1 || level == 6 || level == 11 || level == 16;
+        EXPECT_EQ((*button)["interactable"], open) << "level " << level;
+    }
+}
+
+TEST_F(Program, LevelOptionStartsTheCityAsItsButtonWould) {
+    RunResult r = velmor(common() + " --frames 5 --level 12 --dump-state -", err());
+    ASSERT_EQ(r.status, 0) << slurp(err());
+    auto dump = nlohmann::json::parse(r.out);
+    EXPECT_EQ(dump["scene"]["buildIndex"], 3);
+    EXPECT_EQ(dump["prefs"]["levelCity"], 3);
+    EXPECT_EQ(dump["prefs"]["levelClick"], 12);
+    bool labelled = false;
+    for (auto& o : dump["objects"]) labelled = labelled || (o.contains("text") && o["text"] == "Kobanî: 2");
+    EXPECT_TRUE(labelled) << "no object shows the label \"Kobanî: 2\"";
+}
+
+TEST_F(Program, BadInputExitsTwoWithOneLineAndLeavesTheStoreAlone) {
+    // A store with one key, which no failing run may touch.
+    ASSERT_EQ(velmor(common() + " --frames 1 --level 3", err()).status, 0) << slurp(err());
+    std::string before = velmor(common() + " --frames 0 --scene-index 0 --dump-state -", err()).out;
+
+    std::filesystem::copy(VELMOR_SOURCE_CONTENT_DIR, dir.file("content"),
+                          std::filesystem::copy_options::recursive);
+    std::ofstream(dir.file("content/scenes/kobani.json")) << "{ \"objects\": [ oops ] }";
+    std::ofstream(dir.file("bad.toml")) << "[window]\nwidth = \"wide\"\n";
+
+    struct Case {
+        std::string args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"--frames 1 --level 12 --content " + dir.file("content"), "scenes/kobani.json: /: parse error"},
+        {"--frames x", "--frames: expected"},
+        {"--bogus", "unknown option --bogus"},
+    };
+    for (const Case& c : cases) {
+        RunResult r = velmor(common() + " " + c.args, err());
+        EXPECT_EQ(r.status, 2) << c.args;
+        std::string e = slurp(err());
+        EXPECT_NE(e.find(c.message), std::string::npos) << e;
+        EXPECT_EQ(std::count(e.begin(), e.end(), '\n'), 1) << e;
+    }
+    RunResult bad = velmor("--headless --prefs " + prefs() + " --settings " + dir.file("bad.toml") + " --frames 1", err());
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(slurp(err()).find("window.width"), std::string::npos) << slurp(err());
+
+    auto prefsOf = [](const std::string& dumpText) { return nlohmann::json::parse(dumpText)["prefs"]; };
+    std::string after = velmor(common() + " --frames 0 --scene-index 0 --dump-state -", err()).out;
+    EXPECT_EQ(prefsOf(before), prefsOf(after));
+}
+
+TEST_F(Program, WithoutHeadlessAndWithoutADisplayItSaysSoAndExitsTwo) {
+    RunResult r = velmor("--prefs " + prefs() + " --frames 1", err());
+    if (r.status == 0) GTEST_SKIP() << "a display is available here";
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(slurp(err()).find("--headless"), std::string::npos) << slurp(err());
+}
+
+}  // namespace
