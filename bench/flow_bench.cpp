@@ -47,7 +47,7 @@ private:
     std::unique_ptr<platform::app::Engine> engine_;
 };
 
-void BM_CitySceneLoadAndSetUp(benchmark::State& state) {
+void BM_SceneLoadCity(benchmark::State& state) {
     HeadlessGame game;
     game.prefs().setInt("levelCity", 4);
     game.prefs().setInt("levelClick", 18);
@@ -56,7 +56,7 @@ void BM_CitySceneLoadAndSetUp(benchmark::State& state) {
         game.engine().frame(1.0f / 60);
     }
 }
-BENCHMARK(BM_CitySceneLoadAndSetUp)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SceneLoadCity)->Unit(benchmark::kMicrosecond);
 
 // Each of the twenty buttons writes four unlock flags on start: 80 committed writes.
 void BM_LevelSelectLoad(benchmark::State& state) {
