@@ -8,6 +8,7 @@
 
 #include "platform/input/input.h"
 #include "platform/scene/scene.h"
+#include "platform/services/app_services.h"
 #include "platform/services/log.h"
 #include "platform/time/clock.h"
 #include "platform/ui/event_system.h"
@@ -61,8 +62,9 @@ std::vector<ScriptEvent> readInputScript(const std::string& file) {
             needNumbers(1);
         } else if (v == "look") {
             needNumbers(2);
+        } else if (v == "quit") {
         } else {
-            fail("unknown verb \"" + v + "\" (expected click, press, release, drag, up, axis, key, look or screenshot)");
+            fail("unknown verb \"" + v + "\" (expected click, press, release, drag, up, axis, key, look, screenshot or quit)");
         }
         std::string extra;
         if (words >> extra) fail("unexpected \"" + extra + "\" at the end of the line");
@@ -95,6 +97,7 @@ void InputScriptPlayer::run(const ScriptEvent& e) {
         return;
     }
     if (e.verb == "look") return input.addLook({e.x, e.y});
+    if (e.verb == "quit") return services::quit();
     if (e.verb == "screenshot") {
         screenshots_.push_back(e.path);
         return;

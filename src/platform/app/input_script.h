@@ -13,6 +13,7 @@
 //   3.5  key     O                      a key goes down in this frame
 //   3.5  look    30 -5                  turn the view by (yaw, pitch) degrees
 //   7.0  screenshot shot.png            save the next rendered frame (windowed runs)
+//   9.0  quit                           end the run after this frame
 
 #include <stdexcept>
 #include <string>

@@ -18,6 +18,7 @@
 #include "platform/services/log.h"
 #include "platform/store/pref_store.h"
 #include "platform/render/screen.h"
+#include "platform/render/window.h"
 
 #ifndef VELMOR_VERSION
 #define VELMOR_VERSION "0"
@@ -78,6 +79,8 @@ int runProgram(const std::vector<std::string>& args, const std::string& programP
     if (!fs::exists(fs::path(contentDir) / "build.json"))
         return failWith(contentDir + ": not a content folder (expected build.json in it)");
 
+    // Settings only now: the window honours their size and fullscreen flag.
+    render::Screen::setSize(settings->window.width, settings->window.height);
     std::string windowProblem;
     if (!options.headless && !windowAvailable(*settings, windowProblem))
         return failWith(windowProblem + "; run with --headless to play without a window");
@@ -93,7 +96,6 @@ int runProgram(const std::vector<std::string>& args, const std::string& programP
 
     hooks.registerComponents();
     if (options.seed) random::seed(*options.seed);
-    render::Screen::setSize(settings->window.width, settings->window.height);
     services::setUrlOpening(!options.headless);
 
     std::vector<ScriptEvent> script;
@@ -135,7 +137,7 @@ int runProgram(const std::vector<std::string>& args, const std::string& programP
     auto last = std::chrono::steady_clock::now();
     long frames = 0;
     try {
-        while (!services::quitRequested() && (!options.frames || frames < *options.frames)) {
+        while (!services::quitRequested() && !render::quitRequested() && (!options.frames || frames < *options.frames)) {
             float dt = fixedDt;
             if (realTime) {
                 auto now = std::chrono::steady_clock::now();
@@ -158,6 +160,7 @@ int runProgram(const std::vector<std::string>& args, const std::string& programP
         status = failWith("cannot save a screenshot to " + options.screenshot +
                           (options.headless ? " (headless runs render nothing)" : ""));
     engine.reset();
+    render::closeWindow();
     log::closeFile();
     return status;
 }

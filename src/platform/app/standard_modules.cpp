@@ -1,19 +1,34 @@
 #include "platform/app/standard_modules.h"
 
+#include <memory>
+
+#include "platform/anim/anim_module.h"
 #include "platform/app/engine.h"
+#include "platform/audio/audio_module.h"
+#include "platform/gui/gui_module.h"
+#include "platform/nav/nav_module.h"
+#include "platform/physics/physics_module.h"
+#include "platform/render/render_module.h"
+#include "platform/render/window.h"
 
 namespace platform::app {
 
 void addStandardModules(Engine& engine, bool headless) {
-    (void)engine;
-    (void)headless;
+    // Window events and devices come first in the frame, so this frame's input is seen by all.
+    if (!headless) engine.addModule(std::make_unique<render::RenderModule>());
+    engine.addModule(std::make_unique<gui::GuiModule>());
+    engine.addModule(std::make_unique<physics::PhysicsModule>());
+    engine.addModule(std::make_unique<nav::NavModule>());
+    engine.addModule(std::make_unique<anim::AnimModule>());
+    engine.addModule(std::make_unique<audio::AudioModule>(headless ? audio::Backend::recording
+                                                                   : audio::Backend::openal));
 }
 
-bool windowAvailable(const Settings&, std::string& problem) {
-    problem = "the window is not built yet";
-    return false;
+bool windowAvailable(const Settings& settings, std::string& problem) {
+    problem = render::openWindow(settings);
+    return problem.empty();
 }
 
-bool saveScreenshot(Engine&, const std::string&) { return false; }
+bool saveScreenshot(Engine&, const std::string& file) { return render::saveScreenshot(file); }
 
 }  // namespace platform::app
