@@ -6,6 +6,7 @@
 
 #include "platform/app/engine.h"
 #include "platform/app/settings.h"
+#include "platform/audio/audio_source.h"
 #include "platform/audio/clip_library.h"
 #include "platform/audio/detail/openal_output.h"
 #include "platform/audio/detail/recording_output.h"
@@ -49,6 +50,13 @@ ClipLibrary& AudioModule::clips() {
         clips_ = std::make_unique<ClipLibrary>((content / "sounds").string());
     }
     return *clips_;
+}
+
+void AudioModule::sceneStarted(scene::Scene& scene) {
+    std::vector<AudioSource*> sources;
+    for (auto& root : scene.roots()) root->getComponentsInChildren(sources, true);
+    for (auto* source : sources)
+        if (!source->clip.empty()) clips().get(source->clip.name);
 }
 
 void AudioModule::followMainCamera() {

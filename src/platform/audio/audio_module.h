@@ -58,6 +58,9 @@ public:
     static AudioModule* current();
 
     const char* name() const override { return "audio"; }
+    // Makes the clips of the scene's AudioSources now, so their first play does not stall a
+    // frame (an explosion takes about 13 ms to synthesize).
+    void sceneStarted(scene::Scene& scene) override;
     // Once a frame: the listener takes the main camera's place, voices follow their objects,
     // finished voices return to the pool.
     void afterRoutines(float seconds) override;

@@ -11,6 +11,7 @@ constexpr double kTwoPi = 6.283185307179586;
 constexpr double kRate = kSampleRate;
 constexpr double kLayerEndFade = 0.002;  // seconds: no layer stops with a click
 constexpr double kClipEndFade = 0.003;
+constexpr double kLn1000 = 6.907755278982137;  // 60 dB as a natural-log ratio
 
 // Our own generator rather than <random>'s distributions, whose output differs between
 // standard libraries.
@@ -120,7 +121,7 @@ double envelopeLevel(const SoundEnvelope& e, double t, double duration) {
     if (t < e.attack) {
         level = t / e.attack;
     } else if (e.shape == SoundEnvelope::Shape::exponential) {
-        level = std::pow(10.0, -3.0 * (t - e.attack) / e.decay);
+        level = std::exp(-kLn1000 * (t - e.attack) / e.decay);
     } else if (t < e.attack + e.decay) {
         level = 1 - (1 - e.sustain) * (t - e.attack) / e.decay;
     } else {
@@ -165,7 +166,7 @@ void renderOnce(const SoundLayer& l, NoiseSource& noise, std::vector<double>& ou
             case SoundLayer::Type::click:
                 if (t < l.duration) v = 0.5 * (1 - std::cos(kTwoPi * t / l.duration));
                 if (l.clickFreq > 0)
-                    v += std::sin(kTwoPi * l.clickFreq * t) * std::pow(10.0, -3.0 * t / l.clickRing);
+                    v += std::sin(kTwoPi * l.clickFreq * t) * std::exp(-kLn1000 * t / l.clickRing);
                 break;
         }
         out[start + i] += v * scale;
