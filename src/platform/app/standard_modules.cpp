@@ -6,6 +6,7 @@
 #include "platform/app/engine.h"
 #include "platform/audio/audio_module.h"
 #include "platform/gui/gui_module.h"
+#include "platform/nav/nav_geometry.h"
 #include "platform/nav/nav_module.h"
 #include "platform/physics/physics_module.h"
 #include "platform/render/render_module.h"
@@ -18,7 +19,13 @@ void addStandardModules(Engine& engine, bool headless) {
     if (!headless) engine.addModule(std::make_unique<render::RenderModule>());
     engine.addModule(std::make_unique<gui::GuiModule>());
     engine.addModule(std::make_unique<physics::PhysicsModule>());
-    engine.addModule(std::make_unique<nav::NavModule>());
+    // Cities bake their navigation mesh from their static box colliders, plus any NavSurface.
+    auto nav = std::make_unique<nav::NavModule>();
+    nav->setGeometryCollector([](scene::Scene& scene, nav::NavGeometry& geometry) {
+        nav::NavModule::collectStaticBoxColliders(scene, geometry);
+        nav::NavModule::collectNavSurfaces(scene, geometry);
+    });
+    engine.addModule(std::move(nav));
     engine.addModule(std::make_unique<anim::AnimModule>());
     engine.addModule(std::make_unique<audio::AudioModule>(headless ? audio::Backend::recording
                                                                    : audio::Backend::openal));

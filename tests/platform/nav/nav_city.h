@@ -21,8 +21,8 @@ struct CityLayout {
     int rows = 15;
 };
 
-// The ground first, then columns × rows buildings (4.5 to 7 m wide, 3 to 30 m tall, turned up
-// to 10 degrees), each centred in its own lot so that streets of at least 3 m stay open.
+// The ground first, then columns × rows buildings (4 to 6 m wide, 3 to 30 m tall, turned up to
+// 10 degrees), each centred in its own lot; with 10 m lots, streets of at least 3 m stay open.
 inline std::vector<CityBox> makeCity(const CityLayout& layout = {}) {
     std::vector<CityBox> boxes;
     boxes.push_back({{0, -0.5f, 0}, 0, {layout.side, 1, layout.side}});
@@ -34,7 +34,7 @@ inline std::vector<CityBox> makeCity(const CityLayout& layout = {}) {
     float lotX = layout.side / float(layout.columns), lotZ = layout.side / float(layout.rows);
     for (int r = 0; r < layout.rows; ++r) {
         for (int c = 0; c < layout.columns; ++c) {
-            float w = 4.5f + 2.5f * next(), d = 4.5f + 2.5f * next(), h = 3 + 27 * next();
+            float w = 4 + 2 * next(), d = 4 + 2 * next(), h = 3 + 27 * next();
             float yaw = (next() - 0.5f) * 20;
             Vec3 center{-layout.side / 2 + (float(c) + 0.5f) * lotX, h / 2,
                         -layout.side / 2 + (float(r) + 0.5f) * lotZ};
@@ -42,6 +42,17 @@ inline std::vector<CityBox> makeCity(const CityLayout& layout = {}) {
         }
     }
     return boxes;
+}
+
+// Street crossings that are not on the city's edge: corners of lots, column by column.
+inline std::vector<Vec3> cityCrossings(const CityLayout& layout = {}) {
+    std::vector<Vec3> out;
+    float lotX = layout.side / float(layout.columns), lotZ = layout.side / float(layout.rows);
+    for (int c = 1; c < layout.columns; ++c)
+        for (int r = 1; r < layout.rows; ++r)
+            out.push_back(
+                {-layout.side / 2 + float(c) * lotX, 0, -layout.side / 2 + float(r) * lotZ});
+    return out;
 }
 
 inline Mat4 cityBoxToWorld(const CityBox& b) {

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cmath>
 #include <memory>
+#include <system_error>
 #include <thread>
 
 #include "platform/nav/nav_geometry.h"
@@ -27,7 +28,8 @@ struct RecastDeleter {
     void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p); }
     void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); }
 };
-template <class T> using RecastPtr = std::unique_ptr<T, RecastDeleter>;
+template <class T>
+using RecastPtr = std::unique_ptr<T, RecastDeleter>;
 
 struct Rect {
     float minX, minZ, maxX, maxZ;
@@ -85,7 +87,9 @@ Rect footprint(const Vec3* points, int count) {
 void prepareFootprints(BakeInput& in) {
     const std::vector<float>& v = in.geometry->vertices();
     const std::vector<int>& t = in.geometry->triangles();
-    auto vertex = [&v](int i) { return Vec3{v[size_t(i) * 3], v[size_t(i) * 3 + 1], v[size_t(i) * 3 + 2]}; };
+    auto vertex = [&v](int i) {
+        return Vec3{v[size_t(i) * 3], v[size_t(i) * 3 + 1], v[size_t(i) * 3 + 2]};
+    };
     for (size_t i = 0; i + 2 < t.size(); i += 3) {
         Vec3 p[3] = {vertex(t[i]), vertex(t[i + 1]), vertex(t[i + 2])};
         in.triangleRects.push_back(footprint(p, 3));
@@ -93,7 +97,8 @@ void prepareFootprints(BakeInput& in) {
     for (const Mat4& box : in.geometry->boxes()) {
         Vec3 corners[8];
         for (int i = 0; i < 8; ++i)
-            corners[i] = box.transformPoint({i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f});
+            corners[i] = box.transformPoint(
+                {i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f});
         in.boxRects.push_back(footprint(corners, 8));
         Vec3 ax = box.transformDirection(Vec3::right()), ay = box.transformDirection(Vec3::up());
         Vec3 az = box.transformDirection(Vec3::forward());
@@ -145,7 +150,8 @@ void fillSolidBoxes(rcContext& ctx, const BakeInput& in, const rcConfig& cfg, co
                 float ymin, ymax;
                 if (!verticalExtent(in.boxToLocal[b], px, pz, ymin, ymax)) continue;
                 int smin = std::max(0, int(std::floor((ymin - cfg.bmin[1]) * ich)));
-                int smax = std::min(int(RC_SPAN_MAX_HEIGHT), int(std::floor((ymax - cfg.bmin[1]) * ich)));
+                int smax =
+                    std::min(int(RC_SPAN_MAX_HEIGHT), int(std::floor((ymax - cfg.bmin[1]) * ich)));
                 if (smax <= smin) continue;
                 rcAddSpan(&ctx, hf, x, z, (unsigned short)smin, (unsigned short)smax, RC_NULL_AREA,
                           cfg.walkableClimb);
@@ -159,21 +165,26 @@ struct TileResult {
     std::string error;
 };
 
+// Rasterises the triangles over this tile and fills the boxes. Returns false when Recast runs out
+// of memory; `empty` tells that no geometry reaches the tile.
 bool rasterize(rcContext& ctx, const BakeInput& in, const rcConfig& cfg, const Rect& tile,
-               rcHeightfield& hf) {
+               rcHeightfield& hf, bool& empty) {
     const std::vector<float>& verts = in.geometry->vertices();
     const std::vector<int>& allTris = in.geometry->triangles();
     std::vector<int> tris;
     for (size_t i = 0; i < in.triangleRects.size(); ++i)
         if (in.triangleRects[i].overlaps(tile))
-            tris.insert(tris.end(), allTris.begin() + long(i * 3), allTris.begin() + long(i * 3 + 3));
-    if (tris.empty()) return false;
+            tris.insert(tris.end(), allTris.begin() + long(i * 3),
+                        allTris.begin() + long(i * 3 + 3));
+    empty = tris.empty();
+    if (empty) return true;
     int nverts = int(verts.size() / 3), ntris = int(tris.size() / 3);
     std::vector<unsigned char> areas(size_t(ntris), RC_NULL_AREA);
     rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts.data(), nverts, tris.data(), ntris,
                             areas.data());
-    rcRasterizeTriangles(&ctx, verts.data(), nverts, tris.data(), areas.data(), ntris, hf,
-                         cfg.walkableClimb);
+    if (!rcRasterizeTriangles(&ctx, verts.data(), nverts, tris.data(), areas.data(), ntris, hf,
+                              cfg.walkableClimb))
+        return false;
     fillSolidBoxes(ctx, in, cfg, tile, hf);
     return true;
 }
@@ -233,13 +244,19 @@ TileResult bakeTile(const BakeInput& in, int tx, int tz) {
         out.error = "out of memory for the voxel grid";
         return out;
     }
-    if (!rasterize(ctx, in, cfg, tile, *solid)) return out;  // nothing here
+    bool empty = false;
+    if (!rasterize(ctx, in, cfg, tile, *solid, empty)) {
+        out.error = "out of memory while rasterising";
+        return out;
+    }
+    if (empty) return out;
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
     rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
     rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
 
     RecastPtr<rcCompactHeightfield> chf(rcAllocCompactHeightfield());
-    if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf)) {
+    if (!chf ||
+        !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf)) {
         out.error = "building the compact heightfield failed";
         return out;
     }
@@ -250,7 +267,8 @@ TileResult bakeTile(const BakeInput& in, int tx, int tz) {
         return out;
     }
     RecastPtr<rcContourSet> contours(rcAllocContourSet());
-    if (!contours || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours)) {
+    if (!contours ||
+        !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours)) {
         out.error = "tracing the walkable outlines failed";
         return out;
     }
@@ -324,17 +342,22 @@ NavBakeResult NavMeshBaker::bake(const NavGeometry& geometry, const NavBakeConfi
         for (int i = next++; i < count; i = next++)
             results[size_t(i)] = bakeTile(in, i % in.tilesX, i / in.tilesX);
     };
-    int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, std::min(count, kMaxBakeThreads));
+    int threads =
+        std::clamp(int(std::thread::hardware_concurrency()), 1, std::min(count, kMaxBakeThreads));
     std::vector<std::thread> pool;
-    for (int t = 1; t < threads; ++t) pool.emplace_back(work);
+    try {
+        for (int t = 1; t < threads; ++t) pool.emplace_back(work);
+    } catch (const std::system_error&) {
+        // Fewer helpers than hoped (thread limit reached): the ones running share the tiles.
+    }
     work();
     for (auto& t : pool) t.join();
 
     for (int i = 0; i < count; ++i) {
         TileResult& r = results[size_t(i)];
         if (!r.error.empty()) {
-            out.error = "tile " + std::to_string(i % in.tilesX) + "," + std::to_string(i / in.tilesX) +
-                        ": " + r.error;
+            out.error = "tile " + std::to_string(i % in.tilesX) + "," +
+                        std::to_string(i / in.tilesX) + ": " + r.error;
             out.mesh = {};
             return out;
         }

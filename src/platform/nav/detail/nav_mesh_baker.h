@@ -24,7 +24,7 @@ struct NavMeshData {
     float origin[3] = {0, 0, 0};
     float tileSize = 0;  // metres
     int maxTiles = 0;
-    int maxPolys = 0;  // per tile
+    int maxPolys = 0;                               // per tile
     std::vector<std::vector<unsigned char>> tiles;  // Detour tile data; empty tiles left out
 };
 

@@ -1,0 +1,61 @@
+#include "platform/anim/anim_module.h"
+
+#include <algorithm>
+
+#include "platform/anim/animation.h"
+#include "platform/anim/clip_library.h"
+#include "platform/app/engine.h"
+#include "platform/scene/scene.h"
+
+namespace platform::anim {
+
+AnimModule::AnimModule() = default;
+
+AnimModule::~AnimModule() {
+    for (Animation* a : players_) a->module_ = nullptr;
+}
+
+AnimModule* AnimModule::current() {
+    auto* engine = app::Engine::current();
+    return engine ? engine->module<AnimModule>() : nullptr;
+}
+
+void AnimModule::sceneStarted(scene::Scene& scene) {
+    std::vector<Animation*> found;
+    for (auto& root : scene.roots()) root->getComponentsInChildren(found, false);
+    for (Animation* a : found)
+        if (!a->module_ && a->isActiveAndEnabled() && a->createdDone()) attach(*a);
+}
+
+void AnimModule::afterRoutines(float seconds) {
+    if (seconds <= 0) return;
+    // An advance sets transforms only; it cannot enable or disable players.
+    for (Animation* a : players_) a->advance(seconds);
+}
+
+ClipLibrary& AnimModule::clips() {
+    if (!clips_) {
+        auto* engine = app::Engine::current();
+        clips_ =
+            std::make_unique<ClipLibrary>(engine ? engine->contentDir() : std::string("content"));
+    }
+    return *clips_;
+}
+
+void AnimModule::attach(Animation& animation) {
+    if (animation.module_ == this) return;
+    players_.push_back(&animation);
+    animation.module_ = this;
+}
+
+void AnimModule::detach(Animation& animation) {
+    if (animation.module_ != this) return;
+    players_.erase(std::remove(players_.begin(), players_.end(), &animation), players_.end());
+    animation.module_ = nullptr;
+}
+
+void registerAnimComponents() {
+    scene::TypeRegistry::instance().add<Animation>("Animation");
+}
+
+}  // namespace platform::anim

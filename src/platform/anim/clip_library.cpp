@@ -1,0 +1,34 @@
+#include "platform/anim/clip_library.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/services/log.h"
+
+namespace platform::anim {
+
+ClipLibrary::ClipLibrary(std::string contentDir) : contentDir_(std::move(contentDir)) {}
+
+const Clip* ClipLibrary::get(std::string_view name) {
+    std::string key(name);
+    if (auto it = clips_.find(key); it != clips_.end()) return it->second.get();
+    std::unique_ptr<Clip>& slot = clips_[key];
+    std::string relative = "clips/" + key + ".json";
+    std::ifstream in(std::filesystem::path(contentDir_) / relative, std::ios::binary);
+    if (!in) {
+        log::error(relative + ": no such clip in " + contentDir_);
+        return nullptr;
+    }
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string error;
+    std::optional<Clip> clip = Clip::parse(text, key, relative, error);
+    if (!clip) {
+        log::error(error);
+        return nullptr;
+    }
+    slot = std::make_unique<Clip>(std::move(*clip));
+    return slot.get();
+}
+
+}  // namespace platform::anim

@@ -1,0 +1,247 @@
+#include "platform/anim/animation.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/anim/anim_module.h"
+#include "platform/anim/clip.h"
+#include "platform/app/engine.h"
+#include "platform/scene/object.h"
+#include "platform/scene/scene.h"
+#include "platform/store/log_capture.h"
+#include "platform/store/temp_folder.h"
+#include "platform/time/clock.h"
+
+namespace platform::anim {
+namespace {
+
+using testing::TempFolder;
+using testing::writeFile;
+
+// Over one second the arm slides from x = 0 to x = 2 and turns from yaw 0 to yaw 90.
+constexpr const char* kSwing = R"({
+  "length": 1,
+  "loop": %LOOP%,
+  "tracks": [
+    { "node": "Arm",
+      "position": [[0, 0, 0, 0], [1, 2, 0, 0]],
+      "rotation": [[0, 0, 0, 0], [1, 0, 90, 0]] }
+  ]
+})";
+
+std::string swing(bool loop) {
+    std::string text = kSwing;
+    text.replace(text.find("%LOOP%"), 6, loop ? "true" : "false");
+    return text;
+}
+
+// A rig object with a child "Arm" and an Animation that may play "swing", "swing_once" and
+// "lift" (which moves the arm up and names a missing hand too).
+class AnimationTest : public ::testing::Test {
+protected:
+    AnimationTest() {
+        writeFile(content.file("build.json"), R"({"scenes": []})");
+        std::filesystem::create_directories(content.path() / "clips");
+        writeFile(content.file("clips/swing.json"), swing(true));
+        writeFile(content.file("clips/swing_once.json"), swing(false));
+        writeFile(content.file("clips/lift.json"), R"({"length": 1, "tracks": [
+            {"node": "Arm/Hand", "position": [[0, 0, 0, 0], [1, 0, 1, 0]]},
+            {"node": "Arm", "position": [[0, 0, 0, 0], [1, 0, 3, 0]]}]})");
+        engine = std::make_unique<app::Engine>(nullptr, nullptr, content.path().string());
+        engine->addModule(std::make_unique<AnimModule>());
+        auto s = std::make_unique<scene::Scene>("animtest", 0);
+        rig = s->createObject("Rig");
+        arm = s->createObject("Arm", rig);
+        player = rig->addComponent<Animation>();
+        player->clips = {{"swing"}, {"swing_once"}, {"lift"}};
+        engine->setScene(std::move(s));
+        engine->frame(1 / 60.f);  // runs the start hooks
+    }
+    ~AnimationTest() override { time::setScale(1); }
+
+    void run(float seconds) {
+        for (int i = 0, n = int(seconds * 60 + 0.5f); i < n; ++i) engine->frame(1 / 60.f);
+    }
+    float armX() const { return arm->localPosition().x; }
+    float armYaw() const { return arm->localEulerAngles().y; }
+
+    TempFolder content;
+    std::unique_ptr<app::Engine> engine;
+    scene::Object* rig = nullptr;
+    scene::Object* arm = nullptr;
+    Animation* player = nullptr;
+};
+
+TEST_F(AnimationTest, PlayMovesTheNodeAlongItsKeys) {
+    struct Case {
+        const char* clip;
+        float seconds;
+        float x, yaw;
+        bool stillPlaying;
+    };
+    const Case cases[] = {
+        {"swing", 0.5f, 1.0f, 45, true},
+        {"swing", 1.25f, 0.5f, 22.5f, true},
+        {"swing_once", 0.5f, 1.0f, 45, true},
+        {"swing_once", 1.25f, 2.0f, 90, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.clip) + " after " + std::to_string(c.seconds) + " s");
+        ASSERT_TRUE(player->play(c.clip));
+        EXPECT_NEAR(armX(), 0, 1e-4f) << "play restarts from the first key";
+        run(c.seconds);
+        EXPECT_NEAR(armX(), c.x, 1e-3f);
+        EXPECT_NEAR(armYaw(), c.yaw, 0.05f);
+        EXPECT_EQ(player->isPlaying(c.clip), c.stillPlaying);
+    }
+}
+
+TEST_F(AnimationTest, StopHoldsThePose) {
+    player->play("swing");
+    run(0.5f);
+    player->stop();
+    run(0.5f);
+    EXPECT_NEAR(armX(), 1, 1e-3f);
+    EXPECT_FALSE(player->isPlaying("swing"));
+    EXPECT_FALSE(player->isPlaying());
+}
+
+TEST_F(AnimationTest, PlayingAnotherClipStopsTheFirst) {
+    player->play("swing");
+    run(0.5f);
+    player->play("lift");
+    EXPECT_FALSE(player->isPlaying("swing"));
+    EXPECT_TRUE(player->isPlaying("lift"));
+    run(0.5f);
+    EXPECT_NEAR(arm->localPosition().y, 1.5f, 1e-3f);
+    EXPECT_NEAR(armX(), 0, 1e-3f) << "lift's keys hold x at 0";
+}
+
+TEST_F(AnimationTest, SetSpeedDoublesProgressAndIsKeptAcrossPlays) {
+    player->setSpeed("swing", 2);
+    player->play("swing");
+    run(0.25f);
+    EXPECT_NEAR(armX(), 1, 1e-3f);
+    player->play("swing");
+    run(0.25f);
+    EXPECT_NEAR(armX(), 1, 1e-3f);
+    EXPECT_FLOAT_EQ(player->speed("swing"), 2);
+    EXPECT_FLOAT_EQ(player->speed("lift"), 1);
+}
+
+TEST_F(AnimationTest, TimeScaleZeroFreezesPlayback) {
+    player->play("swing");
+    run(0.25f);
+    time::setScale(0);
+    run(1);
+    EXPECT_NEAR(armX(), 0.5f, 1e-3f);
+    EXPECT_TRUE(player->isPlaying("swing"));
+    time::setScale(1);
+    run(0.25f);
+    EXPECT_NEAR(armX(), 1, 1e-3f);
+}
+
+TEST_F(AnimationTest, DisabledPlayerDoesNotAdvance) {
+    player->play("swing");
+    run(0.25f);
+    player->setEnabled(false);
+    run(0.5f);
+    EXPECT_NEAR(armX(), 0.5f, 1e-3f);
+    player->setEnabled(true);
+    run(0.25f);
+    EXPECT_NEAR(armX(), 1, 1e-3f);
+}
+
+TEST_F(AnimationTest, MissingNodeSkipsItsTrackAndIsLoggedOnce) {
+    TempFolder logs;
+    testing::LogCapture capture(logs);
+    player->play("lift");
+    run(0.5f);
+    player->play("lift");
+    run(0.5f);
+    EXPECT_NEAR(arm->localPosition().y, 1.5f, 1e-3f) << "the other track still plays";
+    std::string text = capture.text();
+    size_t first = text.find("Arm/Hand");
+    ASSERT_NE(first, std::string::npos) << text;
+    EXPECT_EQ(text.find("Arm/Hand", first + 1), std::string::npos) << text;
+}
+
+TEST_F(AnimationTest, UnknownOrUnlistedClipDoesNotPlay) {
+    TempFolder logs;
+    testing::LogCapture capture(logs);
+    EXPECT_FALSE(player->play("dance"));
+    player->clips.push_back({"missing"});
+    EXPECT_FALSE(player->play("missing"));
+    EXPECT_FALSE(player->isPlaying());
+    EXPECT_NE(capture.text().find("clips/missing.json"), std::string::npos) << capture.text();
+}
+
+TEST_F(AnimationTest, PlayOnStartStartsWithTheFirstFrame) {
+    auto s = std::make_unique<scene::Scene>("again", 0);
+    scene::Object* r = s->createObject("Rig");
+    scene::Object* a = s->createObject("Arm", r);
+    auto* p = r->addComponent<Animation>();
+    p->clips = {{"swing"}};
+    p->playOnStart = "swing";
+    engine->setScene(std::move(s));
+    run(0.5f);
+    EXPECT_TRUE(p->isPlaying("swing"));
+    EXPECT_NEAR(a->localPosition().x, 1, 0.04f);
+}
+
+TEST(AnimationValidate, PlayOnStartMustNameAListedClip) {
+    Animation a;
+    a.clips = {{"walk"}};
+    a.playOnStart = "run";
+    EXPECT_EQ(a.validate(), "playOnStart: expected the name of one of its clips");
+    a.playOnStart = "walk";
+    EXPECT_EQ(a.validate(), "");
+}
+
+TEST(ClipParse, BadFilesNameTheFileThePlaceAndWhatWasExpected) {
+    struct Case {
+        const char* json;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"({"tracks": []})", "clips/c.json: length: expected a length in seconds"},
+        {R"({"length": 0, "tracks": []})",
+         "clips/c.json: length: expected a length above 0 seconds"},
+        {R"({"length": 1, "loop": "yes", "tracks": []})",
+         "clips/c.json: loop: expected true or false, not a string"},
+        {R"({"length": 1})", "clips/c.json: tracks: expected a list of tracks"},
+        {R"({"length": 1, "speed": 2, "tracks": []})",
+         "clips/c.json: speed: expected no such key (length, loop, tracks)"},
+        {R"({"length": 1, "tracks": [{"position": []}]})",
+         "clips/c.json: tracks[0].node: expected a node path (text)"},
+        {R"({"length": 1, "tracks": [{"node": "A", "position": [[0, 1, 2]]}]})",
+         "clips/c.json: tracks[0].position[0]: expected [time, x, y, z]"},
+        {R"({"length": 1, "tracks": [{"node": "A", "rotation": [[0.5, 0, 0, 0], [0.2, 0, 0, 0]]}]})",
+         "clips/c.json: tracks[0].rotation[1][0]: expected a time no earlier than the key before"},
+        {R"({"length": 1, "tracks": [{"node": "A", "position": [[2, 0, 0, 0]]}]})",
+         "clips/c.json: tracks[0].position[0][0]: expected a time from 0 to the clip's length"},
+        {R"({"length": 1, "tracks": [{"node": "A", "positon": []}]})",
+         "clips/c.json: tracks[0].positon: expected no such key (node, position, rotation)"},
+        {R"({"length": 1, )", "clips/c.json: byte"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        std::string error;
+        EXPECT_FALSE(Clip::parse(c.json, "c", "clips/c.json", error).has_value());
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+    }
+}
+
+TEST(ClipSample, HoldsTheEndKeysAndInterpolatesBetween) {
+    const std::vector<ClipKey> keys = {{0.5f, {0, 0, 0}}, {1.0f, {0, 360, 0}}};
+    EXPECT_EQ(Clip::sample(keys, 0, {}).y, 0);
+    EXPECT_NEAR(Clip::sample(keys, 0.75f, {}).y, 180, 1e-3f)
+        << "angles move linearly, not the short way";
+    EXPECT_EQ(Clip::sample(keys, 5, {}).y, 360);
+    EXPECT_EQ(Clip::sample({}, 0.3f, {1, 2, 3}), (Vec3{1, 2, 3}));
+}
+
+}  // namespace
+}  // namespace platform::anim
