@@ -6,7 +6,17 @@
 #include "game/flow/levels.h"
 #include "game/flow/mission.h"
 #include "game/flow/options.h"
+#include "game/player/cartridge.h"
 #include "game/player/fire.h"
+#include "game/player/fps_walker_enhanced.h"
+#include "game/player/hs.h"
+#include "game/player/player_look.h"
+#include "game/player/selector_movement.h"
+#include "game/world/add_explosion.h"
+#include "game/world/city_map.h"
+#include "game/world/end_existence.h"
+#include "game/world/end_splat.h"
+#include "game/world/enemy.h"
 #include "platform/app/platform_components.h"
 #include "platform/scene/reflect.h"
 
@@ -24,6 +34,17 @@ void registerComponents() {
     r.add<LevelMenuLink>("LevelMenuLink");
     // Player.
     r.add<fire>("fire");
+    r.add<hs>("hs");
+    r.add<cartridge>("cartridge");
+    r.add<FPSWalkerEnhanced>("FPSWalkerEnhanced");
+    r.add<SelectorMovement>("SelectorMovement");
+    r.add<PlayerLook>("PlayerLook");
+    // Enemies and world.
+    r.add<enemy>("enemy");
+    r.add<addExplosion>("addExplosion");
+    r.add<endExistence>("endExistence");
+    r.add<endSplat>("endSplat");
+    r.add<CityMap>("CityMap");
 }
 
 }  // namespace game

@@ -3,10 +3,18 @@
 #include <string>
 
 #include "game/flow/progress_keys.h"
+#include "game/flow/scene_names.h"
 #include "game/player/fire.h"
+#include "platform/app/engine.h"
+#include "platform/app/settings.h"
+#include "platform/audio/audio.h"
 #include "platform/scene/scene.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/services/app_services.h"
 #include "platform/services/log.h"
 #include "platform/store/prefs.h"
+#include "platform/time/clock.h"
+#include "platform/ui/button.h"
 #include "platform/ui/graphic.h"
 
 namespace game {
@@ -160,6 +168,105 @@ platform::time::Routine mission::findanddefuseFunction() {
     setActive(findanddefuse, false, "findanddefuse", 0);
 }
 
+fire* mission::weapon() const {
+    return cameraposition ? cameraposition->getComponent<fire>() : nullptr;
+}
+
+fire* mission::playerWeapon() const {
+    Object* camera = player ? player->child(0) : nullptr;
+    return camera ? camera->getComponent<fire>() : nullptr;
+}
+
+platform::time::Routine mission::FinishLevel() {
+    fire* shooter = weapon();
+    if (!shooter) {
+        platform::log::warning("mission: the main camera has no fire component; no completion");
+        co_return;
+    }
+    isisRatsKilled = shooter->enemyKilledAmount;
+    if (isisInLevel != isisRatsKilled || bombDefused != 1) co_return;
+
+    shooter->levelComplete = 1;
+    shooter->winAnim();
+    platform::audio::playClipAtPoint(endSound, cameraposition->position(),
+                                     float(store::getInt(ProgressKeys::volume)));
+    co_await platform::time::seconds(0.2f);
+
+    recordWin();
+    co_await platform::time::seconds(1.5f);
+
+    setActive(successMenu, true, "successMenu", 0);
+    platform::time::setScale(0);
+}
+
+// Accumulating keys are read, added to and written with nothing in between.
+void mission::recordWin() {
+    const int levelNumber = store::getInt(ProgressKeys::levelClick);
+    store::setInt(ProgressKeys::levelFinished(levelNumber), 1);
+    setActive(replay, false, "replay", 0);
+    setActive(nextLevel, true, "nextLevel", 0);
+    setText(isisKilled, "Rats killed: " + std::to_string(isisRatsKilled), "isisKilled");
+    nextLevelValue = levelNumber + 1;
+    store::setInt(ProgressKeys::level(nextLevelValue), 1);
+    store::setInt(ProgressKeys::tkilled, store::getInt(ProgressKeys::tkilled) + isisInLevel);
+    store::setInt(ProgressKeys::bestScore,
+                  store::getInt(ProgressKeys::bestScore) + levelScore(isisInLevel));
+    AchieveCity();
+}
+
+void mission::AchieveCity() {
+    const int city = store::getInt(ProgressKeys::levelCity);
+    if (!ProgressKeys::isCity(city)) return;
+    if (store::getInt(ProgressKeys::levelClick) != ProgressKeys::lastLevelOfCity(city)) return;
+    store::setInt(ProgressKeys::cityCompletedKey(city), 1);
+}
+
+void mission::NextLevel() {
+    const int levelNumber = store::getInt(ProgressKeys::levelClick);
+    const bool lastOfCity = ProgressKeys::isLevel(levelNumber) &&
+                            levelNumber % ProgressKeys::levelsPerCity == 0;
+    if (lastOfCity) {
+        platform::scene::load(SceneNames::cityCompleteIndex);
+        return;
+    }
+    store::setInt(ProgressKeys::levelClick, levelNumber + 1);
+    platform::scene::load(platform::scene::activeBuildIndex());
+}
+
+void mission::refillAd() {
+    auto* button = adButton ? adButton->getComponent<platform::ui::Button>() : nullptr;
+    if (button)
+        button->interactable = false;
+    else
+        platform::log::warning("mission: adButton has no button; not disabled");
+
+    const int32_t online = store::getInt(ProgressKeys::internetOn);
+    if (online == 1 && refilmonkey == 0) {
+        if (fire* shooter = playerWeapon()) {
+            shooter->ammoAmount = 30;
+            shooter->cartridges += 1;
+            shooter->Ammo();
+            shooter->healthAmount = 100;
+            shooter->playerHit();
+        } else {
+            platform::log::warning("mission: the player has no fire component; nothing refilled");
+        }
+        refilmonkey = 1;
+    }
+    if (online == 0) setActive(notOnline, true, "notOnline", 0);
+}
+
+void mission::rategame() {
+    const auto& links = platform::app::settings().store;
+    platform::services::openUrl(platform::services::storeDetailsUrl(links.host, links.gamePackage));
+}
+
+void mission::Orvanel() {
+    const auto& links = platform::app::settings().store;
+    platform::services::openUrl(
+        platform::services::storeDetailsUrl(links.host, links.sisterPackage));
+}
+
 std::string mission::validate() const {
     if (enemySection.size() < kEnemySections)
         return "enemySection: expected at least 5 objects, got " +
@@ -189,7 +296,13 @@ void mission::describe(platform::scene::TypeBuilder<mission>& t) {
         .internal("refilmonkey", &mission::refilmonkey)
         .field("notOnline", &mission::notOnline)
         .field("adButton", &mission::adButton)
-        .operation("findanddefuseFunction", &mission::findanddefuseFunction);
+        .operation("findanddefuseFunction", &mission::findanddefuseFunction)
+        .operation("FinishLevel", &mission::FinishLevel)
+        .operation("NextLevel", &mission::NextLevel)
+        .operation("AchieveCity", &mission::AchieveCity)
+        .operation("refillAd", &mission::refillAd)
+        .operation("rategame", &mission::rategame)
+        .operation("Orvanel", &mission::Orvanel);
 }
 
 }  // namespace game

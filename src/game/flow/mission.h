@@ -18,6 +18,8 @@
 
 namespace game {
 
+class fire;
+
 // One row of the level table.
 struct LevelRow {
     static constexpr int maxActivations = 8;
@@ -70,13 +72,33 @@ public:
     // set-up on the bomb level.
     platform::time::Routine findanddefuseFunction();
 
-    // Built with level completion.
+    // The completion test, started by a dying enemy after each kill and by the bomb after its
+    // defusal, on themselves (the routine lives as long as its starter's object). When the
+    // kills equal isisInLevel and no bomb is armed: the weapon stops and the victory gesture and
+    // sound play; 0.2 s later the win is recorded ("levelFinished" + N, "level" + (N + 1),
+    // "Tkilled", "BestScore", the city flag) and the buttons swap; 1.5 s later the success
+    // panel shows and the time scale becomes 0. Otherwise it ends at once, changing only
+    // isisRatsKilled. Each start tests afresh.
     platform::time::Routine FinishLevel();
+    // The next-level button: after a city's last level (5, 10, 15, 20) loads the scene with
+    // build index 6; otherwise raises "levelClick" and loads this scene again. Loads happen at
+    // the end of the frame; the time scale is left as it is.
     void NextLevel();
+    // Called by the win: writes the completion flag of the city whose last level this is
+    // ("levelCity" and "levelClick" name it); any other pair writes nothing.
     void AchieveCity();
+    // The advert-refill button: disables itself for the rest of the scene; online, and once
+    // per scene, fills the magazine (30), adds a spare magazine and restores health (100);
+    // offline it shows the notOnline notice instead.
     void refillAd();
+    // Rate and sister-app buttons: open the store's app-details page of the game's own package
+    // or of the sister app (settings: store.host, store.gamePackage, store.sisterPackage).
     void rategame();
     void Orvanel();
+
+    // Points added to "BestScore" for completing a level of `isisInLevel` enemies.
+    static constexpr int32_t pointsPerEnemy = 75;
+    static int32_t levelScore(int32_t isisInLevel) { return pointsPerEnemy * isisInLevel; }
 
     // The row of a level chosen in a city, or nullptr when the level lies outside the city.
     static const LevelRow* levelRow(int city, int levelNumber);
@@ -90,6 +112,10 @@ private:
     void placePlayer(platform::Vec3 position, float yawDegrees);
     void showFullKillCount();
     void activateEnemySection(int section);
+    // The weapon on cameraposition, and the one on the first child of player; nullptr when absent.
+    fire* weapon() const;
+    fire* playerWeapon() const;
+    void recordWin();
 };
 
 }  // namespace game

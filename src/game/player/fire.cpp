@@ -1,18 +1,401 @@
 #include "game/player/fire.h"
 
+#include <array>
+#include <limits>
+
+#include "game/flow/mission.h"
+#include "game/flow/progress_keys.h"
+#include "game/flow/scene_names.h"
+#include "game/player/hs.h"
+#include "game/world/enemy.h"
+#include "platform/anim/animation.h"
+#include "platform/audio/audio.h"
+#include "platform/gui/gui.h"
+#include "platform/input/input.h"
+#include "platform/input/mouse_capture.h"
+#include "platform/physics/capsule_collider.h"
+#include "platform/physics/collider.h"
+#include "platform/random/random.h"
+#include "platform/render/camera.h"
+#include "platform/render/window.h"
+#include "platform/scene/object.h"
 #include "platform/scene/scene.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/scene/spawn.h"
+#include "platform/store/prefs.h"
+#include "platform/time/clock.h"
+#include "platform/ui/graphic.h"
 
 namespace game {
 
-void spreading::describe(platform::scene::RecordBuilder<spreading>& r) {
-    r.field("spread", &spreading::spread)
-        .field("maxSpread", &spreading::maxSpread)
-        .field("minSpread", &spreading::minSpread)
-        .field("spreadPerSecond", &spreading::spreadPerSecond)
-        .field("decreasePerSecond", &spreading::decreasePerSecond);
+namespace {
+
+using platform::Color;
+using platform::scene::Object;
+using platform::scene::ObjectRef;
+
+constexpr std::string_view kShotClip = "Hands.001|Shot";
+constexpr std::string_view kReloadClip = "Hands.001|Reload1";
+constexpr std::string_view kVictoryClip = "Hands.001|Peace";
+
+constexpr int kIcons = 10;
+// Icon i (from the top, 9 down to 0) hides below these amounts; a strip hides from the top and
+// stops at the first amount that is not below.
+constexpr std::array<int32_t, kIcons> kAmmoHideBelow = {27, 24, 21, 18, 15, 12, 9, 6, 3, 1};
+constexpr std::array<int32_t, kIcons> kHealthHideBelow = {90, 80, 70, 60, 50, 40, 30, 20, 10, 1};
+
+void setActive(const ObjectRef& o, bool active) {
+    if (o) o->setActive(active);
 }
 
-void fire::created() { playercameraposition = platform::scene::findWithTag("MainCamera"); }
+platform::ui::Text* labelOf(const ObjectRef& o) {
+    return o ? o->getComponent<platform::ui::Text>() : nullptr;
+}
+
+void setLabel(const ObjectRef& o, std::string text) {
+    if (auto* label = labelOf(o)) label->text = std::move(text);
+}
+
+void showFirstIcons(const ObjectRef& strip) {
+    if (!strip) return;
+    for (size_t i = 0; i < kIcons; ++i)
+        if (Object* icon = strip->child(i)) icon->setActive(true);
+}
+
+void hideIconsFromTop(const ObjectRef& strip, int32_t amount,
+                      const std::array<int32_t, kIcons>& hideBelow) {
+    for (size_t k = 0; k < kIcons; ++k) {
+        if (amount >= hideBelow[k]) return;
+        if (!strip) continue;
+        if (Object* icon = strip->child(kIcons - 1 - k)) icon->setActive(false);
+    }
+}
+
+platform::anim::Animation* animationOf(const ObjectRef& o) {
+    return o ? o->getComponent<platform::anim::Animation>() : nullptr;
+}
+
+void setImageSprite(const ObjectRef& o, const platform::scene::Sprite& sprite) {
+    if (auto* image = o ? o->getComponent<platform::ui::Image>() : nullptr) image->sprite = sprite;
+}
+
+void setImageColor(const ObjectRef& o, Color color) {
+    if (auto* image = o ? o->getComponent<platform::ui::Image>() : nullptr) image->color = color;
+}
+
+float soundVolume() { return float(platform::store::getInt(ProgressKeys::volume)); }
+
+}  // namespace
+
+// --- Creation, hooks ---
+
+void fire::created() {
+    tex = std::make_unique<platform::gui::Texture>(1, 1);
+    SetColor(*tex, crosshairColor);
+    lineStyle.normalBackground = tex.get();
+    playercameraposition = platform::scene::findWithTag("MainCamera");
+}
+
+void fire::start() { startRoutine(levelStart()); }
+
+void fire::physicsStep() { aim(); }
+
+void fire::frame() {
+    if (platform::render::focusLostThisFrame() && playing()) Pause();
+}
+
+void fire::triggerEnter(platform::physics::Collider& other) {
+    if (!other.object().compareTag("hurt")) return;
+    startRoutine(hurt());
+}
+
+// --- Weapon ---
+
+void fire::aim() {
+    auto* camera = playercameraposition
+                       ? playercameraposition->getComponent<platform::render::Camera>()
+                       : nullptr;
+    if (!camera) camera = platform::render::Camera::main();
+    if (camera) ray = camera->viewportPointToRay({0.5f, 0.5f});
+
+    if (platform::input::keyDown("O")) winAnim();
+
+    hit = {};
+    if (!platform::physics::raycast(ray, std::numeric_limits<float>::infinity(), hit)) return;
+    Object* struck = hit.bodyObject();
+    if (struck && (struck->compareTag("Enemy") || struck->compareTag("HeadShot"))) {
+        crosshairColor = Color::red();
+        SetColor(*tex, crosshairColor);
+        enemyHit = true;
+    } else {
+        crosshairColor = Color::white();
+        SetColor(*tex, crosshairColor);
+    }
+}
+
+void fire::shootButtonDown() { invokeRepeating("Shoot", 0.0001f, 0.35f); }
+
+void fire::shootButtonUp() {
+    cancelInvoke("Shoot");
+    playedHit = false;
+}
+
+void fire::Shoot() {
+    if (ammoAmount == 0) playAtCamera(outofammo);
+    if (ammoAmount < 1 || levelComplete != 0) {
+        spread.spread -= spread.decreasePerSecond * platform::time::deltaTime();
+    } else {
+        fireBullet();
+    }
+    spread.clamp();
+}
+
+void fire::fireBullet() {
+    spread.spread += spread.spreadPerSecond * platform::time::deltaTime();
+    if (auto* animation = animationOf(ani)) {
+        animation->setSpeed(kShotClip, 10);
+        animation->play(kShotClip);
+    }
+    ammoAmount -= 1;
+    Ammo();
+    playAtCamera(shootSound);
+
+    hit = {};
+    if (!platform::physics::raycast(ray, std::numeric_limits<float>::infinity(), hit)) return;
+    if (playedHit) return;
+    resolveHit();
+}
+
+void fire::resolveHit() {
+    Object* struck = hit.object;
+    if (!struck) return;
+    const platform::Quat splatTurn = platform::Quat::euler(0, 90, 0);
+    if (struck->compareTag("Enemy")) {
+        if (bulletSplat) platform::scene::spawn(bulletSplat, hit.point, splatTurn);
+        if (auto* fighter = struck->getComponent<enemy>()) {
+            fighter->health -= 20;
+            fighter->DelayedDetonate();
+        }
+    } else if (struck->compareTag("HeadShot")) {
+        if (bulletSplat) platform::scene::spawn(bulletSplat, hit.point, splatTurn);
+        if (auto* zone = struck->getComponent<hs>()) zone->headshot();
+    } else if (struck->compareTag("prac")) {
+        size_t index = size_t(platform::random::range(0, 2));
+        if (index < bulletHole.size() && bulletHole[index])
+            platform::scene::spawn(bulletHole[index], hit.point,
+                                   platform::Quat::fromTo(platform::Vec3::forward(), hit.normal));
+    }
+}
+
+void fire::playAtCamera(const platform::scene::SoundClip& clip) {
+    if (!playercameraposition) return;
+    platform::audio::playClipAtPoint(clip, playercameraposition->position(), soundVolume());
+}
+
+// --- Ammunition ---
+
+void fire::Ammo() {
+    if (ammoAmount == 30) showFirstIcons(ammoUI);
+    setLabel(ammoUItext, std::to_string(ammoAmount));
+    setLabel(cartridgeUItext, std::to_string(cartridges));
+    hideIconsFromTop(ammoUI, ammoAmount, kAmmoHideBelow);
+}
+
+void fire::reloadCartridges() {
+    if (cartridges <= 0 || ammoAmount == 30) return;
+    if (auto* animation = animationOf(ani)) animation->play(kReloadClip);
+    playAtCamera(reLoadSound);
+    ammoAmount = 30;
+    cartridges -= 1;
+    showFirstIcons(ammoUI);
+    setLabel(ammoUItext, std::to_string(ammoAmount));
+    setLabel(cartridgeUItext, std::to_string(cartridges));
+}
+
+// --- Health and death ---
+
+void fire::playerHit() {
+    if (healthAmount == 100) showFirstIcons(healthUI);
+    setLabel(healthUItext, std::to_string(healthAmount));
+    hideIconsFromTop(healthUI, healthAmount, kHealthHideBelow);
+}
+
+platform::time::Routine fire::shotByEnemy() { return hurt(); }
+
+platform::time::Routine fire::hurt() {
+    if (healthAmount > 0) {
+        healthAmount -= 10;
+        playAtCamera(bodyHit);
+        if (healthAmount < 0) healthAmount = 0;
+    }
+    playerHit();
+    setActive(hurtFrame, true);
+    co_await platform::time::seconds(0.2f);
+    setActive(hurtFrame, false);
+    startRoutine(deathFunction());
+}
+
+platform::time::Routine fire::deathFunction() {
+    if (healthAmount >= 1 || deathFunctionCall != 0) co_return;
+    if (auto* capsule = bodyCapsule()) capsule->height = 0.6f;
+    setActive(hurtFrame, true);
+    adNumber += 1;
+    pausedOrDead = 1;
+    deathFunctionCall = 1;
+    isDead = 1;
+    auto sisterAppDue = [] {
+        return adNumber > 1 && platform::store::getInt(ProgressKeys::internetOn) == 1;
+    };
+    if (sisterAppDue()) setActive(hurtNow, true);
+    co_await platform::time::seconds(1.5f);
+    if (sisterAppDue()) {
+        setActive(Orvanel, true);
+        platform::store::setInt(ProgressKeys::showAd, 2);
+        adNumber = 0;
+    }
+    Pause();
+}
+
+platform::physics::CapsuleCollider* fire::bodyCapsule() const {
+    Object* head = object().parent();
+    Object* body = head ? head->parent() : nullptr;
+    return body ? body->getComponent<platform::physics::CapsuleCollider>() : nullptr;
+}
+
+// --- The level's tally ---
+
+std::string fire::killCounterText() const {
+    return std::to_string(enemyKilledAmount) + " /" + std::to_string(ratsInLevel) +
+           " terrorists killed";
+}
+
+platform::time::Routine fire::levelStart() {
+    platform::store::setInt(ProgressKeys::volume, 1);
+    platform::time::setScale(1);
+    platform::input::setMouseCaptured(true);
+    co_await platform::time::seconds(3);
+    int levelNumber = platform::store::getInt(ProgressKeys::levelClick);
+    if (platform::store::getInt(ProgressKeys::levelFinished(levelNumber)) == 1 ||
+        thisLevelPlay == 1)
+        co_return;
+    Object* level = platform::scene::findWithTag("level");
+    auto* levelMission = level ? level->getComponent<mission>() : nullptr;
+    if (!levelMission) co_return;
+    ratsInLevel = levelMission->isisInLevel;
+    setLabel(ratskilledText, killCounterText());
+}
+
+platform::time::Routine fire::alerts() {
+    auto* label = labelOf(ratskilledText);
+    if (!label) co_return;
+    label->text = killCounterText();
+    label->color = Color::red();
+    co_await platform::time::seconds(1.5f);
+    // The counter may have gone with its scene objects while we waited.
+    if (auto* still = labelOf(ratskilledText)) still->color = Color::white();
+}
+
+void fire::winAnim() {
+    winned = 1;
+    if (auto* animation = animationOf(ani)) {
+        animation->play(kVictoryClip);
+        animation->setSpeed(kVictoryClip, 1.2f);
+    }
+}
+
+// --- Crosshair ---
+
+void fire::SetColor(platform::gui::Texture& myTexture, Color myColor) {
+    for (int y = 0; y < myTexture.height(); ++y)
+        for (int x = 0; x < myTexture.width(); ++x) myTexture.setPixel(x, y, myColor);
+    myTexture.apply();
+}
+
+void fire::gui() {
+    float cx = float(platform::gui::screenWidth() / 2);
+    float cy = float(platform::gui::screenHeight() / 2);
+    if (!drawCrosshair) return;
+    const float w = width, h = height, s = spread.spread;
+    platform::gui::box({cx - w / 2, cy - (h + s), w, h}, lineStyle);
+    platform::gui::box({cx - w / 2, cy + s, w, h}, lineStyle);
+    platform::gui::box({cx + s, cy - w / 2, h, w}, lineStyle);
+    platform::gui::box({cx - (h + s), cy - w / 2, h, w}, lineStyle);
+}
+
+// --- Menu ---
+
+bool fire::playing() const {
+    bool menuOpen = MainMenu && MainMenu->activeSelf();
+    return pausedOrDead == 0 && !menuOpen && platform::time::scale() > 0;
+}
+
+void fire::Pause() {
+    Object* replayLabel = replayButton ? replayButton->child(0) : nullptr;
+    if (pausedOrDead == 0) setLabel(replayLabel, "continue");
+    if (pausedOrDead == 1) setLabel(replayLabel, "replay");
+    setLabel(enemiesKilledText, "terrorists Killed: " + std::to_string(enemyKilledAmount) + " / " +
+                                    std::to_string(ratsInLevel));
+    setActive(MainMenu, true);
+    setActive(shootButton, false);
+    platform::time::setScale(0);
+    platform::input::setMouseCaptured(false);
+}
+
+void fire::ExitMenu() {
+    setActive(MainMenu, false);
+    setActive(shootButton, true);
+    platform::time::setScale(1);
+    platform::input::setMouseCaptured(true);
+}
+
+void fire::replay() {
+    if (pausedOrDead == 0) ExitMenu();
+    if (pausedOrDead == 1) {
+        ExitMenu();
+        platform::scene::load(platform::scene::activeBuildIndex());
+    }
+}
+
+void fire::levelMainMenu() { platform::scene::load(SceneNames::levelMenu); }
+
+// --- View ---
+
+void fire::crouch() {
+    const bool crouching = crouchState == 0;
+    if (auto* capsule = bodyCapsule()) {
+        capsule->height = crouching ? 1.0f : 2.0f;
+        capsule->radius = crouching ? 0.7f : 1.0f;
+    }
+    setImageSprite(crouchButton, crouching ? spriteStand : spriteSit);
+}
+
+void fire::crouchUP() {
+    if (crouchState == 1) {
+        crouchState = 0;
+    } else if (crouchState == 0) {
+        crouchState = 1;
+    }
+}
+
+void fire::ZoomIn() {
+    if (ak47) {
+        auto p = ak47->localPosition();
+        ak47->setLocalPosition({0, p.y, p.z});
+    }
+    if (auto* camera = object().getComponent<platform::render::Camera>()) camera->fieldOfView -= 10;
+    setImageColor(zoomButton, Color::green());
+}
+
+void fire::ZoomOut() {
+    if (ak47) {
+        auto p = ak47->localPosition();
+        ak47->setLocalPosition({0.04f, p.y, p.z});
+    }
+    if (auto* camera = object().getComponent<platform::render::Camera>()) camera->fieldOfView += 10;
+    setImageColor(zoomButton, Color::red());
+}
+
+// --- Registration ---
 
 void fire::describe(platform::scene::TypeBuilder<fire>& t) {
     t.field("ammoUI", &fire::ammoUI)
@@ -62,7 +445,23 @@ void fire::describe(platform::scene::TypeBuilder<fire>& t) {
         .field("reLoadSound", &fire::reLoadSound)
         .field("ratskilledText", &fire::ratskilledText)
         .internal("ratsInLevel", &fire::ratsInLevel)
-        .field("winned", &fire::winned);
+        .field("winned", &fire::winned)
+        // Controls and the repeating fire schedule call these by name.
+        .operation("shootButtonDown", &fire::shootButtonDown)
+        .operation("shootButtonUp", &fire::shootButtonUp)
+        .operation("Shoot", &fire::Shoot)
+        .operation("reloadCartridges", &fire::reloadCartridges)
+        .operation("Pause", &fire::Pause)
+        .operation("ExitMenu", &fire::ExitMenu)
+        .operation("replay", &fire::replay)
+        .operation("levelMainMenu", &fire::levelMainMenu)
+        .operation("crouch", &fire::crouch)
+        .operation("crouchUP", &fire::crouchUP)
+        .operation("ZoomIn", &fire::ZoomIn)
+        .operation("ZoomOut", &fire::ZoomOut)
+        .operation("winAnim", &fire::winAnim)
+        .operation("Ammo", &fire::Ammo)
+        .operation("playerHit", &fire::playerHit);
 }
 
 }  // namespace game

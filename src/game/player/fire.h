@@ -3,30 +3,35 @@
 // menu, crouch and zoom. It sits on the main camera object (tag "MainCamera"), child 0 of
 // child 0 of the player body (tag "Player").
 //
-// For now this declares the field set with its defaults; the behaviour comes with the weapon.
-// The level set-up (mission) writes `ratskilledText` for a finished level.
+// Other components reach it directly: pickups and the advert refill set `ammoAmount`,
+// `cartridges` and `healthAmount` and then call `Ammo` / `playerHit`; enemies start
+// `shotByEnemy` and `alerts` on themselves and raise `enemyKilledAmount`; the level's completion
+// sets `levelComplete` and calls `winAnim`; the level set-up writes `ratskilledText`.
+//
+// Displays are refreshed only by explicit calls, never by polling. Missing scene references are
+// skipped silently: the scene is responsible for providing them.
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "game/player/spreading.h"
+#include "platform/gui/style.h"
+#include "platform/gui/texture.h"
 #include "platform/math/math.h"
+#include "platform/physics/physics.h"
 #include "platform/scene/asset.h"
 #include "platform/scene/component.h"
 #include "platform/scene/reflect.h"
 #include "platform/scene/refs.h"
+#include "platform/time/routine.h"
+
+namespace platform::physics {
+class CapsuleCollider;
+}
 
 namespace game {
-
-// The crosshair's spread, in GUI pixels (rates in GUI pixels per second).
-struct spreading {
-    float spread = 10;             // current gap between the centre and each arm
-    float maxSpread = 50;          // upper bound of spread
-    float minSpread = 10;          // lower bound of spread
-    float spreadPerSecond = 30;    // growth while bullets are fired
-    float decreasePerSecond = 25;  // shrink while the trigger is pulled without a bullet
-
-    static void describe(platform::scene::RecordBuilder<spreading>& r);
-};
 
 class fire : public platform::scene::Component {
 public:
@@ -52,8 +57,12 @@ public:
     int32_t thisLevelPlay = 0;  // 1: the start routine leaves the kill counter alone
     ObjectRef playercameraposition;  // the object tagged "MainCamera", found when created
     int32_t levelComplete = 0;  // 1 after a win: the weapon does not fire
+    // The aim ray through the screen centre, recomputed at every physics step, and the latest
+    // cast along it (shared by the aim test and the shot; each overwrites it before reading).
+    platform::Ray ray;
+    platform::physics::RaycastHit hit;
     std::vector<platform::scene::Prefab> bulletHole;  // first two are used
-    bool enemyHit = false;
+    bool enemyHit = false;  // set once the aim first rests on an enemy
 
     // Crosshair.
     bool drawCrosshair = true;
@@ -61,6 +70,8 @@ public:
     float width = 3;    // GUI pixels
     float height = 35;  // GUI pixels
     spreading spread;
+    std::unique_ptr<platform::gui::Texture> tex;  // 1x1, filled with crosshairColor
+    platform::gui::Style lineStyle;               // background: tex
 
     // Menu, death and counters.
     ObjectRef shootButton;
@@ -94,9 +105,86 @@ public:
     int32_t ratsInLevel = 0;
     int32_t winned = 0;
 
+    // Engine hooks. created: the crosshair texture and style, the main camera lookup. start:
+    // runs levelStart. physicsStep: the aim ray, the crosshair colour, the O key. frame: a
+    // window losing the focus during play pauses. gui: the crosshair. triggerEnter: a volume
+    // tagged "hurt" hurts by 10.
     void created() override;
+    void start() override;
+    void physicsStep() override;
+    void frame() override;
+    void gui() override;
+    void triggerEnter(platform::physics::Collider& other) override;
+
+    // Weapon. The fire button's press calls shootButtonDown, which calls Shoot by name after
+    // 0.0001 s and then every 0.35 s of game time (each press its own series); its release
+    // calls shootButtonUp, which cancels every series and clears playedHit. Shoot fires one
+    // bullet (20 on an enemy's hit box, 60 through a head zone, a hole on a practice target),
+    // or clicks empty when the magazine is empty.
+    void shootButtonDown();
+    void shootButtonUp();
+    void Shoot();
+
+    // Ammunition. Ammo refreshes the strip and both labels after ammoAmount or cartridges
+    // changed. reloadCartridges (the reload control) spends a spare magazine on a full one
+    // unless there is no spare or the magazine is full.
+    void Ammo();
+    void reloadCartridges();
+
+    // Health and death. playerHit refreshes the health strip and label after healthAmount
+    // changed. shotByEnemy is started by an enemy (on itself) for each bullet that hits the
+    // player: 10 damage, the overlay for 0.2 s, then deathFunction. deathFunction handles the
+    // death once health is 0: flags, overlay, the sister-app panel at every second death while
+    // online, and 1.5 s later the death menu.
+    void playerHit();
+    platform::time::Routine shotByEnemy();
+    platform::time::Routine deathFunction();
+
+    // The level's tally. levelStart runs when the component starts: sound on, time running,
+    // mouse captured, and after 3 s the kill counter unless the level was finished before or
+    // thisLevelPlay is 1. alerts is started by an enemy (on itself) after raising
+    // enemyKilledAmount: the counter is rewritten and shows red for 1.5 s. winAnim plays the
+    // victory gesture (the level's completion; the O key).
+    platform::time::Routine levelStart();
+    platform::time::Routine alerts();
+    void winAnim();
+
+    // Fills every pixel of `myTexture` with `myColor` and applies the change.
+    void SetColor(platform::gui::Texture& myTexture, platform::Color myColor);
+
+    // Menu. Pause (the pause control, the death sequence) opens the menu in pause or death mode
+    // and freezes time; ExitMenu closes it and lets time run; replay (the menu's replay button)
+    // resumes, or after a death loads the level's scene again; levelMainMenu (the menu's other
+    // button) loads the level-select scene without touching the time scale.
+    void Pause();
+    void ExitMenu();
+    void replay();
+    void levelMainMenu();
+
+    // View. Each use of the crouch control calls crouch then crouchUP, toggling between
+    // crouched and standing (the first use crouches). The zoom control's press calls ZoomIn
+    // (field of view -10) and its release ZoomOut (+10).
+    void crouch();
+    void crouchUP();
+    void ZoomIn();
+    void ZoomOut();
+
+    // "<kills> /<enemies> terrorists killed", the on-screen kill counter's text.
+    std::string killCounterText() const;
+    // True while the level is being played: time runs, no menu is open, the player lives.
+    bool playing() const;
 
     static void describe(platform::scene::TypeBuilder<fire>& t);
+
+private:
+    // One hurt: 10 off while health lasts, the overlay for 0.2 s, then deathFunction. Runs on
+    // whichever component started it.
+    platform::time::Routine hurt();
+    void aim();
+    void fireBullet();
+    void resolveHit();
+    void playAtCamera(const platform::scene::SoundClip& clip);
+    platform::physics::CapsuleCollider* bodyCapsule() const;
 };
 
 }  // namespace game

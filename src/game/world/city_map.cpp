@@ -1,0 +1,89 @@
+#include "game/world/city_map.h"
+
+#include <map>
+#include <memory>
+
+#include "game/world/city_map_data.h"
+#include "platform/app/engine.h"
+#include "platform/nav/nav_surface.h"
+#include "platform/physics/box_collider.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/scene/object.h"
+#include "platform/scene/scene.h"
+#include "platform/services/log.h"
+
+namespace game {
+
+namespace {
+
+using platform::scene::Object;
+
+// Sets the fields before adding, so the collider and renderer enter the world complete.
+void buildPiece(const MapPiece& piece, Object& group) {
+    Object* o = group.scene()->createObject(piece.name, &group);
+    o->setPosition(piece.position);
+    o->setRotation(piece.rotation);
+    o->setLocalScale(piece.size);
+    if (!piece.tag.empty()) o->setTag(piece.tag);
+
+    auto collider = std::make_unique<platform::physics::BoxCollider>();
+    collider->isTrigger = piece.trigger;
+    o->addComponent(std::move(collider));
+    if (piece.trigger) return;
+
+    auto renderer = std::make_unique<platform::render::MeshRenderer>();
+    renderer->color = piece.color;
+    renderer->isStatic = true;
+    o->addComponent(std::move(renderer));
+    o->addComponent(std::make_unique<platform::nav::NavSurface>());
+}
+
+}  // namespace
+
+std::string CityMap::mapFile(std::string_view layout) {
+    return "maps/" + std::string(layout) + ".json";
+}
+
+std::shared_ptr<const CityMapData> CityMap::read() const {
+    const std::string label = mapFile(layout);
+    if (layout.empty()) throw CityMapError("layout: expected the name of a map in content/maps");
+    const auto* engine = platform::app::Engine::current();
+    const std::string dir = engine ? engine->contentDir() : std::string("content");
+    return std::make_shared<const CityMapData>(CityMapData::readFile(dir + "/" + label, label));
+}
+
+std::string CityMap::validate() const {
+    try {
+        data_ = read();
+    } catch (const CityMapError& e) {
+        data_.reset();
+        return e.what();
+    }
+    return {};
+}
+
+void CityMap::created() {
+    if (!data_) {
+        try {
+            data_ = read();
+        } catch (const CityMapError& e) {
+            platform::log::error(std::string("CityMap: ") + e.what() + "; nothing built");
+            return;
+        }
+    }
+    std::map<std::string, Object*> groups;
+    for (const MapPiece& piece : data_->pieces) {
+        Object*& group = groups[piece.group];
+        if (!group) group = object().scene()->createObject(piece.group, &object());
+        buildPiece(piece, *group);
+    }
+    built_ = data_->pieces.size();
+    // The pieces live on as objects; the parsed map is no longer needed.
+    data_.reset();
+}
+
+void CityMap::describe(platform::scene::TypeBuilder<CityMap>& t) {
+    t.field("layout", &CityMap::layout);
+}
+
+}  // namespace game

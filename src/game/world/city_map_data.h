@@ -1,0 +1,66 @@
+#pragma once
+// A city map as data: the compact description in content/maps/<name>.json, and the list of
+// boxes it stands for. CityMap builds scene objects from the boxes.
+//
+// File format (lengths in metres, angles in degrees, yaw about +y with 0 facing +z; every key
+// but those marked "required" may be left out):
+//   {"groundLevel": -0.35,                       // default top of ground tiles, base of the rest
+//    "colors": {"brick": [0.7, 0.5, 0.4]},       // names usable wherever a colour goes
+//    "ground": [{"at": [x, z], "size": [w, d], "surface": "grass" | "concrete",   // required
+//                "top": y, "thickness": 1, "color": C}],
+//    "blocks": [{"at": [x, z], "size": [w, d], "height": h,                      // required
+//                "base": y, "yaw": 0, "color": C, "roof": "flat" | "parapet" | "none",
+//                "roofColor": C}],
+//    "walls":  [{"from": [x, z], "to": [x, z], "height": 3, "thickness": 0.4, "base": y,
+//                "color": C}],
+//    "fences": the same as walls (height 1.4, thickness 0.1 by default),
+//    "crates": [{"at": [x, z], "size": 1.2 | [w, h, d], "base": y, "yaw": 0, "color": C}],
+//    "ramps":  [{"from": [x, y, z], "to": [x, y, z], "width": 3, "thickness": 0.3,  // from, to
+//                "surface": "concrete", "color": C}],                              // required
+//    "wallno": [{"at": [x, z], "size": [w, d], "height": 8, "base": y}]}           // at, size
+// Every entry may carry a "name" for its scene object. A colour C is [r, g, b(, a)] or a name
+// (from "colors", or one of: grass, concrete, asphalt, wall, roof, fence, crate, ramp).
+//
+// Ground tiles, ramps and roofs carry their surface tag ("grass", "concrete"); "wallno" volumes
+// are triggers tagged "wallno". Everything but the volumes is solid and walkable geometry.
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/math/math.h"
+
+namespace game {
+
+// Map data that cannot be used. The message is "<json path>: <what was expected>", preceded
+// by the file when read from one ("maps/x.json: blocks[3].height: expected a number above 0").
+class CityMapError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One box of the city.
+struct MapPiece {
+    std::string group;  // the parent object's name: "Ground", "Blocks", "Walls", ...
+    std::string name;   // the object's name
+    platform::Vec3 position;  // centre, world
+    platform::Quat rotation;
+    platform::Vec3 size;      // full size along the rotated axes
+    platform::Color color;
+    std::string tag;          // "" leaves the object untagged
+    bool trigger = false;     // a trigger volume: not drawn, not walkable
+};
+
+class CityMapData {
+public:
+    std::vector<MapPiece> pieces;
+
+    // Parses map text; throws CityMapError naming the JSON path.
+    static CityMapData parse(std::string_view text);
+    // Reads `file` (a path) and parses it; throws CityMapError naming `label` (the file as the
+    // content folder names it) and the JSON path, also when the file cannot be read.
+    static CityMapData readFile(const std::string& file, const std::string& label);
+};
+
+}  // namespace game

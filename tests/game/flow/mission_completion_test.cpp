@@ -1,0 +1,245 @@
+// Level completion: the win test, what a win records, the next level, the refill, store links.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/flow/mission.h"
+#include "game/player/fire.h"
+#include "harness/game_harness.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/services/app_services.h"
+#include "platform/time/clock.h"
+
+namespace {
+
+using testing_support::GameHarness;
+
+// A level scene with just what completion touches.
+const char* kFixture = R"({"objects": [
+  {"prefab": "player_rig", "position": [0, 1, 0]},
+  {"name": "Enemies", "children": [{"name": "E1"}, {"name": "E2"}, {"name": "E3"}, {"name": "E4"}, {"name": "E5"}]},
+  {"name": "Props", "children": [{"name": "P1"}, {"name": "P2"}, {"name": "P3"}, {"name": "P4"},
+    {"name": "P5"}, {"name": "P6"}, {"name": "P7"}, {"name": "P8"}]},
+  {"name": "HUD", "components": [{"type": "Canvas"}], "children": [
+    {"name": "Success", "active": false, "children": [
+      {"name": "Kills", "components": [{"type": "Text", "text": ""}]},
+      {"name": "Replay"}, {"name": "Next", "active": false}]},
+    {"name": "NotOnline", "active": false},
+    {"name": "Notice", "active": false},
+    {"name": "Ad", "components": [{"type": "Button"}]}]},
+  {"name": "Level", "tag": "level", "components": [{"type": "mission",
+    "successMenu": "HUD/Success", "isisKilled": "HUD/Success/Kills", "replay": "HUD/Success/Replay",
+    "nextLevel": "HUD/Success/Next", "notOnline": "HUD/NotOnline", "adButton": "HUD/Ad",
+    "findanddefuse": "HUD/Notice", "player": "Player/Head",
+    "enemySection": ["Enemies/E1", "Enemies/E2", "Enemies/E3", "Enemies/E4", "Enemies/E5"],
+    "levelActivation": ["Props/P1", "Props/P2", "Props/P3", "Props/P4", "Props/P5", "Props/P6",
+                        "Props/P7", "Props/P8"]}]}
+]})";
+
+int cityOf(int level) { return (level - 1) / 5 + 1; }
+
+struct Level {
+    GameHarness game;
+    explicit Level(int level) {
+        game.prefs().setInt("levelCity", cityOf(level));
+        game.prefs().setInt("levelClick", level);
+        game.loadJson(kFixture);
+        game.step();
+    }
+    game::mission& mission() { return game.component<game::mission>("Level"); }
+    game::fire& weapon() { return game.component<game::fire>("Player/Head/Camera"); }
+    // A kill as an enemy reports it: the count goes up and the test starts on the killer.
+    void kill() {
+        weapon().enemyKilledAmount += 1;
+        game.at("Enemies/E1").setActive(true);
+        mission().startRoutine(mission().FinishLevel());
+    }
+    bool won() { return game.at("HUD/Success").activeSelf(); }
+    int key(const std::string& k) { return game.prefs().getInt(k); }
+};
+
+TEST(MissionFinish, WinsOnTheKillThatReachesTheTargetOnly) {
+    Level level(1);  // 4 to kill
+    for (int k = 1; k <= 3; ++k) level.kill();
+    level.game.stepSeconds(2);
+    EXPECT_FALSE(level.won());
+    EXPECT_EQ(level.weapon().levelComplete, 0);
+    EXPECT_EQ(level.mission().isisRatsKilled, 3);
+
+    level.kill();
+    EXPECT_EQ(level.weapon().levelComplete, 1) << "the weapon stops at once";
+    EXPECT_EQ(level.key("levelFinished1"), 0) << "recorded only after 0.2 s";
+    level.game.stepSeconds(0.3f);
+    EXPECT_EQ(level.key("levelFinished1"), 1);
+    EXPECT_EQ(level.game.text("HUD/Success/Kills"), "Rats killed: 4");
+    EXPECT_FALSE(level.game.at("HUD/Success/Replay").activeSelf());
+    EXPECT_TRUE(level.game.at("HUD/Success/Next").activeSelf());
+    EXPECT_FALSE(level.won()) << "the panel waits 1.5 s more";
+    level.game.stepSeconds(1.6f);
+    EXPECT_TRUE(level.won());
+    EXPECT_EQ(platform::time::scale(), 0.0f);
+}
+
+TEST(MissionFinish, KillsPastTheTargetNeverWin) {
+    Level level(1);
+    level.weapon().enemyKilledAmount = 4;
+    level.kill();  // the fifth
+    level.game.stepSeconds(2);
+    EXPECT_FALSE(level.won());
+    EXPECT_EQ(level.key("levelFinished1"), 0);
+    EXPECT_EQ(level.key("BestScore"), 0);
+}
+
+TEST(MissionFinish, BombLevelWinsOnlyOnceTheBombIsDefused) {
+    {  // every fighter down while the bomb is armed, then the defusal wins
+        Level level(8);
+        ASSERT_EQ(level.mission().bombDefused, 0);
+        for (int k = 0; k < 7; ++k) level.kill();
+        level.game.stepSeconds(2);
+        EXPECT_FALSE(level.won());
+        level.mission().bombDefused = 1;
+        level.mission().startRoutine(level.mission().FinishLevel());
+        level.game.stepSeconds(2);
+        EXPECT_TRUE(level.won());
+    }
+    {  // defused first: the last kill wins
+        Level level(8);
+        level.mission().bombDefused = 1;
+        level.mission().startRoutine(level.mission().FinishLevel());
+        for (int k = 0; k < 6; ++k) level.kill();
+        level.game.stepSeconds(2);
+        EXPECT_FALSE(level.won());
+        level.kill();
+        level.game.stepSeconds(2);
+        EXPECT_TRUE(level.won());
+    }
+}
+
+struct WinCase {
+    int level;
+    int score;  // added to "BestScore"
+    int kills;  // added to "Tkilled"
+};
+
+const WinCase kWins[] = {
+    {1, 300, 4},   {2, 300, 4},   {3, 600, 8},   {4, 450, 6},   {5, 600, 8},
+    {6, 375, 5},   {7, 375, 5},   {8, 525, 7},   {9, 525, 7},   {10, 525, 7},
+    {11, 450, 6},  {12, 450, 6},  {13, 600, 8},  {14, 450, 6},  {15, 825, 11},
+    {16, 600, 8},  {17, 375, 5},  {18, 675, 9},  {19, 450, 6},  {20, 600, 8},
+};
+
+class MissionWin : public ::testing::TestWithParam<WinCase> {};
+
+TEST_P(MissionWin, RecordsTheLevelTheUnlockAndTheScoreOnTopOfEarlierTotals) {
+    const WinCase& c = GetParam();
+    Level level(c.level);
+    level.game.prefs().setInt("BestScore", 1000);
+    level.game.prefs().setInt("Tkilled", 10);
+    level.mission().bombDefused = 1;
+    level.weapon().enemyKilledAmount = c.kills - 1;
+    level.kill();
+    level.game.stepSeconds(2);
+    ASSERT_TRUE(level.won());
+    EXPECT_EQ(level.key("levelFinished" + std::to_string(c.level)), 1);
+    EXPECT_EQ(level.key("level" + std::to_string(c.level + 1)), 1);
+    EXPECT_EQ(level.key("BestScore"), 1000 + c.score);
+    EXPECT_EQ(level.key("Tkilled"), 10 + c.kills);
+    const char* cityKeys[] = {"levelCityKanye", "levelCitySingal", "levelCityKobane", "levelCityEfrin"};
+    for (int city = 1; city <= 4; ++city)
+        EXPECT_EQ(level.key(cityKeys[city - 1]), c.level == 5 * city ? 1 : 0) << cityKeys[city - 1];
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLevel, MissionWin, ::testing::ValuesIn(kWins),
+                         [](const auto& info) { return "Level" + std::to_string(info.param.level); });
+
+TEST(MissionFinish, WinningAFinishedLevelAddsItsScoreAgain) {
+    Level level(2);
+    level.game.prefs().setInt("levelFinished2", 1);
+    for (int round = 1; round <= 2; ++round) {
+        level.weapon().enemyKilledAmount = 3;
+        level.kill();
+        level.game.stepSeconds(0.5f);
+        EXPECT_EQ(level.key("BestScore"), 300 * round);
+    }
+}
+
+TEST(MissionAchieveCity, WritesOnlyTheFlagOfACitysLastLevel) {
+    Level level(4);  // city 1, not its last level
+    level.mission().AchieveCity();
+    EXPECT_EQ(level.key("levelCityKanye"), 0);
+    level.game.prefs().setInt("levelCity", 2);
+    level.game.prefs().setInt("levelClick", 5);  // level 5 is not in city 2
+    level.mission().AchieveCity();
+    EXPECT_EQ(level.key("levelCityKanye"), 0);
+    EXPECT_EQ(level.key("levelCitySingal"), 0);
+}
+
+TEST(MissionNextLevel, AfterLevelSevenReloadsTheCityForLevelEight) {
+    GameHarness game;
+    game.prefs().setInt("levelCity", 2);
+    game.prefs().setInt("levelClick", 7);
+    game.load(2);
+    game.step();
+    game.component<game::mission>("Level").NextLevel();
+    game.step(2);
+    EXPECT_EQ(platform::scene::activeBuildIndex(), 2);
+    EXPECT_EQ(game.prefs().getInt("levelClick"), 8);
+    EXPECT_EQ(game.prefs().getInt("levelCity"), 2);
+    EXPECT_EQ(game.component<game::mission>("Level").isisInLevel, 7) << "set up as level 8";
+}
+
+TEST(MissionNextLevel, AfterACitysLastLevelLoadsTheCityCompleteScene) {
+    GameHarness game;
+    game.prefs().setInt("levelCity", 1);
+    game.prefs().setInt("levelClick", 5);
+    game.load(1);
+    game.step();
+    game.component<game::mission>("Level").NextLevel();
+    game.step(2);
+    EXPECT_EQ(platform::scene::activeBuildIndex(), 6);
+    EXPECT_EQ(game.prefs().getInt("levelClick"), 5);
+}
+
+TEST(MissionRefill, OnlineRefillsOncePerScene) {
+    Level level(1);
+    level.game.prefs().setInt("InternetOn", 1);
+    auto& weapon = level.weapon();
+    weapon.ammoAmount = 3;
+    weapon.cartridges = 0;
+    weapon.healthAmount = 40;
+    level.mission().refillAd();
+    EXPECT_EQ(weapon.ammoAmount, 30);
+    EXPECT_EQ(weapon.cartridges, 1);
+    EXPECT_EQ(weapon.healthAmount, 100);
+    EXPECT_FALSE(level.game.interactable("HUD/Ad"));
+    EXPECT_FALSE(level.game.at("HUD/NotOnline").activeSelf());
+
+    weapon.ammoAmount = 3;
+    level.mission().refillAd();
+    EXPECT_EQ(weapon.ammoAmount, 3) << "one refill per scene";
+}
+
+TEST(MissionRefill, OfflineShowsTheNoticeAndGivesNothing) {
+    Level level(1);
+    level.game.prefs().setInt("InternetOn", 0);
+    auto& weapon = level.weapon();
+    weapon.ammoAmount = 3;
+    level.mission().refillAd();
+    EXPECT_EQ(weapon.ammoAmount, 3);
+    EXPECT_TRUE(level.game.at("HUD/NotOnline").activeSelf());
+    EXPECT_FALSE(level.game.interactable("HUD/Ad"));
+}
+
+TEST(MissionStoreLinks, OpenTheAppDetailsPagesFromTheSettings) {
+    Level level(1);
+    const size_t before = platform::services::openedUrls().size();
+    level.mission().rategame();
+    level.mission().Orvanel();
+    const auto& urls = platform::services::openedUrls();
+    ASSERT_EQ(urls.size(), before + 2);
+    EXPECT_EQ(urls[before], "https://play.google.com/store/apps/details?id=com.velmor.game");
+    EXPECT_EQ(urls[before + 1], "https://play.google.com/store/apps/details?id=com.velmor.orvanel");
+}
+
+}  // namespace

@@ -1,0 +1,195 @@
+// The city map: map data and its errors, the builder's static geometry, and Sere Kanî itself.
+
+#include "game/world/city_map.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "game/world/city_map_data.h"
+#include "harness/game_harness.h"
+#include "harness/temp_dir.h"
+#include "platform/nav/nav_module.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/physics.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/scene/scene_manager.h"
+
+namespace {
+
+using platform::Vec3;
+using testing_support::GameHarness;
+
+struct BadMap {
+    const char* name;
+    const char* text;
+    const char* message;  // the start of the error
+};
+
+const BadMap kBadMaps[] = {
+    {"NotJson", "{\"blocks\": [}", "line 1, column 13: expected a value"},
+    {"NotAnObject", "[]", "(document): expected an object"},
+    {"UnknownGroup", R"({"towers": []})", "(document).towers: unknown key"},
+    {"GroupNotAList", R"({"blocks": {}})", "blocks: expected an array"},
+    {"MisspeltKey", R"({"blocks": [{"at": [0, 0], "size": [1, 1], "heigth": 3}]})",
+     "blocks[0].heigth: unknown key"},
+    {"MissingHeight", R"({"blocks": [{"at": [0, 0], "size": [1, 1]}]})",
+     "blocks[0].height: required"},
+    {"ShortSize", R"({"ground": [{"at": [0, 0], "size": [5], "surface": "grass"}]})",
+     "ground[0].size: expected [width, depth]"},
+    {"NegativeSize", R"({"blocks": [{"at": [0, 0], "size": [4, -1], "height": 2}]})",
+     "blocks[0].size: expected [width, depth], each above 0"},
+    {"TextForNumber", R"({"walls": [{"from": [0, 0], "to": [0, 5], "height": "tall"}]})",
+     "walls[0].height: expected a number"},
+    {"UnknownSurface", R"({"ground": [{"at": [0, 0], "size": [5, 5], "surface": "mud"}]})",
+     "ground[0].surface: expected \"grass\" or \"concrete\""},
+    {"UnknownColour", R"({"crates": [{"at": [0, 0], "color": "plaid"}]})",
+     "crates[0].color: unknown colour \"plaid\""},
+    {"WallOfNoLength", R"({"fences": [{"from": [1, 1], "to": [1, 1]}]})",
+     "fences[0].to: expected a point apart"},
+    {"SecondEntryBad", R"({"wallno": [{"at": [0, 0], "size": [1, 1]}, {"at": [0], "size": [1, 1]}]})",
+     "wallno[1].at: expected [x, z]"},
+};
+
+class CityMapBadData : public ::testing::TestWithParam<BadMap> {};
+
+TEST_P(CityMapBadData, IsAnErrorNamingTheJsonPath) {
+    try {
+        game::CityMapData::parse(GetParam().text);
+        FAIL() << "accepted";
+    } catch (const game::CityMapError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind(GetParam().message, 0), 0u) << e.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CityMapBadData, ::testing::ValuesIn(kBadMaps),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A content folder holding one small map: grass, a block with a roof, a ramp, an edge volume.
+class CityMapBuild : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(content.path() / "maps");
+        write("build.json", R"({"scenes": [{"name": "test", "file": "scenes/none.json"}]})");
+        write("maps/tiny.json", R"({"groundLevel": 0,
+          "ground": [{"at": [0, 0], "size": [40, 40], "surface": "grass"}],
+          "blocks": [{"name": "House", "at": [10, 0], "size": [6, 6], "height": 3}],
+          "ramps": [{"from": [10, 3.2, -3], "to": [10, 0, -12]}],
+          "wallno": [{"name": "Edge", "at": [-19, 0], "size": [2, 40]}]})");
+        write("maps/broken.json", R"({"blocks": [{"at": [0, 0], "size": [1, 1], "height": 0}]})");
+    }
+    void write(const std::string& name, const std::string& text) {
+        std::ofstream(content.file(name)) << text;
+    }
+    static std::string scene(const std::string& layout) {
+        return R"({"objects": [{"name": "City", "components": [{"type": "CityMap", "layout": ")" +
+               layout + R"("}]}]})";
+    }
+    // The first static geometry straight below (x, 50, z).
+    static platform::physics::RaycastHit below(float x, float z) {
+        platform::physics::RaycastHit hit;
+        EXPECT_TRUE(platform::physics::raycast({{x, 50, z}, {0, -1, 0}}, 100, hit));
+        return hit;
+    }
+    testing_support::TempDir content;
+};
+
+TEST_F(CityMapBuild, BlocksBecomeStaticSolidAndWalkableGeometry) {
+    GameHarness game(content.path().string());
+    game.loadJson(scene("tiny"));
+    game.step();
+
+    const auto roof = below(10, 0);
+    EXPECT_NEAR(roof.point.y, 3.2f, 1e-3f) << "block 3 m plus its roof slab";
+    ASSERT_NE(roof.object, nullptr);
+    EXPECT_EQ(roof.object->tag(), "concrete");
+    EXPECT_EQ(roof.body, nullptr) << "static";
+    const auto grass = below(-5, 5);
+    EXPECT_NEAR(grass.point.y, 0, 1e-3f);
+    EXPECT_EQ(grass.object->tag(), "grass");
+    EXPECT_NEAR(below(10, -7.5f).point.y, 1.6f, 0.05f) << "half way down the ramp";
+    // The edge volume is a trigger: rays pass through it onto the grass.
+    EXPECT_NEAR(below(-19, 0).point.y, 0, 1e-3f);
+    auto& edge = game.at("City/Wallno/Edge");
+    EXPECT_EQ(edge.tag(), "wallno");
+    EXPECT_TRUE(edge.getComponent<platform::physics::BoxCollider>()->isTrigger);
+    EXPECT_EQ(edge.getComponent<platform::render::MeshRenderer>(), nullptr);
+    EXPECT_TRUE(game.at("City/Blocks/House").getComponent<platform::render::MeshRenderer>()->isStatic);
+
+    auto* nav = platform::nav::NavModule::current();
+    ASSERT_NE(nav, nullptr);
+    ASSERT_TRUE(nav->hasMesh()) << nav->lastError();
+    Vec3 onMesh;
+    EXPECT_TRUE(nav->nearestPoint({10, 3.2f, 0}, onMesh, {0.5f, 0.5f, 0.5f})) << "the roof";
+    EXPECT_TRUE(nav->nearestPoint({-5, 0, 5}, onMesh, {0.5f, 0.5f, 0.5f})) << "the grass";
+    EXPECT_FALSE(nav->nearestPoint({10, 0, 0}, onMesh, {0.5f, 0.5f, 0.5f})) << "inside the house";
+}
+
+TEST_F(CityMapBuild, BadOrMissingMapsAreLoadErrorsNamingTheFile) {
+    GameHarness game(content.path().string());
+    const struct {
+        const char* layout;
+        const char* message;
+    } cases[] = {
+        {"broken", "maps/broken.json: blocks[0].height: expected a number above 0"},
+        {"absent", "maps/absent.json: cannot read the map file"},
+    };
+    for (const auto& c : cases) {
+        try {
+            game.loadJson(scene(c.layout));
+            ADD_FAILURE() << c.layout << " loaded";
+        } catch (const platform::scene::LoadError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+}
+
+struct Start {
+    int level;
+    Vec3 head;  // the level's start of the player's head
+};
+
+const Start kSereKaniStarts[] = {
+    {1, {-12, 1.5f, 9}}, {2, {15, 1.5f, -96}}, {3, {97, 1.5f, -94}},
+    {4, {144, 1.5f, -114}}, {5, {140, 5, -70}},
+};
+
+class SereKaniLevel : public ::testing::TestWithParam<Start> {};
+
+// The player stands on walkable ground at the start, and the mesh reaches every fighter.
+TEST_P(SereKaniLevel, StartsOnWalkableGroundWithItsFightersOnTheMesh) {
+    const Start& c = GetParam();
+    GameHarness game;
+    game.prefs().setInt("levelCity", 1);
+    game.prefs().setInt("levelClick", c.level);
+    game.load(1);
+    game.step();
+
+    platform::physics::RaycastHit ground;
+    const platform::Ray down{c.head + Vec3{0, 0.5f, 0}, {0, -1, 0}};
+    ASSERT_TRUE(platform::physics::raycast(down, 4, ground,
+                                           ~platform::physics::layerBit(game.at("Player").layer())));
+    EXPECT_NEAR(c.head.y - ground.point.y, 1.85f, 0.1f) << "head height over the ground";
+    auto* nav = platform::nav::NavModule::current();
+    ASSERT_TRUE(nav && nav->hasMesh());
+    Vec3 onMesh;
+    EXPECT_TRUE(nav->nearestPoint(ground.point, onMesh, {0.6f, 0.5f, 0.6f}));
+
+    auto& section = game.at("Enemies/Enemies" + std::to_string(c.level));
+    int fighters = 0;
+    for (const auto& child : section.children()) {
+        if (child->name().rfind("Fighter", 0) != 0) continue;
+        ++fighters;
+        EXPECT_TRUE(nav->nearestPoint(child->position(), onMesh, {0.6f, 0.6f, 0.6f}))
+            << child->name();
+    }
+    const int required[] = {4, 4, 8, 6, 8};
+    EXPECT_GE(fighters, required[c.level - 1]);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryStart, SereKaniLevel, ::testing::ValuesIn(kSereKaniStarts),
+                         [](const auto& info) { return "Level" + std::to_string(info.param.level); });
+
+}  // namespace
