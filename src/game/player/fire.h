@@ -108,7 +108,8 @@ public:
     // Engine hooks. created: the crosshair texture and style, the main camera lookup. start:
     // runs levelStart. physicsStep: the aim ray, the crosshair colour, the O key. frame: a
     // window losing the focus during play pauses. gui: the crosshair. triggerEnter: a volume
-    // tagged "hurt" hurts by 10.
+    // tagged "hurt" hurts by 10; trigger events reach this object only through a collider of
+    // its own, so the rig gives the camera object a small one (part of the player body).
     void created() override;
     void start() override;
     void physicsStep() override;

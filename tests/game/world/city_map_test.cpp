@@ -168,9 +168,10 @@ TEST_P(SereKaniLevel, StartsOnWalkableGroundWithItsFightersOnTheMesh) {
     game.step();
 
     platform::physics::RaycastHit ground;
-    const platform::Ray down{c.head + Vec3{0, 0.5f, 0}, {0, -1, 0}};
-    ASSERT_TRUE(platform::physics::raycast(down, 4, ground,
-                                           ~platform::physics::layerBit(game.at("Player").layer())));
+    const platform::Ray down{c.head - Vec3{0, 0.8f, 0}, {0, -1, 0}};  // from the body centre
+    // The ray starts inside the player's capsule, which it therefore does not see.
+    ASSERT_TRUE(platform::physics::raycast(down, 4, ground));
+    EXPECT_EQ(ground.body, nullptr) << "static ground, not " << ground.object->path();
     EXPECT_NEAR(c.head.y - ground.point.y, 1.85f, 0.1f) << "head height over the ground";
     auto* nav = platform::nav::NavModule::current();
     ASSERT_TRUE(nav && nav->hasMesh());
