@@ -3,6 +3,7 @@
 #include "platform/app/settings.h"
 #include "platform/input/input.h"
 #include "platform/scene/component.h"
+#include "platform/scene/reflect.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/store/pref_store.h"
@@ -77,15 +78,15 @@ void Engine::setScene(std::unique_ptr<scene::Scene> next) {
     for (auto& m : modules_) m->sceneStarted(*scene_);
 }
 
-void Engine::callHooks(void (scene::Component::*hook)()) {
-    scene_->forEachLive([hook](scene::Component& c) { (c.*hook)(); });
+void Engine::callHooks(uint32_t hookBit, void (scene::Component::*hook)()) {
+    scene_->forEachLive(hookBit, [hook](scene::Component& c) { (c.*hook)(); });
 }
 
 void Engine::runFixedSteps() {
     while (clock_.nextFixedStep()) {
         scene_->runPendingStarts();
         for (auto& m : modules_) m->beforePhysicsStep();
-        callHooks(&scene::Component::physicsStep);
+        callHooks(scene::kHookPhysicsStep, &scene::Component::physicsStep);
         for (auto& m : modules_) m->physicsStep(time::kFixedStep);
     }
     clock_.endFixedSteps();
@@ -98,11 +99,11 @@ void Engine::frame(float seconds) {
         scene_->runPendingStarts();
         runFixedSteps();
         scene_->runPendingStarts();
-        callHooks(&scene::Component::frame);
+        callHooks(scene::kHookFrame, &scene::Component::frame);
         scheduler_.run(clock_.time());
         for (auto& m : modules_) m->afterRoutines(clock_.delta());
         for (auto& m : modules_) m->draw();
-        callHooks(&scene::Component::gui);
+        callHooks(scene::kHookGui, &scene::Component::gui);
         for (auto& m : modules_) m->drawGui();
     }
     for (auto& m : modules_) m->endFrame();

@@ -67,7 +67,7 @@ public:
 
 private:
     void runFixedSteps();
-    void callHooks(void (scene::Component::*hook)());
+    void callHooks(uint32_t hookBit, void (scene::Component::*hook)());
 
     time::Clock clock_;
     time::Scheduler scheduler_;

@@ -92,6 +92,7 @@ public:
     // Engine bookkeeping; not for game code.
     bool createdDone() const { return created_; }
     bool startDone() const { return started_; }
+    uint32_t hookBits() const;
 
 private:
     friend class Object;

@@ -95,8 +95,27 @@ struct OperationInfo {
     std::function<void(Component&)> call;
 };
 
+// The per-pass hooks a type overrides; the engine calls a pass only on types that have it.
+enum HookBits : uint32_t {
+    kHookPhysicsStep = 1u << 0,
+    kHookFrame = 1u << 1,
+    kHookGui = 1u << 2,
+    kAllHooks = kHookPhysicsStep | kHookFrame | kHookGui,
+};
+
+// Which of the per-pass hooks T (or a base of it below Component) overrides: a member that T
+// does not declare names Component's own, whose pointer type is then Component's.
+template <class T> constexpr uint32_t overriddenHooks() {
+    uint32_t bits = 0;
+    if constexpr (!std::is_same_v<decltype(&T::physicsStep), void (Component::*)()>) bits |= kHookPhysicsStep;
+    if constexpr (!std::is_same_v<decltype(&T::frame), void (Component::*)()>) bits |= kHookFrame;
+    if constexpr (!std::is_same_v<decltype(&T::gui), void (Component::*)()>) bits |= kHookGui;
+    return bits;
+}
+
 struct TypeInfo {
     std::string name;
+    uint32_t hooks = kAllHooks;
     std::type_index type = typeid(void);
     std::function<std::unique_ptr<Component>()> make;
     std::vector<FieldInfo> fields;
@@ -274,6 +293,7 @@ public:
         auto info = std::make_unique<TypeInfo>();
         info->name = std::move(name);
         info->type = typeid(T);
+        info->hooks = overriddenHooks<T>();
         TypeInfo* raw = info.get();
         info->make = [raw]() -> std::unique_ptr<Component> {
             auto c = std::make_unique<T>();

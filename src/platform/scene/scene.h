@@ -42,7 +42,8 @@ public:
 
     // Engine passes.
     void runPendingStarts();
-    template <class F> void forEachLive(F&& f);
+    // Calls f on every started, active and enabled component whose type has one of `hooks`.
+    template <class F> void forEachLive(uint32_t hooks, F&& f);
     void flushRemovals();
     // Removes every object that is not kept across loads; returns the kept roots.
     std::vector<std::shared_ptr<Object>> unload();
@@ -69,11 +70,12 @@ private:
     bool liveHasHoles_ = false;
 };
 
-template <class F> void Scene::forEachLive(F&& f) {
+template <class F> void Scene::forEachLive(uint32_t hooks, F&& f) {
     size_t n = live_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = live_[i];
-        if (!c || !c->startDone() || c->object().removalPending()) continue;
+        if (!c || !(c->hookBits() & hooks)) continue;
+        if (!c->startDone() || c->object().removalPending()) continue;
         if (!c->isActiveAndEnabled()) continue;
         f(*c);
     }
