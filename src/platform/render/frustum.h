@@ -4,16 +4,9 @@
 #include <array>
 
 #include "platform/math/math.h"
+#include "platform/render/aabb.h"
 
 namespace platform::render {
-
-struct Aabb {
-    Vec3 min, max;
-    // The box around this one after `transform` (a world matrix).
-    Aabb transformed(const Mat4& transform) const;
-    void include(const Aabb& other);
-    static Aabb empty() { return {{1e30f, 1e30f, 1e30f}, {-1e30f, -1e30f, -1e30f}}; }
-};
 
 class Frustum {
 public:

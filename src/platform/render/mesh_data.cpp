@@ -8,8 +8,8 @@
 namespace platform::render {
 namespace {
 
-constexpr int kSegments = 20;  // around the y axis
-constexpr int kRings = 10;     // pole to pole on spheres
+constexpr int kSegments = 12;  // around the y axis
+constexpr int kRings = 8;      // pole to pole on spheres
 
 class Builder {
 public:

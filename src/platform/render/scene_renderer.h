@@ -17,6 +17,7 @@ class Object;
 namespace platform::render {
 
 class Camera;
+class Frustum;
 class MeshRenderer;
 
 class SceneRenderer {
@@ -41,8 +42,8 @@ private:
     struct Gl;
     void collect(scene::Object& object);
     void refreshStaticBatch();
-    int drawStatic(const class Frustum& frustum);
-    int drawDynamic(const class Frustum& frustum);
+    int drawStatic(const Frustum& frustum);
+    int drawDynamic(const Frustum& frustum);
 
     std::unique_ptr<Gl> gl_;
     StaticBatch batch_;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/math/math.h"
-#include "platform/render/frustum.h"
+#include "platform/render/aabb.h"
 
 namespace platform::render {
 

@@ -3,7 +3,10 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <cstdlib>
+
 #include "platform/app/settings.h"
+#include "platform/input/mouse_capture.h"
 #include "platform/render/screen.h"
 #include "platform/services/log.h"
 
@@ -51,7 +54,8 @@ Window::~Window() {
         SDL_GL_DeleteContext(native_->context);
     }
     if (native_->window) SDL_DestroyWindow(native_->window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+    // The video subsystem stays up for the rest of the process: unloading the GL driver and
+    // loading it again for the next window gains nothing.
 }
 
 Window* Window::current() { return openedWindow().get(); }
@@ -110,15 +114,23 @@ void Window::present() {
 
 std::string openWindow(const app::Settings& settings) {
     if (openedWindow()) return {};
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0)
+    constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER;
+    if (SDL_WasInit(kSubsystems) != kSubsystems && SDL_InitSubSystem(kSubsystems) != 0)
         return std::string("no display to open a window on: ") + SDL_GetError();
+    // Holds the GL driver for the process; otherwise closing a window unloads it.
+    static const bool driverHeld = SDL_GL_LoadLibrary(nullptr) == 0;
+    (void)driverHeld;
     auto window = std::unique_ptr<Window>(new Window());
     window->native_ = std::make_unique<Window::Native>();
     auto& native = *window->native_;
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (settings.window.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     std::string failures;
+    // VELMOR_GLES=1 asks for the ES context on desktop too, to check the shaders there.
+    const char* forceEs = std::getenv("VELMOR_GLES");
+    bool esOnly = forceEs && std::string(forceEs) == "1";
     for (const ContextVersion& v : kVersions) {
+        if (esOnly && v.profile != SDL_GL_CONTEXT_PROFILE_ES) continue;
         requestContext(v);
         native.window = SDL_CreateWindow("Velmor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                          settings.window.width, settings.window.height, flags);
@@ -134,7 +146,6 @@ std::string openWindow(const app::Settings& settings) {
     }
     if (!native.context) {
         window->native_.reset();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
         return "cannot open a window with OpenGL: " + failures;
     }
     SDL_GL_MakeCurrent(native.window, native.context);
@@ -144,11 +155,11 @@ std::string openWindow(const app::Settings& settings) {
         window.reset();
         return "the window has no drawable area";
     }
-    log::info(std::string("window: ") + std::to_string(window->pixelWidth()) + " x " +
-              std::to_string(window->pixelHeight()) + " pixels, " +
-              reinterpret_cast<const char*>(glGetString(GL_VERSION)) + ", " +
-              reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    window->glVersion_ = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    log::info("window: " + std::to_string(window->pixelWidth()) + " x " + std::to_string(window->pixelHeight()) +
+              " pixels, " + window->glVersion_ + ", " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     openedWindow() = std::move(window);
+    if (input::mouseCaptured()) input::setMouseCaptured(true);
     return {};
 }
 

@@ -28,6 +28,9 @@ public:
     int pixelHeight() const { return pixelHeight_; }
     float pixelsPerPoint() const;
 
+    // The GL_VERSION text of the context ("4.5 (Core Profile) Mesa …", "OpenGL ES 3.2 …").
+    const std::string& glVersion() const { return glVersion_; }
+
     bool fullscreen() const { return fullscreen_; }
     void setFullscreen(bool on);
     // Asks for this drawable size; the window manager may give another (read pixelWidth).
@@ -57,6 +60,7 @@ private:
     struct Native;
     std::unique_ptr<Native> native_;
     std::unique_ptr<FrameTarget> frame_ = std::make_unique<FrameTarget>();
+    std::string glVersion_;
     int pixelWidth_ = 0, pixelHeight_ = 0;
     bool fullscreen_ = false;
     bool focused_ = true;

@@ -1,0 +1,235 @@
+// Rendering: a city street at 1280 × 720 on the off-screen GL driver (median and 99th
+// percentile frame, draw calls), and the CPU cost of laying out and batching a HUD canvas.
+//
+// VELMOR_BENCH_SCREENSHOT=FILE saves the city's last frame, to look at what was measured.
+
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "harness/temp_dir.h"
+#include "platform/app/engine.h"
+#include "platform/app/settings.h"
+#include "platform/render/camera.h"
+#include "platform/render/environment.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/render_module.h"
+#include "platform/render/screen.h"
+#include "platform/render/window.h"
+#include "platform/scene/scene.h"
+#include "platform/services/log.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/font.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_batcher.h"
+
+namespace {
+
+using namespace platform;
+using scene::Object;
+
+class BenchEngine {
+public:
+    BenchEngine() {
+        std::ofstream(content_.file("build.json")) << R"({"scenes": []})";
+        engine_ = std::make_unique<app::Engine>(nullptr, nullptr, content_.path().string());
+        engine_->setScene(std::make_unique<scene::Scene>("bench", 0));
+    }
+    app::Engine& engine() { return *engine_; }
+    scene::Scene& scene() { return *engine_->scene(); }
+    void reset() { engine_.reset(); }
+
+private:
+    testing_support::TempDir content_;
+    std::unique_ptr<app::Engine> engine_;
+};
+
+Object* meshPart(scene::Scene& s, Object* parent, const char* mesh, Vec3 at, Vec3 size, Color c, bool isStatic) {
+    Object* o = s.createObject(mesh, parent);
+    o->setLocalPosition(at);
+    o->setLocalScale(size);
+    auto* r = o->addComponent<render::MeshRenderer>();
+    r->mesh = mesh;
+    r->color = c;
+    r->isStatic = isStatic;
+    return o;
+}
+
+// 320 buildings on a 16 × 20 grid of blocks either side of a long street, and the ground.
+void addCity(scene::Scene& s) {
+    const Color palette[] = {{0.72f, 0.66f, 0.55f, 1}, {0.62f, 0.58f, 0.52f, 1}, {0.80f, 0.76f, 0.68f, 1},
+                             {0.55f, 0.50f, 0.46f, 1}, {0.68f, 0.60f, 0.50f, 1}, {0.75f, 0.72f, 0.70f, 1}};
+    Object* city = s.createObject("City");
+    meshPart(s, city, "plane", {0, 0, 150}, {40, 1, 40}, {0.45f, 0.43f, 0.40f, 1}, true);
+    int n = 0;
+    for (int row = 0; row < 20; ++row)
+        for (int col = 0; col < 16; ++col, ++n) {
+            float x = (float(col) - 7.5f) * 14 + (col >= 8 ? 6.0f : -6.0f);
+            float z = float(row) * 16;
+            float h = 4 + float((row * 7 + col * 13) % 11) * 1.6f;
+            meshPart(s, city, "box", {x, h / 2, z}, {10, h, 12}, palette[n % 6], true);
+        }
+}
+
+// A fighter of 12 rigid parts that walks and swings its limbs.
+class Walker : public scene::Component {
+public:
+    float phase = 0;
+    void frame() override {
+        phase += 1.0f / 60.0f;
+        object().translateLocal({0, 0, 1.5f / 60.0f});
+        float swing = std::sin(phase * 6) * 30;
+        for (size_t i = 0; i < object().childCount(); ++i) {
+            Object* limb = object().child(i);
+            if (limb->name() == "capsule") limb->setLocalEulerAngles({i % 2 ? swing : -swing, 0, 0});
+        }
+    }
+};
+
+void addFighter(scene::Scene& s, Vec3 at, Color uniform) {
+    Object* f = s.createObject("Fighter");
+    f->setPosition(at);
+    f->addComponent<Walker>();
+    const Color skin{0.85f, 0.68f, 0.55f, 1}, dark{0.15f, 0.15f, 0.15f, 1};
+    meshPart(s, f, "box", {0, 1.25f, 0}, {0.5f, 0.7f, 0.3f}, uniform, false);
+    meshPart(s, f, "sphere", {0, 1.8f, 0}, {0.3f, 0.3f, 0.3f}, skin, false);
+    meshPart(s, f, "cylinder", {0, 1.95f, 0}, {0.32f, 0.05f, 0.32f}, uniform, false);
+    for (float side : {-1.0f, 1.0f}) {
+        meshPart(s, f, "capsule", {side * 0.33f, 1.35f, 0}, {0.14f, 0.18f, 0.14f}, uniform, false);
+        meshPart(s, f, "capsule", {side * 0.33f, 1.0f, 0.05f}, {0.12f, 0.16f, 0.12f}, skin, false);
+        meshPart(s, f, "capsule", {side * 0.13f, 0.7f, 0}, {0.17f, 0.2f, 0.17f}, uniform, false);
+        meshPart(s, f, "capsule", {side * 0.13f, 0.25f, 0}, {0.14f, 0.2f, 0.14f}, dark, false);
+    }
+    meshPart(s, f, "box", {0.3f, 1.05f, 0.35f}, {0.06f, 0.08f, 0.6f}, dark, false);
+}
+
+Object* uiElement(scene::Scene& s, Object* parent, Vec2 anchor, Vec2 at, Vec2 size) {
+    Object* o = s.createObject("element", parent);
+    auto* rt = o->addComponent<ui::RectTransform>();
+    rt->anchorMin = rt->anchorMax = anchor;
+    rt->anchoredPosition = at;
+    rt->sizeDelta = size;
+    return o;
+}
+
+void addImage(scene::Scene& s, Object* parent, Vec2 anchor, Vec2 at, Vec2 size, Color c) {
+    uiElement(s, parent, anchor, at, size)->addComponent<ui::Image>()->color = c;
+}
+
+void addText(scene::Scene& s, Object* parent, Vec2 anchor, Vec2 at, Vec2 size, const char* text, int fontSize) {
+    auto* t = uiElement(s, parent, anchor, at, size)->addComponent<ui::Text>();
+    t->text = text;
+    t->fontSize = fontSize;
+}
+
+// A shooter's HUD of `elements` images, texts and buttons.
+void addHud(scene::Scene& s, int elements) {
+    Object* hud = s.createObject("HUD");
+    hud->addComponent<ui::Canvas>();
+    const char* labels[] = {"Fire", "Jump", "Reload", "Crouch", "Zoom", "Pause"};
+    int made = 0;
+    for (int i = 0; i < 6 && made + 2 <= elements; ++i, made += 2) {
+        Object* b = uiElement(s, hud, {1, 0}, {-60.0f - float(i % 3) * 80, 60.0f + float(i / 3) * 70}, {70, 60});
+        b->addComponent<ui::Image>()->color = {1, 1, 1, 0.35f};
+        b->addComponent<ui::Button>();
+        addText(s, b, {0.5f, 0.5f}, {}, {70, 60}, labels[i], 14);
+    }
+    addText(s, hud, {0, 1}, {120, -20}, {220, 30}, "Sere Kan\xC3\xAE: 1", 20);
+    addText(s, hud, {1, 1}, {-90, -20}, {160, 30}, "\xC5\x9Eingal: 3", 20);
+    addText(s, hud, {1, 0}, {-90, 20}, {160, 30}, "Ammo 30 / 90", 18);
+    made += 3;
+    for (int i = 0; made < elements; ++i, ++made) {
+        if (i % 3 == 2) addText(s, hud, {0, 0}, {40.0f + float(i) * 9, 40}, {60, 20}, "12", 12);
+        else addImage(s, hud, {0.5f, 0.5f}, {float(i % 8) * 6 - 21, float(i / 8) * 6 - 10}, {3, 3}, {0.3f, 1, 0.3f, 0.8f});
+    }
+}
+
+void addCameraAndSky(scene::Scene& s) {
+    Object* cam = s.createObject("Camera");
+    cam->setTag("MainCamera");
+    cam->setPosition({0, 1.7f, -20});
+    cam->setEulerAngles({4, 8, 0});
+    cam->addComponent<render::Camera>()->farClipPlane = 500;
+    s.createObject("Environment")->addComponent<render::Environment>();
+}
+
+double percentile(std::vector<double> v, double p) {
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
+}
+
+void BM_RenderCityFrame(benchmark::State& state) {
+    log::setThreshold(log::Level::error);
+    app::Settings settings;
+    settings.window.width = 1280;
+    settings.window.height = 720;
+    settings.window.vsync = false;
+    if (std::string error = render::openWindow(settings); !error.empty()) {
+        state.SkipWithError(("skipped, no GL context: " + error).c_str());
+        return;
+    }
+    {
+        BenchEngine bench;
+        auto module = std::make_unique<render::RenderModule>();
+        render::RenderModule* renderer = module.get();
+        if (!renderer->ready()) {
+            state.SkipWithError(("skipped, the renderer did not start: " + renderer->error()).c_str());
+            bench.reset();
+            render::closeWindow();
+            return;
+        }
+        bench.engine().addModule(std::move(module));
+        scene::Scene& s = bench.scene();
+        addCity(s);
+        for (int i = 0; i < 11; ++i)
+            addFighter(s, {float(i % 4) * 3 - 4.5f, 0, 5 + float(i) * 4}, i < 4 ? Color{0.3f, 0.35f, 0.2f, 1} : Color{0.2f, 0.2f, 0.22f, 1});
+        addHud(s, 40);
+        addCameraAndSky(s);
+        for (int i = 0; i < 5; ++i) bench.engine().frame(1.0f / 60.0f);  // merge statics, warm caches
+        glFinish();
+
+        std::vector<double> frames;
+        for (auto _ : state) {
+            auto start = std::chrono::steady_clock::now();
+            bench.engine().frame(1.0f / 60.0f);
+            glFinish();
+            double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            frames.push_back(ms);
+            state.SetIterationTime(ms / 1000.0);
+        }
+        state.counters["median_ms"] = percentile(frames, 0.5);
+        state.counters["p99_ms"] = percentile(frames, 0.99);
+        state.counters["draw_calls"] = renderer->lastFrameStats().drawCalls;
+        state.counters["static_cells"] = renderer->lastFrameStats().staticBatches;
+        if (const char* shot = std::getenv("VELMOR_BENCH_SCREENSHOT")) render::saveScreenshot(shot);
+        bench.reset();
+    }
+    render::closeWindow();
+}
+BENCHMARK(BM_RenderCityFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(300);
+
+void BM_UiCanvasFrame(benchmark::State& state) {
+    log::setThreshold(log::Level::error);
+    BenchEngine bench;
+    addHud(bench.scene(), 60);
+    ui::UiBatcher batcher(ui::Font::shared());
+    batcher.build(bench.scene());  // rasterise the glyphs once, as the first frame does
+    for (auto _ : state) {
+        batcher.build(bench.scene());
+        benchmark::DoNotOptimize(batcher.quads().vertices().data());
+    }
+    state.counters["quads"] = double(batcher.quads().quadCount());
+    state.counters["batches"] = double(batcher.quads().batches().size());
+}
+BENCHMARK(BM_UiCanvasFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

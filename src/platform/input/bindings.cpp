@@ -1,0 +1,66 @@
+#include "platform/input/bindings.h"
+
+#include <algorithm>
+
+#include "platform/scene/scene.h"
+#include "platform/ui/event_system.h"
+
+namespace platform::input {
+namespace {
+
+constexpr std::pair<std::string_view, std::string_view> kGamepadStandIns[] = {
+    {"gamepad_right_trigger", "mouse_left"}, {"gamepad_left_trigger", "mouse_right"},
+    {"gamepad_a", "Space"},                  {"gamepad_x", "R"},
+    {"gamepad_b", "C"},                      {"gamepad_start", "Escape"},
+};
+
+}  // namespace
+
+std::string_view Bindings::pathFor(std::string_view name) const {
+    for (auto& [key, path] : list_)
+        if (key == name) return path;
+    for (auto& [pad, standsFor] : kGamepadStandIns)
+        if (pad == name) return pathFor(standsFor);
+    return {};
+}
+
+int Bindings::pointerIdFor(std::string_view name) const {
+    // One id per bound name: two keys on the same control hold it as two pointers.
+    int index = 0;
+    for (auto& [key, path] : list_) {
+        if (key == name) return kFirstPointerId + index;
+        ++index;
+    }
+    for (auto& [pad, standsFor] : kGamepadStandIns) {
+        if (pad == name) return kFirstPointerId + index;
+        ++index;
+    }
+    return kFirstPointerId + index;
+}
+
+bool Bindings::changed(std::string_view name, bool down) {
+    std::string_view path = pathFor(name);
+    if (path.empty()) return false;
+    auto it = std::find_if(held_.begin(), held_.end(), [&](auto& h) { return h.first == name; });
+    if (!down) {
+        if (it == held_.end()) return true;
+        int id = it->second;
+        held_.erase(it);
+        ui::EventSystem::release(id, true);
+        return true;
+    }
+    if (it != held_.end()) return true;
+    scene::Scene* scene = scene::currentScene();
+    scene::Object* control = scene ? scene->find(path) : nullptr;
+    if (!control) return true;
+    int id = pointerIdFor(name);
+    if (ui::EventSystem::press(*control, {0, 0}, id)) held_.push_back({std::string(name), id});
+    return true;
+}
+
+void Bindings::releaseAll() {
+    for (auto& [name, id] : held_) ui::EventSystem::release(id, false);
+    held_.clear();
+}
+
+}  // namespace platform::input

@@ -1,0 +1,183 @@
+#include "platform/render/event_pump.h"
+
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/input/bindings.h"
+#include "platform/input/detail/sdl_names.h"
+#include "platform/input/devices.h"
+#include "platform/input/mouse_capture.h"
+#include "platform/render/window.h"
+#include "platform/services/log.h"
+#include "platform/ui/pointer_input.h"
+
+namespace platform::render {
+
+namespace {
+constexpr float kTriggerDown = 0.5f;  // of the trigger's travel
+constexpr float kAxisScale = 1.0f / 32767.0f;
+}  // namespace
+
+struct EventPump::Gamepads {
+    std::vector<SDL_GameController*> open;
+    Vec2 left, right;
+    bool leftTrigger = false, rightTrigger = false;
+
+    ~Gamepads() {
+        // A window closed first took the gamepads with it.
+        if (SDL_WasInit(SDL_INIT_GAMECONTROLLER))
+            for (auto* c : open) SDL_GameControllerClose(c);
+    }
+    void add(int deviceIndex) {
+        if (!SDL_IsGameController(deviceIndex)) return;
+        if (SDL_GameController* c = SDL_GameControllerOpen(deviceIndex)) {
+            open.push_back(c);
+            log::info(std::string("gamepad connected: ") + SDL_GameControllerName(c));
+        }
+    }
+    void remove(SDL_JoystickID id) {
+        for (size_t i = 0; i < open.size(); ++i)
+            if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(open[i])) == id) {
+                SDL_GameControllerClose(open[i]);
+                open.erase(open.begin() + long(i));
+                return;
+            }
+    }
+};
+
+// One frame's events, with what they need to go where they belong.
+struct EventPump::Dispatch {
+    EventPump& pump;
+    Window& window;
+
+    Vec2 toPixels(float x, float y) const {
+        float s = window.pixelsPerPoint();
+        return {x * s, y * s};
+    }
+
+    void button(std::string_view name, bool down) {
+        pump.devices_.keyChanged(name, down);
+        pump.bindings_.changed(name, down);
+    }
+
+    void key(const SDL_KeyboardEvent& e, bool down) {
+        if (e.repeat) return;
+        std::string name = input::detail::keyName(e.keysym.scancode);
+        if (down && name == "F11") window.setFullscreen(!window.fullscreen());
+        if (down && name == "F12") pump.screenshotRequested_ = true;
+        button(name, down);
+    }
+
+    void mouseButton(const SDL_MouseButtonEvent& e, bool down) {
+        if (e.which == SDL_TOUCH_MOUSEID) return;  // fingers arrive as fingers
+        std::string_view name = input::detail::mouseButtonName(e.button);
+        if (input::mouseCaptured() || e.button != SDL_BUTTON_LEFT) {
+            button(name, down);
+            return;
+        }
+        Vec2 p = toPixels(float(e.x), float(e.y));
+        if (down) pump.pointers_.mouseDown(p);
+        else pump.pointers_.mouseUp(p);
+    }
+
+    void mouseMotion(const SDL_MouseMotionEvent& e) {
+        if (e.which == SDL_TOUCH_MOUSEID) return;
+        if (input::mouseCaptured()) pump.devices_.mouseMoved(toPixels(float(e.xrel), float(e.yrel)));
+        else pump.pointers_.mouseMove(toPixels(float(e.x), float(e.y)));
+    }
+
+    void finger(const SDL_TouchFingerEvent& e) {
+        Vec2 p{e.x * float(window.pixelWidth()), e.y * float(window.pixelHeight())};
+        if (e.type == SDL_FINGERDOWN) {
+            auto t = pump.pointers_.fingerDown(int64_t(e.fingerId), p);
+            pump.devices_.touchBegan(t.pointerId, p, t.takenByUi, float(window.pixelWidth()));
+        } else if (e.type == SDL_FINGERMOTION) {
+            auto t = pump.pointers_.fingerMove(int64_t(e.fingerId), p);
+            pump.devices_.touchMoved(t.pointerId, {e.dx * float(window.pixelWidth()), e.dy * float(window.pixelHeight())});
+        } else {
+            auto t = pump.pointers_.fingerUp(int64_t(e.fingerId), p);
+            pump.devices_.touchEnded(t.pointerId);
+        }
+    }
+
+    void trigger(bool& state, float value, std::string_view name) {
+        bool down = value >= kTriggerDown;
+        if (down == state) return;
+        state = down;
+        button(name, down);
+    }
+
+    void gamepadAxis(const SDL_ControllerAxisEvent& e) {
+        Gamepads& g = *pump.gamepads_;
+        float v = float(e.value) * kAxisScale;
+        switch (e.axis) {
+            case SDL_CONTROLLER_AXIS_LEFTX: g.left.x = v; break;
+            case SDL_CONTROLLER_AXIS_LEFTY: g.left.y = v; break;
+            case SDL_CONTROLLER_AXIS_RIGHTX: g.right.x = v; break;
+            case SDL_CONTROLLER_AXIS_RIGHTY: g.right.y = v; break;
+            case SDL_CONTROLLER_AXIS_TRIGGERLEFT: trigger(g.leftTrigger, v, "gamepad_left_trigger"); break;
+            case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: trigger(g.rightTrigger, v, "gamepad_right_trigger"); break;
+            default: break;
+        }
+        pump.devices_.leftStick(g.left);
+        pump.devices_.rightStick(g.right);
+    }
+
+    void focus(bool gained) {
+        window.focusChanged(gained);
+        if (gained) {
+            if (input::mouseCaptured()) input::setMouseCaptured(true);
+            return;
+        }
+        pump.devices_.releaseAll();
+        pump.bindings_.releaseAll();
+        pump.pointers_.releaseAll();
+    }
+
+    void windowEvent(const SDL_WindowEvent& e) {
+        if (e.event == SDL_WINDOWEVENT_FOCUS_GAINED) focus(true);
+        else if (e.event == SDL_WINDOWEVENT_FOCUS_LOST) focus(false);
+        else if (e.event == SDL_WINDOWEVENT_CLOSE) window.closeRequested();
+    }
+
+    void handle(const SDL_Event& e) {
+        switch (e.type) {
+            case SDL_QUIT: window.closeRequested(); break;
+            case SDL_WINDOWEVENT: windowEvent(e.window); break;
+            case SDL_KEYDOWN: key(e.key, true); break;
+            case SDL_KEYUP: key(e.key, false); break;
+            case SDL_MOUSEBUTTONDOWN: mouseButton(e.button, true); break;
+            case SDL_MOUSEBUTTONUP: mouseButton(e.button, false); break;
+            case SDL_MOUSEMOTION: mouseMotion(e.motion); break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: finger(e.tfinger); break;
+            case SDL_CONTROLLERDEVICEADDED: pump.gamepads_->add(e.cdevice.which); break;
+            case SDL_CONTROLLERDEVICEREMOVED: pump.gamepads_->remove(e.cdevice.which); break;
+            case SDL_CONTROLLERAXISMOTION: gamepadAxis(e.caxis); break;
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP:
+                button(input::detail::gamepadButtonName(e.cbutton.button), e.type == SDL_CONTROLLERBUTTONDOWN);
+                break;
+            default: break;
+        }
+    }
+};
+
+EventPump::EventPump(input::Devices& devices, input::Bindings& bindings, ui::PointerInput& pointers)
+    : devices_(devices), bindings_(bindings), pointers_(pointers), gamepads_(std::make_unique<Gamepads>()) {}
+
+EventPump::~EventPump() = default;
+
+void EventPump::poll(Window& window) {
+    screenshotRequested_ = false;
+    window.beginEvents();
+    Dispatch dispatch{*this, window};
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) dispatch.handle(e);
+    window.refreshSize();
+}
+
+}  // namespace platform::render

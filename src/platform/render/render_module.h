@@ -1,0 +1,51 @@
+#pragma once
+// The presentation module: window events and input devices at the start of each frame, then
+// the 3D view and the UI, the GUI boxes on top, and the finished frame shown at the end.
+//
+// The program adds it after openWindow succeeded. Without a window (or when the GL shaders
+// fail, which is logged) it does nothing, so an engine runs the same with or without it.
+
+#include <memory>
+#include <string>
+
+#include "platform/app/module.h"
+
+namespace platform::render {
+
+struct FrameStats {
+    int drawCalls = 0;      // GL draw calls of the last frame
+    int uiQuads = 0;        // quads of the UI canvases
+    int staticBatches = 0;  // merged static buffers (cells)
+};
+
+class RenderModule : public app::Module {
+public:
+    // Takes the window, settings (input bindings, look) and font it needs now.
+    RenderModule();
+    ~RenderModule() override;
+
+    const char* name() const override { return "render"; }
+    void sceneUnloading(scene::Scene& scene) override;
+    void beginFrame() override;
+    void draw() override;
+    void drawGui() override;
+    void endFrame() override;
+
+    // False when there is no window or the renderer could not start (error() says why).
+    bool ready() const { return ready_; }
+    const std::string& error() const { return error_; }
+    const FrameStats& lastFrameStats() const { return lastStats_; }
+
+private:
+    std::string startRenderers();
+    void saveNumberedScreenshot();
+
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
+    bool ready_ = false;
+    std::string error_;
+    FrameStats stats_, lastStats_;
+    int screenshotNumber_ = 0;
+};
+
+}  // namespace platform::render

@@ -1,0 +1,127 @@
+// Keys and buttons pressing UI controls through the event system, as fingers would.
+
+#include "platform/input/bindings.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include "harness/engine_fixture.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/pointer_input.h"
+#include "platform/app/settings.h"
+#include "platform/ui/ui_test_scene.h"
+
+namespace {
+
+using namespace platform;
+using testing_support::ButtonCounter;
+
+class BindingsTest : public testing_support::EngineFixture {
+protected:
+    BindingsTest() {
+        ui::EventSystem::reset();
+        hud = testing_support::addCanvas(scene(), "HUD");
+        fire = testing_support::addButton(scene(), hud, "Fire", {200, 200});
+        jump = testing_support::addButton(scene(), hud, "Jump", {600, 200});
+    }
+    ~BindingsTest() override { ui::EventSystem::reset(); }
+
+    scene::Object* hud;
+    ButtonCounter *fire, *jump;
+    input::Bindings bindings{{{"mouse_left", "HUD/Fire"}, {"Space", "HUD/Jump"}, {"X", "HUD/Missing"}}};
+};
+
+TEST_F(BindingsTest, PressingTheKeyPressesTheControlAndReleasingClicksIt) {
+    EXPECT_TRUE(bindings.changed("mouse_left", true));
+    EXPECT_EQ(fire->presses, 1);
+    EXPECT_EQ(fire->clicks, 0);
+    EXPECT_TRUE(bindings.changed("mouse_left", false));
+    EXPECT_EQ(fire->releases, 1);
+    EXPECT_EQ(fire->clicks, 1);
+}
+
+TEST_F(BindingsTest, RepeatedDownWhileHeldPressesOnce) {
+    bindings.changed("Space", true);
+    bindings.changed("Space", true);
+    bindings.changed("Space", false);
+    bindings.changed("Space", false);
+    EXPECT_EQ(jump->presses, 1);
+    EXPECT_EQ(jump->clicks, 1);
+}
+
+TEST_F(BindingsTest, KeyHeldControlStaysHeldWhileAFingerPressesAnother) {
+    ui::PointerInput pointers;
+    bindings.changed("mouse_left", true);
+    pointers.fingerDown(3, testing_support::screenCentre(jump->object()));
+    pointers.fingerUp(3, testing_support::screenCentre(jump->object()));
+    EXPECT_EQ(jump->clicks, 1);
+    EXPECT_EQ(fire->releases, 0);
+    bindings.changed("mouse_left", false);
+    EXPECT_EQ(fire->clicks, 1);
+}
+
+TEST_F(BindingsTest, GamepadButtonsStandInForTheirKeys) {
+    bindings.changed("gamepad_right_trigger", true);
+    bindings.changed("gamepad_a", true);
+    EXPECT_EQ(fire->presses, 1);
+    EXPECT_EQ(jump->presses, 1);
+    EXPECT_EQ(bindings.pathFor("gamepad_right_trigger"), "HUD/Fire");
+}
+
+TEST_F(BindingsTest, UnboundNamesAreNotTaken) {
+    EXPECT_FALSE(bindings.changed("Q", true));
+    EXPECT_EQ(bindings.pathFor("Q"), "");
+}
+
+struct UnusableControl {
+    const char* name;
+    void (*breakIt)(ButtonCounter& fire);
+};
+
+void PrintTo(const UnusableControl& c, std::ostream* os) { *os << c.name; }
+
+class BindingsToUnusableControls : public BindingsTest, public ::testing::WithParamInterface<UnusableControl> {};
+
+TEST_P(BindingsToUnusableControls, PressDoesNothingAndBreaksNothing) {
+    GetParam().breakIt(*fire);
+    EXPECT_TRUE(bindings.changed("mouse_left", true));
+    EXPECT_TRUE(bindings.changed("mouse_left", false));
+    EXPECT_EQ(fire->presses + fire->clicks, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BindingsToUnusableControls,
+    ::testing::Values(
+        UnusableControl{"Inactive", [](ButtonCounter& b) { b.object().setActive(false); }},
+        UnusableControl{"NotInteractable",
+                        [](ButtonCounter& b) { b.object().getComponent<ui::Button>()->interactable = false; }},
+        UnusableControl{"Renamed", [](ButtonCounter& b) { b.object().setName("Gone"); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BindingsTest, MissingControlPathIsHarmless) {
+    EXPECT_TRUE(bindings.changed("X", true));
+    EXPECT_TRUE(bindings.changed("X", false));
+}
+
+TEST_F(BindingsTest, ReleaseAllLetsGoWithoutClicking) {
+    bindings.changed("mouse_left", true);
+    bindings.releaseAll();
+    EXPECT_EQ(fire->releases, 1);
+    EXPECT_EQ(fire->clicks, 0);
+    bindings.changed("mouse_left", false);
+    EXPECT_EQ(fire->releases, 1);
+}
+
+TEST(BindingsDefaults, SettingsDefaultsBindTheHudControls) {
+    app::Settings settings;
+    input::Bindings bindings(settings.input.bindings);
+    EXPECT_EQ(bindings.pathFor("mouse_left"), "HUD/Fire");
+    EXPECT_EQ(bindings.pathFor("mouse_right"), "HUD/Zoom");
+    EXPECT_EQ(bindings.pathFor("R"), "HUD/Reload");
+    EXPECT_EQ(bindings.pathFor("C"), "HUD/Crouch");
+    EXPECT_EQ(bindings.pathFor("Space"), "HUD/Jump");
+    EXPECT_EQ(bindings.pathFor("Escape"), "HUD/Pause");
+}
+
+}  // namespace

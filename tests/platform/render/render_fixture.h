@@ -1,0 +1,120 @@
+#pragma once
+// An off-screen window, an engine with an empty scene and the render module: for tests that
+// draw a small scene and read the pixels back. Where no GL context can be made the test is
+// skipped with the reason.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "harness/temp_dir.h"
+#include "platform/app/engine.h"
+#include "platform/app/settings.h"
+#include "platform/render/camera.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/render_module.h"
+#include "platform/render/screen.h"
+#include "platform/render/window.h"
+#include "platform/scene/scene.h"
+#include "platform/services/log.h"
+
+namespace testing_support {
+
+// Opens the window for one test and closes it after, giving the screen back its old size.
+class ScopedWindow {
+public:
+    ScopedWindow(int width, int height) : savedWidth_(platform::render::Screen::width()),
+                                          savedHeight_(platform::render::Screen::height()) {
+#if defined(__SANITIZE_ADDRESS__)
+        // LeakSanitizer's scan at exit trips over the software GL driver's idle rasterizer
+        // threads; a single-threaded driver draws the same pictures.
+        setenv("LP_NUM_THREADS", "0", 0);
+#endif
+        platform::app::Settings settings;
+        settings.window.width = width;
+        settings.window.height = height;
+        settings.window.vsync = false;
+        error_ = platform::render::openWindow(settings);
+    }
+    ~ScopedWindow() {
+        platform::render::closeWindow();
+        platform::render::Screen::setSize(savedWidth_, savedHeight_);
+    }
+    ScopedWindow(const ScopedWindow&) = delete;
+    ScopedWindow& operator=(const ScopedWindow&) = delete;
+    const std::string& error() const { return error_; }
+
+private:
+    int savedWidth_, savedHeight_;
+    std::string error_;
+};
+
+class RenderFixture : public ::testing::Test {
+protected:
+    // Derived fixtures may change the window size in their constructor.
+    int windowWidth = 320, windowHeight = 240;
+
+    void SetUp() override {
+        platform::log::setThreshold(platform::log::Level::warning);
+        window_ = std::make_unique<ScopedWindow>(windowWidth, windowHeight);
+        if (!window_->error().empty()) GTEST_SKIP() << "no GL context here: " << window_->error();
+        std::ofstream(content_.file("build.json")) << R"({"scenes": []})";
+        engine_ = std::make_unique<platform::app::Engine>(nullptr, nullptr, content_.path().string());
+        engine_->setScene(std::make_unique<platform::scene::Scene>("test", 0));
+        auto module = std::make_unique<platform::render::RenderModule>();
+        module_ = module.get();
+        ASSERT_TRUE(module_->ready()) << module_->error();
+        engine_->addModule(std::move(module));
+    }
+    void TearDown() override {
+        engine_.reset();
+        window_.reset();
+        platform::log::setThreshold(platform::log::Level::info);
+    }
+
+    platform::scene::Scene& scene() { return *engine_->scene(); }
+    platform::app::Engine& engine() { return *engine_; }
+    platform::render::RenderModule& module() { return *module_; }
+    const TempDir& content() const { return content_; }
+
+    // A camera at `position` looking down +z, tagged as the main camera.
+    platform::render::Camera* addCamera(platform::Vec3 position = {}, platform::Color background = platform::Color::black()) {
+        auto* o = scene().createObject("Camera");
+        o->setTag("MainCamera");
+        o->setPosition(position);
+        auto* cam = o->addComponent<platform::render::Camera>();
+        cam->backgroundColor = background;
+        return cam;
+    }
+    platform::render::MeshRenderer* addMesh(const std::string& mesh, platform::Vec3 position,
+                                            platform::Color color, bool isStatic = false) {
+        auto* o = scene().createObject(mesh);
+        o->setPosition(position);
+        auto* r = o->addComponent<platform::render::MeshRenderer>();
+        r->mesh = mesh;
+        r->color = color;
+        r->isStatic = isStatic;
+        return r;
+    }
+    // Runs one frame and returns it as drawn.
+    platform::render::PixelImage drawFrame() {
+        engine_->frame(1.0f / 60.0f);
+        return platform::render::lastFrame();
+    }
+
+private:
+    TempDir content_;
+    std::unique_ptr<ScopedWindow> window_;
+    std::unique_ptr<platform::app::Engine> engine_;
+    platform::render::RenderModule* module_ = nullptr;
+};
+
+// Colour tests: which channel clearly leads.
+inline bool isReddish(platform::Color c) { return c.r > 0.35f && c.g < 0.15f && c.b < 0.15f; }
+inline bool isGreenish(platform::Color c) { return c.g > 0.35f && c.r < 0.15f && c.b < 0.15f; }
+inline bool isBlack(platform::Color c) { return c.r < 0.02f && c.g < 0.02f && c.b < 0.02f; }
+
+}  // namespace testing_support

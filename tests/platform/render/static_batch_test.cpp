@@ -1,0 +1,79 @@
+// Merging static renderers: world placement baked into vertices, cells by ground position,
+// colour changes patched in place.
+
+#include "platform/render/static_batch.h"
+
+#include <gtest/gtest.h>
+
+#include "harness/engine_fixture.h"
+#include "platform/render/mesh_data.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/packed_color.h"
+
+namespace {
+
+using namespace platform;
+
+class StaticBatchTest : public testing_support::EngineFixture {
+protected:
+    const render::MeshRenderer* add(Vec3 at, Vec3 scale, Color c, const char* mesh = "box") {
+        auto* o = scene().createObject("static");
+        o->setPosition(at);
+        o->setLocalScale(scale);
+        auto* r = o->addComponent<render::MeshRenderer>();
+        r->mesh = mesh;
+        r->color = c;
+        r->isStatic = true;
+        return r;
+    }
+    render::StaticBatch batch;
+};
+
+TEST_F(StaticBatchTest, VerticesCarryTheWorldPlacementAndColour) {
+    auto* r = add({3, 1, 2}, {2, 4, 6}, Color::red());
+    batch.build({r});
+    ASSERT_EQ(batch.chunks().size(), 1u);
+    const auto& chunk = batch.chunks()[0];
+    EXPECT_EQ(chunk.vertices.size(), render::primitiveMesh("box")->vertices.size());
+    EXPECT_NEAR(chunk.bounds.min.x, 2, 1e-4f);
+    EXPECT_NEAR(chunk.bounds.max.y, 3, 1e-4f);
+    EXPECT_NEAR(chunk.bounds.max.z, 5, 1e-4f);
+    for (const auto& v : chunk.vertices) {
+        EXPECT_EQ(v.color, render::packColor(Color::red()));
+        EXPECT_NEAR(v.normal.length(), 1, 1e-4f);
+    }
+}
+
+TEST_F(StaticBatchTest, RenderersGroupByGroundCell) {
+    const float cell = render::StaticBatch::kCellSize;
+    batch.build({add({1, 0, 1}, Vec3::one(), Color::red()), add({cell - 2, 30, 2}, Vec3::one(), Color::green()),
+                 add({cell + 1, 0, 1}, Vec3::one(), Color::red()), add({1, 0, -cell + 1}, Vec3::one(), Color::red())});
+    ASSERT_EQ(batch.chunks().size(), 3u);
+    EXPECT_EQ(batch.chunks()[0].indices.size(), 2 * render::primitiveMesh("box")->indices.size());
+}
+
+TEST_F(StaticBatchTest, RecolouringRewritesOnlyThatRenderersVertices) {
+    auto* a = add({0, 0, 0}, Vec3::one(), Color::red());
+    auto* b = add({2, 0, 0}, Vec3::one(), Color::red());
+    batch.build({a, b});
+    EXPECT_EQ(batch.updateColors(), 0);
+    const_cast<render::MeshRenderer*>(b)->setColor(Color::green());
+    EXPECT_EQ(batch.updateColors(), 1);
+    const auto& v = batch.chunks()[0].vertices;
+    size_t perBox = render::primitiveMesh("box")->vertices.size();
+    EXPECT_EQ(v.front().color, render::packColor(Color::red()));
+    EXPECT_EQ(v[perBox].color, render::packColor(Color::green()));
+    EXPECT_TRUE(batch.chunks()[0].colorsChanged);
+    EXPECT_EQ(batch.updateColors(), 0);
+}
+
+TEST_F(StaticBatchTest, KnowsWhichSetItWasBuiltFrom) {
+    auto* a = add({0, 0, 0}, Vec3::one(), Color::red());
+    auto* b = add({2, 0, 0}, Vec3::one(), Color::red());
+    batch.build({a, b});
+    EXPECT_TRUE(batch.builtFrom({a, b}));
+    EXPECT_FALSE(batch.builtFrom({a}));
+    EXPECT_FALSE(batch.builtFrom({b, a}));
+}
+
+}  // namespace
