@@ -20,8 +20,8 @@ struct RunResult {
 };
 
 // Runs velmor with these arguments (already quoted where needed); stderr goes to `err`.
-RunResult velmor(const std::string& args, const std::string& errFile) {
-    std::string cmd = std::string(VELMOR_BINARY) + " " + args + " 2>" + errFile;
+RunResult velmor(const std::string& args, const std::string& errFile, const std::string& prefix = "") {
+    std::string cmd = prefix + std::string(VELMOR_BINARY) + " " + args + " 2>" + errFile;
     RunResult r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -116,8 +116,9 @@ TEST_F(Program, BadInputExitsTwoWithOneLineAndLeavesTheStoreAlone) {
 }
 
 TEST_F(Program, WithoutHeadlessAndWithoutADisplayItSaysSoAndExitsTwo) {
-    RunResult r = velmor("--prefs " + prefs() + " --frames 1", err());
-    if (r.status == 0) GTEST_SKIP() << "a display is available here";
+    // No X display and the X11 video driver: as on a machine without a desktop.
+    RunResult r = velmor("--prefs " + prefs() + " --frames 1", err(),
+                         "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 ");
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(slurp(err()).find("--headless"), std::string::npos) << slurp(err());
 }

@@ -9,7 +9,6 @@ namespace platform::scene {
 
 Component::~Component() = default;
 
-uint32_t Component::hookBits() const { return type_ ? type_->hooks : kAllHooks; }
 
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;

@@ -92,7 +92,8 @@ public:
     // Engine bookkeeping; not for game code.
     bool createdDone() const { return created_; }
     bool startDone() const { return started_; }
-    uint32_t hookBits() const;
+    // The per-pass hooks this component's type overrides (reflect.h HookBits).
+    uint32_t hookBits() const { return hookBits_; }
 
 private:
     friend class Object;
@@ -106,6 +107,8 @@ private:
     bool removedDone_ = false;
     // Whether the enabled hook ran last (so enable/disable hooks alternate strictly).
     bool enabledHookState_ = false;
+    uint32_t hookBits_ = ~0u;
+    size_t liveIndex_ = 0;  // place in the scene's live list
 };
 
 }  // namespace platform::scene

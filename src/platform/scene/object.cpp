@@ -122,12 +122,13 @@ void Object::setParent(Object* newParent, bool keepWorld) {
     propagateActivation(was);
 }
 
-void Object::markTransformChanged() { ownTransformVersion_ = ++transformStamp(); }
+// Stamps the whole subtree, so that reading a version is one load: bodies poll their objects'
+// versions every physics step, far more often than transforms change.
+void Object::markTransformChanged() { stampSubtree(++transformStamp()); }
 
-uint64_t Object::transformVersion() const {
-    uint64_t v = ownTransformVersion_;
-    for (const Object* o = parent_; o; o = o->parent_) v = std::max(v, o->ownTransformVersion_);
-    return v;
+void Object::stampSubtree(uint64_t stamp) {
+    ownTransformVersion_ = stamp;
+    for (auto& c : children_) c->stampSubtree(stamp);
 }
 
 void Object::setLocalPosition(Vec3 p) {
@@ -187,7 +188,7 @@ Component* Object::addComponent(std::unique_ptr<Component> component) {
     c->object_ = this;
     if (!c->type_) {
         if (const TypeInfo* t = TypeRegistry::instance().find(std::type_index(typeid(*c))))
-            c->type_ = t;
+            TypeRegistry::bind(*c, *t);
         else
             TypeRegistry::bind(*c, TypeRegistry::unregistered());
     }

@@ -108,12 +108,13 @@ public:
 
     Scene* scene() const { return scene_; }
     // Called by the engine when a transform changed, so that bodies and caches can follow.
-    // Counts every change to this object's or an ancestor's placement.
-    uint64_t transformVersion() const;
+    // Changes with every change to this object's or an ancestor's placement.
+    uint64_t transformVersion() const { return ownTransformVersion_; }
 
 private:
     friend class Scene;
     void markTransformChanged();
+    void stampSubtree(uint64_t stamp);
     void propagateActivation(bool wasActive);
     void detachFromParent();
 

@@ -62,7 +62,10 @@ std::vector<const TypeInfo*> TypeRegistry::all() const {
     return out;
 }
 
-void TypeRegistry::bind(Component& component, const TypeInfo& type) { component.type_ = &type; }
+void TypeRegistry::bind(Component& component, const TypeInfo& type) {
+    component.type_ = &type;
+    component.hookBits_ = type.hooks;
+}
 
 const TypeInfo& TypeRegistry::unregistered() {
     static TypeInfo info = [] {

@@ -95,6 +95,7 @@ Object* Scene::find(std::string_view path) const {
 }
 
 void Scene::componentCreated(Component& c) {
+    c.liveIndex_ = live_.size();
     live_.push_back(&c);
     pendingStart_.push_back(&c);
 }
@@ -168,9 +169,8 @@ void Scene::callRemoved(Object& o) {
         }
         if (c->created_) c->removed();
         if (auto* s = time::currentScheduler()) s->endOwner(*c);
-        auto it = std::find(live_.begin(), live_.end(), c.get());
-        if (it != live_.end()) {
-            *it = nullptr;
+        if (c->liveIndex_ < live_.size() && live_[c->liveIndex_] == c.get()) {
+            live_[c->liveIndex_] = nullptr;
             liveHasHoles_ = true;
         }
     }
@@ -204,6 +204,7 @@ void Scene::flushRemovals() {
     }
     if (liveHasHoles_) {
         live_.erase(std::remove(live_.begin(), live_.end(), nullptr), live_.end());
+        for (size_t i = 0; i < live_.size(); ++i) live_[i]->liveIndex_ = i;
         pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
                                            [](Component* c) { return c->removedDone_; }),
                             pendingStart_.end());
@@ -238,6 +239,7 @@ void Scene::adopt(std::shared_ptr<Object> keptRoot) {
         o->scene_ = this;
         for (auto& c : o->components_)
             if (c->created_ && !c->removedDone_) {
+                c->liveIndex_ = live_.size();
                 live_.push_back(c.get());
                 if (!c->started_) pendingStart_.push_back(c.get());
             }
