@@ -250,7 +250,7 @@ std::optional<std::string> readSettingsFile(const std::string& path, bool explic
     const fs::file_status status = fs::status(path, error);
     if (!fs::exists(status)) {
         if (explicitPath) throw SettingsError(path + ": no such settings file");
-        log::info("no settings file at " + path + "; using the defaults");
+        log::debug("no settings file at " + path + "; using the defaults");
         return std::nullopt;
     }
     if (fs::is_directory(status)) throw SettingsError(path + ": is a folder, not a settings file");
