@@ -34,11 +34,11 @@ bool Joint::anchors(Vec3& own, Vec3& other) const {
 }
 
 std::string Joint::validate() const {
-    if (type != "cone" && type != "hinge") return "type: expected \"cone\" or \"hinge\"";
+    if (jointType != "cone" && jointType != "hinge") return "jointType: expected \"cone\" or \"hinge\"";
     if (!detail::finite(anchor)) return "anchor: expected finite values";
     if (!usableAxis(axis)) return "axis: expected a non-zero direction";
     if (!detail::finite(swingAxis)) return "swingAxis: expected finite values";
-    if (type == "cone") {
+    if (jointType == "cone") {
         if (!angleIn(swing1, 0, 180)) return "swing1: expected degrees from 0 to 180";
         if (!angleIn(swing2, 0, 180)) return "swing2: expected degrees from 0 to 180";
         if (!angleIn(twist, 0, 180)) return "twist: expected degrees from 0 to 180";
@@ -67,7 +67,8 @@ void Joint::removed() {
 }
 
 void Joint::describe(scene::TypeBuilder<Joint>& t) {
-    t.field("type", &Joint::type)
+    // Not "type": scene data names the component by that key.
+    t.field("jointType", &Joint::jointType)
         .field("connectedBody", &Joint::connectedBody)
         .field("anchor", &Joint::anchor)
         .field("axis", &Joint::axis)

@@ -2,10 +2,10 @@
 // A joint ties this object's Rigidbody to `connectedBody`'s (for ragdolls: a limb to its parent
 // limb). Both objects need a Rigidbody; bodies joined this way never collide with each other.
 //
-//   type "cone"   shoulders, hips, neck: the limb swings inside a cone around `axis` and twists
+//   jointType "cone"   shoulders, hips, neck: the limb swings inside a cone around `axis` and twists
 //                 about it. swing1 is the half-angle of the cone about `swingAxis`, swing2 about
 //                 the axis perpendicular to both, twist the half-range of turning about `axis`.
-//   type "hinge"  elbows, knees: the limb turns about `axis` only, between `low` and `high`.
+//   jointType "hinge"  elbows, knees: the limb turns about `axis` only, between `low` and `high`.
 //
 // `anchor`, `axis` and `swingAxis` are in this object's local space; angles are degrees. The
 // joint's frames are fixed when it first connects (usually at load, in the bind pose), so the
@@ -32,7 +32,7 @@ public:
     ~Joint() override;
 
     // Scene fields.
-    std::string type = "cone";  // "cone" or "hinge"
+    std::string jointType = "cone";  // "cone" or "hinge"
     scene::ObjectRef connectedBody;
     Vec3 anchor;                // metres, local
     Vec3 axis{1, 0, 0};         // local; the twist axis (cone) or the hinge axis

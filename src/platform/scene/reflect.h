@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -273,6 +274,9 @@ public:
 
 private:
     template <class M> TypeBuilder& add(std::string name, M T::*member, bool settable) {
+        // Scene data uses these keys for the component itself.
+        if (name == "type" || name == "enabled")
+            throw std::logic_error("a component field may not be named \"" + name + "\"");
         FieldInfo f = makeField<M>(std::move(name), settable);
         f.address = [member](void* owner) -> void* {
             return &(static_cast<T*>(static_cast<Component*>(owner))->*member);

@@ -178,6 +178,23 @@ void Scene::callRemoved(Object& o) {
 
 void Scene::removeNow(Object& o) {
     callRemoved(o);
+    // Forget the subtree's components before they are destroyed below.
+    if (!pendingStart_.empty()) {
+        std::vector<const Component*> doomed;
+        std::vector<const Object*> stack{&o};
+        while (!stack.empty()) {
+            const Object* x = stack.back();
+            stack.pop_back();
+            for (auto& c : x->components_) doomed.push_back(c.get());
+            for (auto& ch : x->children_) stack.push_back(ch.get());
+        }
+        std::sort(doomed.begin(), doomed.end());
+        pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
+                                           [&](Component* c) {
+                                               return std::binary_search(doomed.begin(), doomed.end(), c);
+                                           }),
+                            pendingStart_.end());
+    }
     // Dropping the owning pointer destroys the subtree and its components.
     if (o.parent_) {
         Object* parent = o.parent_;
@@ -205,9 +222,6 @@ void Scene::flushRemovals() {
     if (liveHasHoles_) {
         live_.erase(std::remove(live_.begin(), live_.end(), nullptr), live_.end());
         for (size_t i = 0; i < live_.size(); ++i) live_[i]->liveIndex_ = i;
-        pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
-                                           [](Component* c) { return c->removedDone_; }),
-                            pendingStart_.end());
         liveHasHoles_ = false;
     }
 }

@@ -11,6 +11,7 @@
 #include "game/world/enemy.h"
 #include "harness/game_harness.h"
 #include "platform/physics/physics.h"
+#include "platform/random/random.h"
 #include "platform/scene/scene.h"
 #include "platform/store/prefs.h"
 #include "platform/time/clock.h"
@@ -37,6 +38,8 @@ void aimAt(platform::scene::Object& body, platform::scene::Object& camera, Vec3 
 
 TEST(SereKaniLevel1, AScriptedPlayerWinsIt) {
     testing_support::GameHarness game;
+    // The fight depends on the fighters' drawn check rates and the drops: fix the draws.
+    platform::random::seed(20261222);
     platform::store::setInt(ProgressKeys::levelCity, 1);
     platform::store::setInt(ProgressKeys::levelClick, 1);
     game.load(1);

@@ -140,7 +140,7 @@ inline Ragdoll buildRagdoll(scene::Scene& scene, Vec3 position, const std::vecto
         body->isKinematic = alive;
         if (parent) {
             auto* j = o->addComponent<physics::Joint>();
-            j->type = d.joint;
+            j->jointType = d.joint;
             j->connectedBody = parent;
             j->axis = d.axis;
             j->swing1 = d.swing1;

@@ -65,8 +65,8 @@ const Check kChecks[] = {
     {"joint on an object without a body", [](scene::Scene& s) { return joint(s, false, true, true); },
      "expected a Rigidbody on the joint's object"},
     {"unknown joint type",
-     [](scene::Scene& s) { auto* j = joint(s, true, true, true); j->type = "ball"; return j; },
-     "type: expected \"cone\" or \"hinge\""},
+     [](scene::Scene& s) { auto* j = joint(s, true, true, true); j->jointType = "ball"; return j; },
+     "jointType: expected \"cone\" or \"hinge\""},
     {"zero axis",
      [](scene::Scene& s) { auto* j = joint(s, true, true, true); j->axis = {}; return j; },
      "axis: expected a non-zero direction"},
@@ -76,7 +76,7 @@ const Check kChecks[] = {
     {"hinge limits crossed",
      [](scene::Scene& s) {
          auto* j = joint(s, true, true, true);
-         j->type = "hinge";
+         j->jointType = "hinge";
          j->low = 10;
          j->high = -10;
          return j;

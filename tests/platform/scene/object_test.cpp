@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "harness/engine_fixture.h"
 #include "platform/scene/reflect.h"
 #include "platform/scene/refs.h"
@@ -111,6 +113,22 @@ TEST_F(ObjectTest, RemovalIsDeferredAndReferencesGoNull) {
     EXPECT_FALSE(ref);
     EXPECT_EQ(journal().back(), "Child.removed");
     EXPECT_EQ(scene().find("Gone"), nullptr);
+}
+
+TEST_F(ObjectTest, RemovingAnObjectBeforeItStartedForgetsItsStart) {
+    // Created but not started, both for a new object and for one inactive at the first pass.
+    Object* fresh = scene().createObject("Fresh");
+    fresh->addComponent<Spy>();
+    Object* parked = scene().createObject("Parked");
+    parked->addComponent<Spy>();
+    parked->setActive(false);
+    fresh->remove();
+    step(1);
+    parked->remove();
+    step(2);
+    EXPECT_EQ(std::count(journal().begin(), journal().end(), "Fresh.start"), 0);
+    EXPECT_EQ(std::count(journal().begin(), journal().end(), "Parked.start"), 0);
+    EXPECT_EQ(scene().find("Parked"), nullptr);
 }
 
 TEST_F(ObjectTest, FindWithTagSkipsInactiveObjects) {

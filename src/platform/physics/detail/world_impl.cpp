@@ -536,7 +536,7 @@ void WorldImpl::setGravity(Vec3 g) {
 
 JointSettings WorldImpl::settingsOf(const Joint& j) const {
     JointSettings s;
-    s.type = j.type;
+    s.type = j.jointType;
     s.connected = j.connectedBody.get();
     s.anchor = finiteOr(j.anchor);
     s.axis = finiteOr(j.axis);
