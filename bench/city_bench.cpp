@@ -2,6 +2,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "harness/game_harness.h"
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -32,40 +34,28 @@ constexpr float kFrame = 1.0f / 60;
 // folder of its own that is removed afterwards.
 class CityGame {
 public:
-    explicit CityGame(int level)
-        : folder_(fs::temp_directory_path() / ("velmor-city-bench-" + std::to_string(getpid()))) {
+    explicit CityGame(int level) {
         platform::log::setThreshold(platform::log::Level::error);
-        fs::create_directories(folder_ / "nav");
-        platform::nav::setCacheDir((folder_ / "nav").string());
-        game::registerComponents();
-        prefs_ = std::make_shared<platform::store::PrefStore>(
-            platform::store::PrefStore::open((folder_ / "prefs.db").string()));
-        engine_ = std::make_unique<platform::app::Engine>(nullptr, prefs_, VELMOR_SOURCE_CONTENT_DIR);
-        platform::app::addStandardModules(*engine_, /*headless=*/true);
-        prefs_->setInt("levelCity", kSereKani);
-        prefs_->setInt("levelClick", level);
+        fs::create_directories(game_.temp().path() / "nav");
+        platform::nav::setCacheDir((game_.temp().path() / "nav").string());
+        game_.prefs().setInt("levelCity", kSereKani);
+        game_.prefs().setInt("levelClick", level);
     }
     ~CityGame() {
-        engine_.reset();
-        prefs_.reset();
         platform::nav::setCacheDir("");
-        std::error_code ec;
-        fs::remove_all(folder_, ec);
     }
-    platform::app::Engine& engine() { return *engine_; }
+    platform::app::Engine& engine() { return game_.engine(); }
     void load() {
-        engine_->scenes().loadNow(kSereKani);
-        engine_->frame(kFrame);
+        game_.engine().scenes().loadNow(kSereKani);
+        game_.engine().frame(kFrame);
     }
     void clearNavCache() {
         std::error_code ec;
-        for (const auto& f : fs::directory_iterator(folder_ / "nav", ec)) fs::remove(f.path(), ec);
+        for (const auto& f : fs::directory_iterator(game_.temp().path() / "nav", ec)) fs::remove(f.path(), ec);
     }
 
 private:
-    fs::path folder_;
-    std::shared_ptr<platform::store::PrefStore> prefs_;
-    std::unique_ptr<platform::app::Engine> engine_;
+    testing_support::GameHarness game_;
 };
 
 void BM_LoadSereKaniWarm(benchmark::State& state) {

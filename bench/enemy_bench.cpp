@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "harness/game_harness.h"
+
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -31,25 +33,11 @@ constexpr int kPlayerLayer = 8;
 
 class FightGame {
 public:
-    FightGame()
-        : folder_(fs::temp_directory_path() / ("velmor-enemy-bench-" + std::to_string(getpid()))) {
-        platform::log::setThreshold(platform::log::Level::warning);
-        fs::create_directories(folder_);
-        game::registerComponents();
-        prefs_ = std::make_shared<platform::store::PrefStore>(
-            platform::store::PrefStore::open((folder_ / "prefs.db").string()));
-        engine_ = std::make_unique<platform::app::Engine>(nullptr, prefs_, VELMOR_SOURCE_CONTENT_DIR);
-        platform::app::addStandardModules(*engine_, /*headless=*/true);
+    FightGame() {
         platform::random::seed(11);
-        auto& loader = platform::scene::loaderFor(engine_->contentDir());
-        engine_->setScene(loader.loadSceneText(sceneText(), "(enemy bench)", "enemy_bench", 99));
-        weapon_ = engine_->scene()->find("Player/Head/Camera")->getComponent<game::fire>();
-    }
-    ~FightGame() {
-        engine_.reset();
-        prefs_.reset();
-        std::error_code ec;
-        fs::remove_all(folder_, ec);
+        auto& loader = platform::scene::loaderFor(game_.engine().contentDir());
+        game_.engine().setScene(loader.loadSceneText(sceneText(), "(enemy bench)", "enemy_bench", 99));
+        weapon_ = game_.engine().scene()->find("Player/Head/Camera")->getComponent<game::fire>();
     }
 
     // One frame; the player is kept alive so that the fight goes on.
@@ -57,7 +45,7 @@ public:
         weapon_->healthAmount = 100;
         weapon_->deathFunctionCall = 0;
         if (platform::time::scale() == 0) platform::time::setScale(1);
-        engine_->frame(1.0f / 60.0f);
+        game_.engine().frame(1.0f / 60.0f);
     }
 
 private:
@@ -84,9 +72,7 @@ private:
         return s + "]}";
     }
 
-    fs::path folder_;
-    std::shared_ptr<platform::store::PrefStore> prefs_;
-    std::unique_ptr<platform::app::Engine> engine_;
+    testing_support::GameHarness game_;
     game::fire* weapon_ = nullptr;
 };
 

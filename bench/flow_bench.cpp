@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "harness/game_harness.h"
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -22,29 +24,13 @@ namespace fs = std::filesystem;
 // A headless engine on the source content with a store in a folder removed afterwards.
 class HeadlessGame {
 public:
-    HeadlessGame()
-        : folder_(fs::temp_directory_path() / ("velmor-flow-bench-" + std::to_string(getpid()))) {
-        platform::log::setThreshold(platform::log::Level::warning);
-        fs::create_directories(folder_);
-        game::registerComponents();
-        prefs_ = std::make_shared<platform::store::PrefStore>(
-            platform::store::PrefStore::open((folder_ / "prefs.db").string()));
-        engine_ = std::make_unique<platform::app::Engine>(nullptr, prefs_, VELMOR_SOURCE_CONTENT_DIR);
-        platform::app::addStandardModules(*engine_, /*headless=*/true);
+    HeadlessGame() {
     }
-    ~HeadlessGame() {
-        engine_.reset();
-        prefs_.reset();
-        std::error_code ec;
-        fs::remove_all(folder_, ec);
-    }
-    platform::app::Engine& engine() { return *engine_; }
-    platform::store::PrefStore& prefs() { return *prefs_; }
+    platform::app::Engine& engine() { return game_.engine(); }
+    platform::store::PrefStore& prefs() { return game_.prefs(); }
 
 private:
-    fs::path folder_;
-    std::shared_ptr<platform::store::PrefStore> prefs_;
-    std::unique_ptr<platform::app::Engine> engine_;
+    testing_support::GameHarness game_;
 };
 
 void BM_SceneLoadCity(benchmark::State& state) {

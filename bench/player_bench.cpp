@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "harness/game_harness.h"
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -36,29 +38,15 @@ constexpr std::string_view kPlayerComponents[] = {"fire"};
 
 class WeaponTraining {
 public:
-    WeaponTraining()
-        : folder_(fs::temp_directory_path() / ("velmor-weapon-bench-" + std::to_string(getpid()))) {
+    WeaponTraining() {
         platform::log::setThreshold(platform::log::Level::error);
-        fs::create_directories(folder_);
-        game::registerComponents();
-        prefs_ = std::make_shared<platform::store::PrefStore>(
-            platform::store::PrefStore::open((folder_ / "prefs.db").string()));
-        engine_ = std::make_unique<platform::app::Engine>(nullptr, prefs_, VELMOR_SOURCE_CONTENT_DIR);
-        platform::app::addStandardModules(*engine_, /*headless=*/true);
-        engine_->scenes().loadNow("Training");
-        engine_->frame(platform::time::kFixedStep);
-        if (auto* camera = engine_->scene()->findWithTag("MainCamera"))
+        game_.engine().scenes().loadNow("Training");
+        game_.engine().frame(platform::time::kFixedStep);
+        if (auto* camera = game_.engine().scene()->findWithTag("MainCamera"))
             weapon_ = camera->getComponent<game::fire>();
-        if (auto* body = engine_->scene()->findWithTag("Player")) collect(*body);
+        if (auto* body = game_.engine().scene()->findWithTag("Player")) collect(*body);
     }
-    ~WeaponTraining() {
-        platform::ui::EventSystem::reset();
-        engine_.reset();
-        prefs_.reset();
-        std::error_code ec;
-        fs::remove_all(folder_, ec);
-    }
-    platform::app::Engine& engine() { return *engine_; }
+    platform::app::Engine& engine() { return game_.engine(); }
     game::fire* weapon() { return weapon_; }
     const std::vector<platform::scene::Component*>& playerComponents() const { return player_; }
 
@@ -77,9 +65,7 @@ private:
         for (auto& child : o.children()) collect(*child);
     }
 
-    fs::path folder_;
-    std::shared_ptr<platform::store::PrefStore> prefs_;
-    std::unique_ptr<platform::app::Engine> engine_;
+    testing_support::GameHarness game_;
     game::fire* weapon_ = nullptr;
     std::vector<platform::scene::Component*> player_;
 };

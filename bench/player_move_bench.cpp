@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "harness/game_harness.h"
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -28,31 +30,14 @@ constexpr int kJoystickPointer = 4242;
 
 class TrainingGame {
 public:
-    TrainingGame()
-        : folder_(fs::temp_directory_path() / ("velmor-move-bench-" + std::to_string(getpid()))) {
-        platform::log::setThreshold(platform::log::Level::warning);
-        fs::create_directories(folder_);
-        game::registerComponents();
-        prefs_ = std::make_shared<platform::store::PrefStore>(
-            platform::store::PrefStore::open((folder_ / "prefs.db").string()));
-        engine_ = std::make_unique<platform::app::Engine>(nullptr, prefs_, VELMOR_SOURCE_CONTENT_DIR);
-        platform::app::addStandardModules(*engine_, /*headless=*/true);
-        engine_->scenes().loadNow("Training");
-        engine_->frame(platform::time::kFixedStep);
+    TrainingGame() {
+        game_.engine().scenes().loadNow("Training");
+        game_.engine().frame(platform::time::kFixedStep);
     }
-    ~TrainingGame() {
-        platform::ui::EventSystem::reset();
-        engine_.reset();
-        prefs_.reset();
-        std::error_code ec;
-        fs::remove_all(folder_, ec);
-    }
-    platform::app::Engine& engine() { return *engine_; }
+    platform::app::Engine& engine() { return game_.engine(); }
 
 private:
-    fs::path folder_;
-    std::shared_ptr<platform::store::PrefStore> prefs_;
-    std::unique_ptr<platform::app::Engine> engine_;
+    testing_support::GameHarness game_;
 };
 
 void BM_PlayerMoveFrame(benchmark::State& state) {
