@@ -38,10 +38,17 @@ struct Holder : platform::scene::Component {
     }
 };
 
+struct Picky : platform::scene::Component {
+    float size = 1;
+    std::string validate() const override { return size >= 0 ? "" : "size: expected non-negative values"; }
+    static void describe(platform::scene::TypeBuilder<Picky>& t) { t.field("size", &Picky::size); }
+};
+
 class SceneLoaderTest : public testing_support::EngineFixture {
 protected:
     void SetUp() override {
         platform::scene::TypeRegistry::instance().add<Holder>("Holder");
+        platform::scene::TypeRegistry::instance().add<Picky>("Picky");
         platform::ui::registerUiComponents();
         std::filesystem::create_directories(content_.path() / "scenes");
         std::filesystem::create_directories(content_.path() / "prefabs");
@@ -119,6 +126,8 @@ TEST_F(SceneLoaderTest, BadFilesNameTheFileThePlaceAndWhatWasExpected) {
         {R"({"objects": [{"prefab": "crate", "overrides": {"Nope": {"active": false}}}]})",
          "/objects/0/overrides/Nope: no object \"Nope\" in the prefab"},
         {R"({"objects": [{"name": "A", "position": [1, 2]}]})", "/objects/0/position: expected [x, y, z]"},
+        {R"({"objects": [{"children": [{"components": [{"type": "Picky", "size": -2}]}]}]})",
+         "scenes/s.json: /objects/0/children/0/components/0: size: expected non-negative values"},
     };
     for (const Case& c : cases) {
         std::string err = errorOf(c.text);
