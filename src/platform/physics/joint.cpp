@@ -19,12 +19,15 @@ Joint::~Joint() {
     if (state_) state_->world->removeJoint(*this);
 }
 
-bool Joint::connected() const { return state_ && state_->constraint; }
+bool Joint::connected() const { return state_ && state_->own; }
 
 bool Joint::anchors(Vec3& own, Vec3& other) const {
     if (!connected()) return false;
     const detail::JointState& s = *state_;
-    auto world = [](const detail::BodyState& b, const detail::Pose& frame) {
+    // Without a constraint both bodies are kinematic and sit where their objects are.
+    bool simulated = s.constraint != nullptr;
+    auto world = [simulated](const detail::BodyState& b, const detail::Pose& frame) {
+        if (!simulated) return detail::Pose{b.object->position(), b.object->rotation()}.apply(frame.position);
         detail::Pose body = detail::Pose::of(b.body->getWorldTransform());
         return body.apply(frame.position - b.centerOfMass);
     };

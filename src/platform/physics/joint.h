@@ -40,7 +40,8 @@ public:
     float swing1 = 30, swing2 = 30, twist = 20;  // cone, degrees
     float low = -90, high = 90;                  // hinge, degrees
 
-    // Whether the joint holds its two bodies together now.
+    // Whether the joint holds its two bodies together now (both registered with the world;
+    // while both are kinematic their objects hold them, and the joint waits to be needed).
     bool connected() const;
     // The anchor in world space, as seen from this body and from the connected one; the two
     // drift apart only as far as the solver lets the joint stretch. False when not connected.

@@ -27,7 +27,10 @@ Rigidbody::~Rigidbody() {
 }
 
 Vec3 Rigidbody::velocity() const {
-    return state_ ? detail::fromBt(state_->body->getLinearVelocity()) : velocity_;
+    if (!state_) return velocity_;
+    btVector3 linear, angular;
+    if (state_->followedVelocity(linear, angular)) return detail::fromBt(linear);
+    return detail::fromBt(state_->body->getLinearVelocity());
 }
 
 void Rigidbody::setVelocity(Vec3 v) {
@@ -39,7 +42,10 @@ void Rigidbody::setVelocity(Vec3 v) {
 }
 
 Vec3 Rigidbody::angularVelocity() const {
-    return state_ ? detail::fromBt(state_->body->getAngularVelocity()) : angularVelocity_;
+    if (!state_) return angularVelocity_;
+    btVector3 linear, angular;
+    if (state_->followedVelocity(linear, angular)) return detail::fromBt(angular);
+    return detail::fromBt(state_->body->getAngularVelocity());
 }
 
 void Rigidbody::setAngularVelocity(Vec3 w) {

@@ -29,7 +29,8 @@ public:
 
     // Steps simulated since the world was made.
     long stepCount() const;
-    // Bullet objects in the broadphase: bodies, triggers, single statics and merged shapes.
+    // Bullet objects in the broadphase: bodies, triggers, single statics and merged shapes. A
+    // kinematic body with no solid collider is left out unless a joint ties it to a dynamic one.
     int collisionObjectCount() const;
     int bodyCount() const;
     // Joints holding two bodies together.

@@ -4,6 +4,7 @@
 
 #include "platform/physics/physics_test_world.h"
 #include "platform/physics/ragdoll_builder.h"
+#include "platform/time/clock.h"
 
 namespace platform::physics {
 namespace {
@@ -97,6 +98,69 @@ TEST(Ragdoll, AliveLimbsFollowTheirTransformsThenFallAsOneBody) {
     EXPECT_LT(worstStretch(r), kRestingStretch);
     EXPECT_TRUE(allAsleep(r));
     EXPECT_LT(r.root->position().y, 0.5f);
+}
+
+// A kinematic limb moved by animation, its collider on or off (a fighter's limbs have theirs
+// off while alive), goes limp: it carries on with the velocity it was moved with.
+struct LimpSwitch {
+    const char* name;
+    bool colliderWhileKinematic;
+};
+
+class LimpSwitchTest : public ::testing::TestWithParam<LimpSwitch> {};
+
+TEST_P(LimpSwitchTest, KeepsTheVelocityItWasMovedWith) {
+    PhysicsTestWorld w;
+    scene::Object* limb = w.object("limb", {0, 5, 0});
+    auto* collider = limb->addComponent<SphereCollider>();
+    collider->radius = 0.1f;
+    collider->setEnabled(GetParam().colliderWhileKinematic);
+    auto* body = limb->addComponent<Rigidbody>();
+    body->isKinematic = true;
+    w.start();
+    const float kSpeed = 2.0f;  // metres per second along x
+    for (int i = 0; i < 10; ++i) {
+        limb->setPosition(limb->position() + Vec3{kSpeed * time::kFixedStep, 0, 0});
+        w.steps(1);
+    }
+    EXPECT_NEAR(body->velocity().x, kSpeed, 0.01f);
+    collider->setEnabled(true);
+    body->isKinematic = false;
+    float before = limb->position().x;
+    w.steps(5);
+    EXPECT_NEAR(body->velocity().x, kSpeed, 0.01f);
+    EXPECT_NEAR(limb->position().x - before, 5 * kSpeed * time::kFixedStep, 0.01f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LimpSwitchTest,
+                         ::testing::Values(LimpSwitch{"collider_on", true}, LimpSwitch{"collider_off", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A dynamic limb jointed to a kinematic body that has no collider hangs from it as it moves.
+TEST(Ragdoll, ADynamicLimbHangsFromAKinematicBodyWithoutColliders) {
+    PhysicsTestWorld w;
+    scene::Object* holder = w.object("holder", {0, 3, 0});
+    holder->addComponent<Rigidbody>()->isKinematic = true;
+    scene::Object* arm = w.object("arm", {0, 3, 0});
+    auto* capsule = arm->addComponent<CapsuleCollider>();
+    capsule->radius = 0.05f;
+    capsule->height = 0.4f;
+    capsule->center = {0, -0.2f, 0};
+    arm->addComponent<Rigidbody>();
+    auto* joint = arm->addComponent<Joint>();
+    joint->connectedBody = holder;
+    joint->axis = {0, -1, 0};
+    w.start();
+    for (int i = 0; i < 100; ++i) {
+        holder->setPosition(holder->position() + Vec3{0.005f, 0, 0});
+        w.steps(1);
+    }
+    Vec3 own, other;
+    ASSERT_TRUE(joint->anchors(own, other));
+    EXPECT_LT(distance(own, other), 0.03f);
+    EXPECT_LT(distance(other, holder->position()), 1e-3f);
+    EXPECT_NEAR(arm->position().x, holder->position().x, 0.05f);
+    EXPECT_NEAR(arm->position().y, 3, 0.05f);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <BulletCollision/CollisionShapes/btCompoundShape.h>
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
 #include <BulletDynamics/Dynamics/btRigidBody.h>
+#include <LinearMath/btTransformUtil.h>
 
 #include "platform/physics/detail/bullet_convert.h"
 #include "platform/physics/detail/proxy.h"
@@ -58,7 +59,14 @@ struct BodyState {
     std::vector<JointState*> joints;       // joints on either end
     Vec3 centerOfMass;  // in the object's frame (rotation only, metres)
     bool dirty = true;  // compound, mass or flags to rebuild before the next step or query
+    // In Bullet's world: a kinematic body with no solid part stays out (nothing can touch it)
+    // unless a joint ties it to a dynamic body; it only follows its object.
     bool inWorld = false;
+    // Outside: the body's transform and interpolation transform hold its object's placement at
+    // the last two steps (`followStep` seconds apart), from which its velocity is worked out
+    // only when someone asks.
+    bool followed = false;
+    float followStep = 0;
     bool awakeBeforeStep = false;
     Proxy proxy;
     BodySettings settings;
@@ -67,6 +75,13 @@ struct BodyState {
     PendingForces pending;
 
     bool kinematic() const { return settings.kinematic; }
+    // The velocity of the last step's move, for a followed body outside Bullet's world.
+    bool followedVelocity(btVector3& linear, btVector3& angular) const {
+        if (inWorld || !followed || !(followStep > 0)) return false;
+        btTransformUtil::calculateVelocity(body->getInterpolationWorldTransform(), body->getWorldTransform(),
+                                           followStep, linear, angular);
+        return true;
+    }
     bool dynamic() const { return !settings.kinematic; }
 };
 

@@ -1,9 +1,10 @@
 #pragma once
-// The world's record of one Joint: its constraint (once both bodies are in the world) and the
-// joint frames fixed, in each object's own frame, when it was first connected.
+// The world's record of one Joint: the two bodies it links (once both are registered), its
+// constraint (only while one of them is dynamic: between kinematic bodies it has nothing to do)
+// and the joint frames fixed, in each object's own frame, when it was first linked.
 
+#include <cstdint>
 #include <memory>
-#include <string>
 
 #include <BulletDynamics/ConstraintSolver/btTypedConstraint.h>
 
@@ -22,8 +23,11 @@ namespace platform::physics::detail {
 class WorldImpl;
 struct BodyState;
 
+// Anything but "hinge" behaves as a cone; validate() reports the unknown names.
+enum class JointKind : uint8_t { cone, hinge, unknown };
+
 struct JointSettings {
-    std::string type;
+    JointKind kind = JointKind::cone;
     scene::Object* connected = nullptr;
     Vec3 anchor, axis, swingAxis;
     float swing1 = 0, swing2 = 0, twist = 0, low = 0, high = 0;
@@ -34,9 +38,9 @@ struct JointState {
     Joint* joint = nullptr;
     WorldImpl* world = nullptr;
     size_t index = 0;
-    BodyState* own = nullptr;
+    BodyState* own = nullptr;        // set while linked
     BodyState* connected = nullptr;
-    std::unique_ptr<btTypedConstraint> constraint;
+    std::unique_ptr<btTypedConstraint> constraint;  // while linked and one body is dynamic
     bool framesKnown = false;
     Pose frameOwn;        // in the joint object's frame
     Pose frameConnected;  // in the connected object's frame

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "platform/physics/collider.h"
 #include "platform/physics/joint.h"
@@ -98,7 +99,7 @@ Quat basis(Vec3 x, Vec3 yHint) {
 
 // Bullet's cone-twist frames twist about x; its hinges turn about z.
 Quat jointBasis(const JointSettings& s) {
-    if (s.type == "hinge") {
+    if (s.kind == JointKind::hinge) {
         Quat zToX = Quat::axisAngle(Vec3::up(), 90.0f);  // takes the frame's z onto its x
         return basis(s.axis, s.swingAxis) * zToX;
     }
@@ -111,6 +112,12 @@ Quat jointBasis(const JointSettings& s) {
 constexpr float kSleepSpeed = 0.8f;
 constexpr float kSleepTurn = 1.0f;
 constexpr float kJointedSleepTurn = 2.5f;
+
+JointKind kindOf(const std::string& name) {
+    if (name == "cone") return JointKind::cone;
+    if (name == "hinge") return JointKind::hinge;
+    return JointKind::unknown;
+}
 
 float radians(float degrees) { return std::isfinite(degrees) ? degrees * kDegToRad : 0.0f; }
 
@@ -376,6 +383,7 @@ void WorldImpl::addBody(Rigidbody& r) {
 void WorldImpl::removeBody(Rigidbody& r, bool silently) {
     BodyState* b = r.state_;
     if (!b) return;
+    catchUpVelocity(*b);
     r.velocity_ = fromBt(b->body->getLinearVelocity());
     r.angularVelocity_ = fromBt(b->body->getAngularVelocity());
     while (!b->joints.empty()) {
@@ -401,6 +409,32 @@ void WorldImpl::removeBody(Rigidbody& r, bool silently) {
     for (size_t i = 0; i < bodies_.size(); ++i) bodies_[i]->index = i;
 }
 
+void WorldImpl::addToWorld(BodyState& b) {
+    if (b.inWorld) return;
+    catchUpVelocity(b);
+    // Bullet takes a kinematic body's velocity from its move since the last step.
+    b.body->setInterpolationWorldTransform(b.body->getWorldTransform());
+    world_.addRigidBody(b.body.get());
+    b.inWorld = true;
+}
+
+void WorldImpl::catchUpVelocity(BodyState& b) {
+    btVector3 linear, angular;
+    if (b.followedVelocity(linear, angular)) {
+        b.body->setLinearVelocity(linear);
+        b.body->setAngularVelocity(angular);
+    }
+    b.followed = false;
+}
+
+void WorldImpl::follow(BodyState& b, bool moved) {
+    btRigidBody& body = *b.body;
+    if (!moved && (!b.followed || body.getInterpolationWorldTransform() == body.getWorldTransform())) return;
+    body.setInterpolationWorldTransform(body.getWorldTransform());
+    b.followed = true;
+    b.followStep = lastStep_;
+}
+
 void WorldImpl::dropFromWorld(BodyState& b) {
     if (b.inWorld) world_.removeRigidBody(b.body.get());
     b.inWorld = false;
@@ -411,6 +445,7 @@ Vec3 WorldImpl::centerOfMass(const BodyState& b) const {
 }
 
 void WorldImpl::rebuild(BodyState& b) {
+    catchUpVelocity(b);
     dropFromWorld(b);
     if (!b.joints.empty()) {
         // Joint frames sit relative to the centre of mass, which may move: connect again.
@@ -493,8 +528,7 @@ void WorldImpl::rebuild(BodyState& b) {
 
     b.proxy.layer = b.settings.layer;
     b.proxy.queryLayers = layers;
-    world_.addRigidBody(&body);
-    b.inWorld = true;
+    if (b.dynamic() || !b.parts.empty()) addToWorld(b);
     b.dirty = false;
     b.version = b.object->transformVersion();
 }
@@ -536,7 +570,7 @@ void WorldImpl::setGravity(Vec3 g) {
 
 JointSettings WorldImpl::settingsOf(const Joint& j) const {
     JointSettings s;
-    s.type = j.jointType;
+    s.kind = kindOf(j.jointType);
     s.connected = j.connectedBody.get();
     s.anchor = finiteOr(j.anchor);
     s.axis = finiteOr(j.axis);
@@ -591,7 +625,7 @@ void WorldImpl::restoreSleepThresholds(BodyState& b) {
 void WorldImpl::connectJoints() {
     jointsDirty_ = false;
     for (auto& js : joints_)
-        if (!js->constraint && !js->failed) connect(*js);
+        if (!js->own && !js->failed) connect(*js);
 }
 
 void WorldImpl::connect(JointState& js) {
@@ -614,10 +648,23 @@ void WorldImpl::connect(JointState& js) {
         js.frameConnected = poseOf(*other).inverse() * (poseOf(j.object()) * js.frameOwn);
         js.framesKnown = true;
     }
+    js.own = a;
+    js.connected = b;
+    a->joints.push_back(&js);
+    b->joints.push_back(&js);
+    for (BodyState* x : {a, b}) x->body->setSleepingThresholds(kSleepSpeed, kJointedSleepTurn);
+    if (a->dynamic() || b->dynamic()) makeConstraint(js);
+}
+
+void WorldImpl::makeConstraint(JointState& js) {
+    BodyState* a = js.own;
+    BodyState* b = js.connected;
+    // Its transform is the one it followed last; the next step moves it on.
+    for (BodyState* x : {a, b}) addToWorld(*x);
     btTransform fa = Pose{js.frameOwn.position - a->centerOfMass, js.frameOwn.rotation}.bt();
     btTransform fb = Pose{js.frameConnected.position - b->centerOfMass, js.frameConnected.rotation}.bt();
     const JointSettings& s = js.settings;
-    if (s.type == "hinge") {
+    if (s.kind == JointKind::hinge) {
         auto hinge = std::make_unique<btHingeConstraint>(*a->body, *b->body, fa, fb);
         hinge->setLimit(radians(s.low), radians(s.high));
         js.constraint = std::move(hinge);
@@ -628,11 +675,6 @@ void WorldImpl::connect(JointState& js) {
         js.constraint = std::move(cone);
     }
     world_.addConstraint(js.constraint.get(), true);
-    for (BodyState* x : {a, b}) x->body->setSleepingThresholds(kSleepSpeed, kJointedSleepTurn);
-    js.own = a;
-    js.connected = b;
-    a->joints.push_back(&js);
-    b->joints.push_back(&js);
 }
 
 // ---- module ------------------------------------------------------------------------------
@@ -692,6 +734,7 @@ void WorldImpl::sceneUnloading(scene::Scene& scene) {
 // ---- stepping ----------------------------------------------------------------------------
 
 void WorldImpl::step(float seconds) {
+    lastStep_ = seconds;
     lookForChanges();
     applyStructure();
     syncTransforms(false);
@@ -754,7 +797,7 @@ void WorldImpl::lookForChanges() {
         if (now == js->settings) continue;
         bool framesMoved = now.connected != js->settings.connected || now.anchor != js->settings.anchor ||
                            now.axis != js->settings.axis || now.swingAxis != js->settings.swingAxis ||
-                           now.type != js->settings.type;
+                           now.kind != js->settings.kind;
         js->settings = now;
         disconnect(*js);
         if (framesMoved) js->framesKnown = false;
@@ -786,7 +829,13 @@ void WorldImpl::syncTransforms(bool forQuery) {
     for (auto& bp : bodies_) {
         BodyState& b = *bp;
         uint64_t v = b.object->transformVersion();
-        if (v == b.version) continue;
+        bool moved = v != b.version;
+        if (!b.inWorld) {
+            // Nothing can hit it there: steps alone follow its object.
+            if (forQuery) continue;
+            follow(b, moved);
+        }
+        if (!moved) continue;
         b.version = v;
         if (b.object->parent() != b.parent) {
             b.parent = b.object->parent();

@@ -87,13 +87,21 @@ private:
     // Bodies.
     void rebuild(BodyState& b);
     void teleport(BodyState& b, bool refreshBounds);
+    void addToWorld(BodyState& b);
+    // A body kept out of Bullet's world, at each step before it follows its object: keeps
+    // the last two placements.
+    void follow(BodyState& b, bool moved);
+    // Gives a followed body the velocity of its last move, as it leaves the outside.
+    void catchUpVelocity(BodyState& b);
     void dropFromWorld(BodyState& b);
     void sortBodies();
     BodySettings settingsOf(const Rigidbody& r) const;
 
     // Joints.
     void connectJoints();
+    // Links the joint's bodies; a constraint only when one of them is dynamic.
     void connect(JointState& js);
+    void makeConstraint(JointState& js);
     void disconnect(JointState& js);
     void restoreSleepThresholds(BodyState& b);
     JointSettings settingsOf(const Joint& j) const;
@@ -143,6 +151,7 @@ private:
     uint64_t layerGeneration_ = 0;
     Vec3 gravity_{0, -9.81f, 0};
     long steps_ = 0;
+    float lastStep_ = 0;  // seconds
 
     std::shared_ptr<scene::Object> probe_;
     bool probeWorks_ = false;
