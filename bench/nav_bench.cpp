@@ -56,32 +56,6 @@ void BM_NavLoadCached(benchmark::State& state) {
 }
 BENCHMARK(BM_NavLoadCached)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Walks its object round a loop of streets at 5 m/s.
-class Runner : public scene::Component {
-public:
-    std::vector<Vec3> loop;
-    void frame() override {
-        Vec3 at = object().position(), next = loop[(leg_ + 1) % loop.size()];
-        float left = platform::distance(at, next), step = 5.0f / 60.0f;
-        if (left <= step) {
-            object().setPosition(next);
-            leg_ = (leg_ + 1) % loop.size();
-        } else {
-            object().setPosition(at + (next - at) * (step / left));
-        }
-    }
-
-private:
-    size_t leg_ = 0;
-};
-
-// Sets its agent's destination to the target every frame.
-class Chaser : public scene::Component {
-public:
-    scene::Object* target = nullptr;
-    void frame() override { object().getComponent<NavAgent>()->setDestination(target->position()); }
-};
-
 // One frame (1/60 s) with N agents spread over the city chasing a target that keeps moving:
 // their destinations change every frame. Each repetition runs 20 s of game time after 1 s.
 void BM_CrowdUpdate(benchmark::State& state) {
@@ -91,13 +65,15 @@ void BM_CrowdUpdate(benchmark::State& state) {
     scene::Object* target = s->createObject("target");
     const float z = 200.0f / 15.0f * 4 - 100;
     target->setLocalPosition({-50, 0, z});
-    target->addComponent<Runner>()->loop = {{-50, 0, z}, {50, 0, z}, {50, 0, -z}, {-50, 0, -z}};
+    auto* runner = target->addComponent<platform::testing::StreetRunner>();
+    runner->speed = 5;
+    runner->loop = {{-50, 0, z}, {50, 0, z}, {50, 0, -z}, {-50, 0, -z}};
     std::vector<Vec3> crossings = platform::testing::cityCrossings();
     auto count = size_t(state.range(0));
     for (size_t i = 0; i < count; ++i) {
         NavAgent* agent =
             NavTestWorld::addAgent(*s, crossings[i * crossings.size() / count], "chaser");
-        agent->object().addComponent<Chaser>()->target = target;
+        agent->object().addComponent<platform::testing::Chaser>()->target = target;
     }
     world.start(std::move(s));
     world.run(1);

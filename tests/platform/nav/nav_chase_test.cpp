@@ -9,37 +9,9 @@ namespace platform::nav {
 namespace {
 
 using testing::CityLayout;
+using testing::Chaser;
 using testing::NavTestWorld;
-
-// Walks its object round a loop of street crossings at 4 m/s.
-class StreetRunner : public scene::Component {
-public:
-    std::vector<Vec3> loop;
-    void frame() override {
-        float step = 4.0f / 60.0f;
-        while (step > 0) {
-            Vec3 next = loop[(leg_ + 1) % loop.size()], at = object().position();
-            float left = distance(at, next);
-            if (left > step) {
-                object().setPosition(at + (next - at) * (step / left));
-                return;
-            }
-            object().setPosition(next);
-            step -= left;
-            leg_ = (leg_ + 1) % loop.size();
-        }
-    }
-
-private:
-    size_t leg_ = 0;
-};
-
-// Heads for the runner every frame, as an enemy chasing the player does.
-class Chaser : public scene::Component {
-public:
-    scene::Object* target = nullptr;
-    void frame() override { object().getComponent<NavAgent>()->setDestination(target->position()); }
-};
+using testing::StreetRunner;
 
 TEST(NavChase, EveryChasingAgentHoldsACompletePathWithinOneSecond) {
     NavTestWorld world;

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/app/engine.h"
 #include "platform/math/math.h"
@@ -18,6 +19,38 @@
 #include "platform/store/temp_folder.h"
 
 namespace platform::testing {
+
+// Walks its object round a loop of points at `speed` metres per second (a player running the
+// streets), carrying what is left of a step into the next leg.
+class StreetRunner : public scene::Component {
+public:
+    std::vector<Vec3> loop;
+    float speed = 4;
+    void frame() override {
+        float step = speed / 60.0f;
+        while (step > 0) {
+            Vec3 next = loop[(leg_ + 1) % loop.size()], at = object().position();
+            float left = distance(at, next);
+            if (left > step) {
+                object().setPosition(at + (next - at) * (step / left));
+                return;
+            }
+            object().setPosition(next);
+            step -= left;
+            leg_ = (leg_ + 1) % loop.size();
+        }
+    }
+
+private:
+    size_t leg_ = 0;
+};
+
+// Heads for its target every frame, as an enemy chasing the player does.
+class Chaser : public scene::Component {
+public:
+    scene::Object* target = nullptr;
+    void frame() override { object().getComponent<nav::NavAgent>()->setDestination(target->position()); }
+};
 
 class NavTestWorld {
 public:
