@@ -60,6 +60,7 @@ void Engine::addModule(std::unique_ptr<Module> module) {
     if (scene_) {
         modules_.back()->sceneLoaded(*scene_);
         modules_.back()->sceneStarted(*scene_);
+        if (!setUpPending_) modules_.back()->sceneSetUp(*scene_);
     }
 }
 
@@ -76,6 +77,7 @@ void Engine::setScene(std::unique_ptr<scene::Scene> next) {
     for (auto& m : modules_) m->sceneLoaded(*scene_);
     scene_->finishLoading();
     for (auto& m : modules_) m->sceneStarted(*scene_);
+    setUpPending_ = true;
 }
 
 void Engine::callHooks(uint32_t hookBit, void (scene::Component::*hook)()) {
@@ -97,6 +99,10 @@ void Engine::frame(float seconds) {
     for (auto& m : modules_) m->beginFrame();
     if (scene_) {
         scene_->runPendingStarts();
+        if (setUpPending_) {
+            setUpPending_ = false;
+            for (auto& m : modules_) m->sceneSetUp(*scene_);
+        }
         runFixedSteps();
         scene_->runPendingStarts();
         callHooks(scene::kHookFrame, &scene::Component::frame);

@@ -75,6 +75,7 @@ private:
     std::shared_ptr<store::PrefStore> prefs_;
     std::string contentDir_;
     std::unique_ptr<scene::Scene> scene_;
+    bool setUpPending_ = false;  // the scene's first start hooks have not run yet
     std::unique_ptr<scene::SceneManager> scenes_;
     std::vector<std::unique_ptr<Module>> modules_;
 };

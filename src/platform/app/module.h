@@ -11,7 +11,9 @@
 //   endFrame            present, screenshots
 //
 // Scene changes: sceneLoaded after a scene's objects are built and their fields set, before
-// any created hook; sceneStarted after the created hooks; sceneUnloading before the objects go.
+// any created hook; sceneStarted after the created hooks; sceneSetUp in the scene's first frame,
+// once its start hooks have run (a level's set-up has switched its objects by then);
+// sceneUnloading before the objects go.
 
 namespace platform::scene {
 class Scene;
@@ -26,6 +28,7 @@ public:
 
     virtual void sceneLoaded(scene::Scene&) {}
     virtual void sceneStarted(scene::Scene&) {}
+    virtual void sceneSetUp(scene::Scene&) {}
     virtual void sceneUnloading(scene::Scene&) {}
 
     virtual void beginFrame() {}

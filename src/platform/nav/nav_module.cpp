@@ -141,6 +141,9 @@ void NavModule::sceneStarted(scene::Scene& scene) {
     for (NavAgent* a : attached_) a->crowdIndex_ = -1;
     world_.reset();
     lastError_.clear();
+}
+
+void NavModule::sceneSetUp(scene::Scene& scene) {
     if (!loadOrBake(scene)) {
         world_.reset();
         return;

@@ -1,13 +1,14 @@
 #pragma once
 // The navigation service of the engine: the scene's navigation mesh and the crowd of NavAgents.
 //
-// When a scene starts (sceneStarted), the module gathers the scene's static walkable geometry
-// with its geometry collector, takes the bake settings from the scene's NavSettings, and loads
+// In a scene's first frame, once its start hooks have run (sceneSetUp: a level's set-up has
+// switched its barricades and props on or off by then), the module gathers the scene's static
+// walkable geometry with its geometry collector, takes the bake settings from the scene's NavSettings, and loads
 // the matching mesh from the cache (nav_cache.h) or bakes it with Recast and caches it. Then the
 // enabled agents join the crowd. A scene without walkable geometry simply has no mesh.
 //
 // Static walkable geometry, by default (collectNavSurfaces): the box of every enabled NavSurface
-// on an object that is active in the hierarchy, as placed when the scene starts. The other
+// on an object that is active in the hierarchy, as placed at set-up. The other
 // collector, collectStaticBoxColliders, takes the scene's static box colliders instead (enabled,
 // not triggers, no Rigidbody on the object or an ancestor); switch with setGeometryCollector.
 //
@@ -58,6 +59,7 @@ public:
 
     const char* name() const override { return "navigation"; }
     void sceneStarted(scene::Scene& scene) override;
+    void sceneSetUp(scene::Scene& scene) override;
     void sceneUnloading(scene::Scene& scene) override;
     void afterRoutines(float seconds) override;
 

@@ -80,6 +80,7 @@ protected:
     }
     void load(Vec3 player, const std::vector<FighterSpec>& fighters = {{}}, bool cover = false) {
         h.loadJson(arena(player, fighters, cover));
+        h.engine().frame(0);  // set-up: the mesh is baked and the fighters stand on it
         platform::audio::clearRecorded();
     }
     enemy& fighter(const std::string& name = "Fighter") { return h.component<enemy>(name); }

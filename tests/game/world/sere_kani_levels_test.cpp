@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -35,7 +36,8 @@ void PrintTo(const LevelCase& c, std::ostream* os) { *os << "level " << c.level;
 const std::vector<LevelCase> kLevels = {
     {1, 4, {{0, 0, 9}, {14, 0, 9}, {28, 0, 12}, {40, 0, 12}}},
     {2, 4, {{20, 0, -100}, {26, 0, -112}, {20, 0, -124}}},
-    {3, 8, {{104, 0, -94}, {116, 0, -92}, {130, 0, -92}, {116, 0, -70}, {100, 0, -68}}},
+    {3, 8, {{104, 0, -94}, {116, 0, -92}, {122, 0, -98}, {134, 0, -99}, {146, 0, -99},
+            {150, 0, -108}, {134, 0, -90}, {125, 0, -72}, {112, 0, -68}}},
     {4, 6, {{148, 0, -110}, {160, 0, -108}, {166, 0, -118}}},
     {5, 8, {{136, 0, -84}, {146, 0, -84}, {156, 0, -76}, {150, 0, -62}, {132, 0, -58}}},
 };
@@ -74,8 +76,15 @@ protected:
         return false;
     }
 
-    // The next route point, or the nearest fighter once the route is walked.
+    // Ammunition when the last magazine runs low, a vest when badly hurt; else the next route
+    // point, or the nearest fighter once the route is walked.
     Vec3 nextGoal(const LevelCase& level) {
+        Vec3 pickup;
+        if (weapon->cartridges == 0 && weapon->ammoAmount < 10 &&
+            nearestPickup(game.scene(), *body, "cartridge", pickup))
+            return pickup;
+        if (weapon->healthAmount <= 40 && nearestPickup(game.scene(), *body, "vest", pickup))
+            return pickup;
         while (routeIndex < level.route.size() &&
                flatDistance(level.route[routeIndex], body->position()) < kReached)
             ++routeIndex;
@@ -93,30 +102,52 @@ protected:
         std::ostringstream out;
         for (auto* e : livingFighters(game.scene())) {
             Vec3 p = e->object().position();
-            out << "  " << e->object().name() << " at (" << p.x << ", " << p.z << ") engaged "
+            out << "  " << e->object().name() << " at (" << p.x << ", " << p.y << ", " << p.z << ") engaged "
                 << e->lookAtNow << "\n";
         }
         return out.str();
     }
 
-    void fight(const LevelCase& level) {
+    using Engage = std::function<void(game::enemy&)>;
+
+    // `pitchView` false leaves the view's pitch alone while walking; `within` is how far off a
+    // fighter that is not fighting yet is noticed.
+    void fight(const LevelCase& level, const Engage& engage, bool pitchView, float within = 1e9f) {
         float limit = platform::time::now() + kRunLimit;
         float waited = 0;
         int kills = 0;
         while (weapon->enemyKilledAmount < level.kills && platform::time::now() < limit &&
                playerFighting(*weapon)) {
-            if (auto* target = nearestVisibleFighter(game.scene(), *camera, *body)) {
-                shootAt(game, *body, *camera, *target);
+            if (auto* target = nearestVisibleFighter(game.scene(), *camera, *body, within)) {
+                engage(*target);
                 waited = 0;
             } else if (anyFighterComing() && waited < kWaitForComers) {
                 game.step(5);
                 waited += 5 * game.dt;
             } else {
-                walkToward(game, *body, *camera, nextGoal(level), kWalkTowardFor);
+                Vec3 goal = nextGoal(level);
+                note("walk to (" + std::to_string(int(goal.x)) + ", " + std::to_string(int(goal.z)) + ")");
+                walkToward(game, *body, *camera, goal, kWalkTowardFor, pitchView, within);
                 waited = 0;
             }
             if (weapon->enemyKilledAmount != kills) note("kill"), kills = weapon->enemyKilledAmount;
         }
+    }
+
+    void expectWon(const LevelCase& level) {
+        ASSERT_EQ(weapon->enemyKilledAmount, level.kills)
+            << log.str() << "player health " << weapon->healthAmount << ", fighters left:\n"
+            << fightersLeft();
+        EXPECT_GT(weapon->healthAmount, 0) << log.str();
+        EXPECT_EQ(weapon->levelComplete, 1) << "the last kill wins at once";
+
+        game.stepSeconds(2.0f);
+        EXPECT_TRUE(game.at("HUD/SuccessMenu").activeSelf());
+        // A fighter that falls in the moment after the win is counted on the panel too.
+        EXPECT_EQ(game.text("HUD/SuccessMenu/Kills"),
+                  "Rats killed: " + std::to_string(weapon->enemyKilledAmount));
+        EXPECT_EQ(platform::store::getInt(ProgressKeys::levelFinished(level.level)), 1);
+        EXPECT_EQ(weapon->isDead, 0);
     }
 
     testing_support::GameHarness game;
@@ -128,18 +159,20 @@ protected:
 };
 
 TEST_P(SereKaniLevels, AScriptedPlayerWhoFightsAtOnceWinsIt) {
-    const auto& [level, seed] = GetParam();
-    fight(level);
-    ASSERT_EQ(weapon->enemyKilledAmount, level.kills)
-        << log.str() << "player health " << weapon->healthAmount << ", fighters left:\n" << fightersLeft();
-    EXPECT_GT(weapon->healthAmount, 0) << log.str();
-    EXPECT_EQ(weapon->levelComplete, 1) << "the last kill wins at once";
+    fight(std::get<0>(GetParam()),
+          [&](game::enemy& target) { shootAt(game, *body, *camera, target); }, true);
+    expectWon(std::get<0>(GetParam()));
+}
 
-    game.stepSeconds(2.0f);
-    EXPECT_TRUE(game.at("HUD/SuccessMenu").activeSelf());
-    EXPECT_EQ(game.text("HUD/SuccessMenu/Kills"), "Rats killed: " + std::to_string(level.kills));
-    EXPECT_EQ(platform::store::getInt(ProgressKeys::levelFinished(level.level)), 1);
-    EXPECT_EQ(weapon->isDead, 0);
+// Aiming at once and perfectly proves a level can be won, not that a person can win it: this
+// player reacts late, turns at a hand's pace and aims a little off.
+TEST_P(SereKaniLevels, APlayerWithAPersonsReactionsWinsIt) {
+    const auto& [level, seed] = GetParam();
+    HumanAim aim(HumanPace{}, seed);
+    auto& look = *body->getComponent<game::PlayerLook>();
+    fight(level, [&](game::enemy& target) { aim.engage(game, look, *camera, target); }, false,
+          aim.pace().sightRange);
+    expectWon(level);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLevelUnderThreeSeeds, SereKaniLevels,

@@ -163,6 +163,7 @@ TEST(NavModuleAddedLate, TakesTheAgentsOfTheRunningScene) {
         NavAgent* agent = NavTestWorld::addAgent(*s, {-5, 0, 0});
         engine.setScene(std::move(s));
         engine.addModule(std::make_unique<NavModule>());
+        engine.frame(0);
         EXPECT_TRUE(agent->isOnNavMesh());
         EXPECT_TRUE(agent->setDestination({5, 0, 0}));
     }
@@ -216,6 +217,40 @@ TEST_F(NavAgentTest, StaticBoxCollidersCanBeTheWalkableGeometry) {
     EXPECT_TRUE(world.nav().nearestPoint({-5, 0, 0}, p, tight)) << "triggers do not";
     EXPECT_TRUE(world.nav().nearestPoint({0, 0, 6}, p, tight)) << "bodies move: not baked";
     EXPECT_TRUE(world.nav().nearestPoint({0, 0, -6}, p, tight)) << "NavSurface not read";
+}
+
+// A level's set-up, run from a start hook: switches one barricade on and another off.
+class SwitchBarricades : public scene::Component {
+public:
+    scene::Object* on = nullptr;
+    scene::Object* off = nullptr;
+    void start() override {
+        on->setActive(true);
+        off->setActive(false);
+    }
+};
+
+TEST_F(NavAgentTest, TheMeshFollowsWhatTheStartHooksSwitched) {
+    world.nav().setGeometryCollector(NavModule::collectStaticBoxColliders);
+    auto s = world.newScene();
+    auto addCollider = [&](const char* name, Vec3 at, Vec3 size) {
+        scene::Object* o = s->createObject(name);
+        o->setLocalPosition(at);
+        o->addComponent<physics::BoxCollider>()->size = size;
+        return o;
+    };
+    addCollider("ground", {0, -0.5f, 0}, {30, 1, 30});
+    scene::Object* truck = addCollider("truck", {5, 1, 0}, {3, 2, 6});
+    scene::Object* gate = addCollider("gate", {-5, 1, 0}, {3, 2, 6});
+    truck->setActive(false);
+    auto* setUp = s->createObject("set-up")->addComponent<SwitchBarricades>();
+    setUp->on = truck;
+    setUp->off = gate;
+    world.start(std::move(s));
+    const Vec3 tight{0.2f, 0.3f, 0.2f};
+    Vec3 p;
+    EXPECT_FALSE(world.nav().nearestPoint({5, 0, 0}, p, tight)) << "switched on: in the way";
+    EXPECT_TRUE(world.nav().nearestPoint({-5, 0, 0}, p, tight)) << "switched off: open ground";
 }
 
 TEST_F(NavAgentTest, SceneWithoutWalkableGeometryHasNoMesh) {

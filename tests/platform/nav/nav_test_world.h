@@ -74,11 +74,15 @@ public:
     nav::NavModule& nav() { return *nav_; }
     std::string cacheDir() const { return cache_.file("nav"); }
 
-    // A new scene to fill; hand it to start().
+    // A new scene to fill; hand it to start(), which also runs its first, empty frame: the mesh
+    // is baked there, once the start hooks have run.
     std::unique_ptr<scene::Scene> newScene(std::string name = "navtest") {
         return std::make_unique<scene::Scene>(std::move(name), 0);
     }
-    void start(std::unique_ptr<scene::Scene> scene) { engine_->setScene(std::move(scene)); }
+    void start(std::unique_ptr<scene::Scene> scene) {
+        engine_->setScene(std::move(scene));
+        engine_->frame(0);
+    }
     scene::Scene& scene() { return *engine_->scene(); }
 
     // A solid walkable box centred at `center`, turned by `yaw` degrees.
