@@ -29,9 +29,17 @@ TEST(SereKaniLevel1, AScriptedPlayerWinsIt) {
     auto& weapon = *camera.getComponent<game::fire>();
     EXPECT_EQ(game.text("HUD/KillCount").find("0 /4"), 0u) << game.text("HUD/KillCount");
 
-    int engaged = 0;
-    for (auto* e : livingFighters(game.scene())) engaged += e->lookAtNow;
-    EXPECT_GT(engaged, 0) << "no fighter noticed the player";
+    // The first fighter waits round the corner until the player walks up the street.
+    auto engaged = [&] {
+        int n = 0;
+        for (auto* e : livingFighters(game.scene())) n += e->lookAtNow;
+        return n;
+    };
+    EXPECT_EQ(engaged(), 0) << "a new player gets a moment at the start";
+    game.setAxis("Vertical", 1);
+    for (int i = 0; i < 300 && engaged() == 0; ++i) game.step(1);
+    game.setAxis("Vertical", 0);
+    EXPECT_GT(engaged(), 0) << "no fighter noticed the player walking up the street";
 
     float limit = platform::time::now() + 90.0f;
     while (weapon.enemyKilledAmount < 4 && platform::time::now() < limit && sere_kani_play::playerFighting(weapon)) {
