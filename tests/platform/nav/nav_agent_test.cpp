@@ -199,11 +199,7 @@ TEST_F(NavAgentTest, StaticBoxCollidersCanBeTheWalkableGeometry) {
     world.nav().setGeometryCollector(NavModule::collectStaticBoxColliders);
     auto s = world.newScene();
     auto addCollider = [&](const char* name, Vec3 at, Vec3 size) {
-        scene::Object* o = s->createObject(name);
-        o->setLocalPosition(at);
-        auto* box = o->addComponent<physics::BoxCollider>();
-        box->size = size;
-        return box;
+        return NavTestWorld::addCollider(*s, name, at, size);
     };
     addCollider("ground", {0, -0.5f, 0}, {30, 1, 30});
     addCollider("block", {5, 2, 0}, {4, 4, 4});
@@ -234,10 +230,7 @@ TEST_F(NavAgentTest, TheMeshFollowsWhatTheStartHooksSwitched) {
     world.nav().setGeometryCollector(NavModule::collectStaticBoxColliders);
     auto s = world.newScene();
     auto addCollider = [&](const char* name, Vec3 at, Vec3 size) {
-        scene::Object* o = s->createObject(name);
-        o->setLocalPosition(at);
-        o->addComponent<physics::BoxCollider>()->size = size;
-        return o;
+        return &NavTestWorld::addCollider(*s, name, at, size)->object();
     };
     addCollider("ground", {0, -0.5f, 0}, {30, 1, 30});
     scene::Object* truck = addCollider("truck", {5, 1, 0}, {3, 2, 6});

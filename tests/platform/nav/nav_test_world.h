@@ -13,6 +13,7 @@
 #include "platform/nav/nav_city.h"
 #include "platform/nav/nav_module.h"
 #include "platform/nav/nav_surface.h"
+#include "platform/physics/box_collider.h"
 #include "platform/scene/object.h"
 #include "platform/scene/scene.h"
 #include "platform/services/log.h"
@@ -95,6 +96,15 @@ public:
         return o;
     }
     // A square ground slab of `side` metres whose top is at y = 0.
+    // A static box collider, for scenes that bake from colliders.
+    static physics::BoxCollider* addCollider(scene::Scene& s, const std::string& name, Vec3 at,
+                                             Vec3 size) {
+        scene::Object* o = s.createObject(name);
+        o->setLocalPosition(at);
+        auto* box = o->addComponent<physics::BoxCollider>();
+        box->size = size;
+        return box;
+    }
     static scene::Object* addGround(scene::Scene& s, float side) {
         return addBox(s, {0, -0.5f, 0}, {side, 1, side}, 0, "ground");
     }
