@@ -123,4 +123,26 @@ TEST_F(Program, WithoutHeadlessAndWithoutADisplayItSaysSoAndExitsTwo) {
     EXPECT_NE(slurp(err()).find("--headless"), std::string::npos) << slurp(err());
 }
 
+// The acceptance run, as tools/acceptance planned it: from the level-select screen, level 1 is
+// fought and won, "Next level" opens level 2, and level 2 is unlocked. The script fits level 1's
+// content and the program exactly; when either changes, plan it again (tools/acceptance).
+TEST_F(Program, ThePlannedAcceptanceRunWinsLevelOneAndOpensLevelTwo) {
+    const auto script = std::filesystem::path(VELMOR_SOURCE_CONTENT_DIR).parent_path() /
+                        "tools" / "acceptance" / "sere_kani_level1.input";
+    ASSERT_TRUE(std::filesystem::exists(script)) << script;
+    RunResult r = velmor(common() + " --seed 1 --dt 0.0166667 --scene levelMenu --input " +
+                             script.string() + " --dump-state -",
+                         err());
+    ASSERT_EQ(r.status, 0) << slurp(err());
+    auto dump = nlohmann::json::parse(r.out);
+    const std::string replan = "; plan the script again: tools/acceptance/README.md";
+    EXPECT_EQ(dump["prefs"]["levelFinished1"], 1) << "level 1 was not won" << replan;
+    EXPECT_EQ(dump["prefs"]["level2"], 1);
+    EXPECT_EQ(dump["prefs"]["levelClick"], 2) << "\"Next level\" did not open level 2" << replan;
+    EXPECT_EQ(dump["scene"]["buildIndex"], 1);
+    auto* label = object(dump, "HUD/LevelLabel");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ((*label)["text"], "Sere Kanî: 2");
+}
+
 }  // namespace
