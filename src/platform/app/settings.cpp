@@ -1,8 +1,6 @@
 #include "platform/app/settings.h"
 
-#include <pwd.h>
 #include <toml++/toml.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -20,6 +18,7 @@
 #include <variant>
 
 #include "platform/services/log.h"
+#include "platform/services/user_folders.h"
 
 namespace fs = std::filesystem;
 
@@ -325,13 +324,6 @@ std::string rangeText(const Descriptor& setting, const Target& target) {
     return " (" + shortest(setting.range->min) + ".." + shortest(setting.range->max) + ")";
 }
 
-std::string homeFolder() {
-    const char* home = std::getenv("HOME");
-    if (home && *home) return home;
-    const passwd* entry = getpwuid(getuid());
-    return entry && entry->pw_dir ? entry->pw_dir : ".";
-}
-
 }  // namespace
 
 Settings loadSettings(const std::string& path, bool explicitPath) {
@@ -344,10 +336,7 @@ Settings loadSettings(const std::string& path, bool explicitPath) {
 }
 
 std::string defaultSettingsPath() {
-    const char* configHome = std::getenv("XDG_CONFIG_HOME");
-    const std::string folder =
-        configHome && configHome[0] == '/' ? configHome : homeFolder() + "/.config";
-    return folder + "/velmor/settings.toml";
+    return services::userConfigFolder() + "/velmor/settings.toml";
 }
 
 std::string describeSettings() {

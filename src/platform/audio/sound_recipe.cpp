@@ -7,12 +7,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/audio/detail/json_fields.h"
+#include "platform/detail/json_fields.h"
 
 namespace platform::audio {
 namespace {
 
-using detail::JsonFields;
+using platform::detail::JsonFields;
 using nlohmann::json;
 
 constexpr double kMaxSeconds = 30;
@@ -153,17 +153,10 @@ double SoundRecipe::length() const {
     return end + tail;
 }
 
-SoundRecipe parseSoundRecipe(std::string_view jsonText, const std::string& fileName) {
-    json root;
-    try {
-        root = json::parse(jsonText);
-    } catch (const json::parse_error& e) {
-        std::string what = e.what();
-        // Drop the library's "[json.exception.parse_error.101] " prefix.
-        auto close = what.find("] ");
-        if (close != std::string::npos) what = what.substr(close + 2);
-        JsonFields::failAt(fileName, "/", "invalid JSON: " + what);
-    }
+namespace {
+
+SoundRecipe readRecipe(std::string_view jsonText, const std::string& fileName) {
+    const json root = JsonFields::parseDocument(jsonText, fileName);
     JsonFields f(root, "", fileName);
     SoundRecipe r;
     r.seed = uint64_t(f.integer("seed", 1, 0, 2147483647));
@@ -178,6 +171,16 @@ SoundRecipe parseSoundRecipe(std::string_view jsonText, const std::string& fileN
     f.rejectUnknown();
     if (r.length() > kMaxSeconds) f.fail("layers", "expected a clip of at most 30 seconds");
     return r;
+}
+
+}  // namespace
+
+SoundRecipe parseSoundRecipe(std::string_view jsonText, const std::string& fileName) {
+    try {
+        return readRecipe(jsonText, fileName);
+    } catch (const platform::detail::JsonFieldError& e) {
+        throw SoundRecipeError(e.what());
+    }
 }
 
 SoundRecipe loadSoundRecipe(const std::string& path) {

@@ -3,13 +3,14 @@
 //
 // In a scene's first frame, once its start hooks have run (sceneSetUp: a level's set-up has
 // switched its barricades and props on or off by then), the module gathers the scene's static
-// walkable geometry with its geometry collector, takes the bake settings from the scene's NavSettings, and loads
-// the matching mesh from the cache (nav_cache.h) or bakes it with Recast and caches it. Then the
-// enabled agents join the crowd. A scene without walkable geometry simply has no mesh.
+// walkable geometry with its geometry collector, takes the bake settings from the scene's
+// NavSettings, and loads the matching mesh from the cache (nav_cache.h) or bakes it with Recast
+// and caches it. Then the enabled agents join the crowd. A scene without walkable geometry
+// simply has no mesh.
 //
 // Static walkable geometry, by default (collectNavSurfaces): the box of every enabled NavSurface
-// on an object that is active in the hierarchy, as placed at set-up. The other
-// collector, collectStaticBoxColliders, takes the scene's static box colliders instead (enabled,
+// on an object that is active in the hierarchy, as placed at set-up. The other collector,
+// collectStaticBoxColliders, takes the scene's static box colliders instead (enabled,
 // not triggers, no Rigidbody on the object or an ancestor); switch with setGeometryCollector.
 //
 // Once a frame (afterRoutines, after frame hooks and routines) it hands new destinations to the

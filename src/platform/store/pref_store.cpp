@@ -1,9 +1,7 @@
 #include "platform/store/pref_store.h"
 
-#include <pwd.h>
 #include <sqlite3.h>
 #include <strings.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -13,6 +11,7 @@
 #include <optional>
 
 #include "platform/services/log.h"
+#include "platform/services/user_folders.h"
 
 namespace fs = std::filesystem;
 
@@ -266,13 +265,6 @@ void bindKey(sqlite3_stmt* statement, std::string_view key) {
     sqlite3_bind_text64(statement, 1, text, key.size(), SQLITE_STATIC, SQLITE_UTF8);
 }
 
-std::string homeFolder() {
-    const char* home = std::getenv("HOME");
-    if (home && *home) return home;
-    const passwd* entry = getpwuid(getuid());
-    return entry && entry->pw_dir ? entry->pw_dir : ".";
-}
-
 }  // namespace
 
 struct PrefStore::Connection {
@@ -378,10 +370,7 @@ const std::string& PrefStore::path() const {
 }
 
 std::string defaultPrefsPath() {
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    const std::string folder =
-        dataHome && dataHome[0] == '/' ? dataHome : homeFolder() + "/.local/share";
-    return folder + "/velmor/prefs.db";
+    return services::userDataFolder() + "/velmor/prefs.db";
 }
 
 }  // namespace platform::store

@@ -7,13 +7,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <initializer_list>
 #include <optional>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/app/engine.h"
+#include "platform/detail/json_fields.h"
 #include "platform/services/log.h"
 
 namespace platform::ui {
@@ -35,57 +35,20 @@ struct Rgba {
     double r = 0, g = 0, b = 0, a = 0;  // straight alpha, 0..1
 };
 
-[[noreturn]] void failAt(const std::string& file, const std::string& path,
-                         std::string_view expected) {
-    throw SpriteError(file + ": " + path + ": " + std::string(expected));
-}
+using platform::detail::JsonFields;
 
-// Reads one JSON object's members with type and range checks; unknown members are errors.
-class Fields {
+// The shared field reader, with the points and colours that sprites are drawn with.
+class Fields : public JsonFields {
 public:
-    Fields(const json& value, std::string path, const std::string& file)
-        : value_(value), path_(std::move(path)), file_(file) {
-        if (!value_.is_object()) failAt(file_, path_.empty() ? "/" : path_, "expected an object");
-    }
-    bool has(std::string_view key) const { return value_.contains(key); }
-    std::string pathOf(std::string_view key) const { return path_ + "/" + std::string(key); }
-    [[noreturn]] void fail(std::string_view key, std::string_view expected) const {
-        failAt(file_, pathOf(key), expected);
-    }
-    const json& member(std::string_view key) {
-        asked_.emplace_back(key);
-        if (!has(key)) fail(key, "is required");
-        return value_.at(std::string(key));
-    }
-    double number(std::string_view key, std::optional<double> fallback, double min, double max) {
-        asked_.emplace_back(key);
-        if (!has(key)) {
-            if (!fallback) fail(key, "expected " + range(min, max) + " (it is required)");
-            return *fallback;
-        }
-        const json& v = value_.at(std::string(key));
-        double d = v.is_number() ? v.get<double>() : NAN;
-        if (!(d >= min && d <= max)) fail(key, "expected " + range(min, max));
-        return d;
-    }
+    Fields(const json& value, const std::string& path, const std::string& file)
+        : JsonFields(value, path, file), file_(file) {}
     bool flag(std::string_view key) {
-        asked_.emplace_back(key);
-        if (!has(key)) return false;
-        const json& v = value_.at(std::string(key));
-        if (!v.is_boolean()) fail(key, "expected true or false");
-        return v.get<bool>();
+        const json* v = optionalMember(key);
+        if (!v) return false;
+        if (!v->is_boolean()) fail(key, "expected true or false");
+        return v->get<bool>();
     }
-    std::string choice(std::string_view key, std::initializer_list<std::string_view> choices) {
-        asked_.emplace_back(key);
-        if (!has(key)) return std::string(*choices.begin());
-        const json& v = value_.at(std::string(key));
-        if (v.is_string() && std::find(choices.begin(), choices.end(), v.get<std::string>()) != choices.end())
-            return v.get<std::string>();
-        std::string expected = "expected one of";
-        for (auto c : choices) expected += " \"" + std::string(c) + "\"";
-        fail(key, expected);
-    }
-    Point point(std::string_view key) { return readPoint(member(key), pathOf(key)); }
+    Point point(std::string_view key) { return readPoint(member(key), memberPath(key)); }
     Point readPoint(const json& v, const std::string& path) const {
         if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number() ||
             std::abs(v[0].get<double>()) > kMaxCoordinate || std::abs(v[1].get<double>()) > kMaxCoordinate)
@@ -98,14 +61,13 @@ public:
             fail(key, "expected an array of at least " + std::to_string(minCount) + " [x, y] points");
         std::vector<Point> out;
         for (size_t i = 0; i < v.size(); ++i)
-            out.push_back(readPoint(v[i], pathOf(key) + "/" + std::to_string(i)));
+            out.push_back(readPoint(v[i], memberPath(key) + "/" + std::to_string(i)));
         return out;
     }
     std::optional<Rgba> colour(std::string_view key) {
-        asked_.emplace_back(key);
-        if (!has(key)) return std::nullopt;
-        const json& v = value_.at(std::string(key));
-        std::string text = v.is_string() ? v.get<std::string>() : "";
+        const json* v = optionalMember(key);
+        if (!v) return std::nullopt;
+        std::string text = v->is_string() ? v->get<std::string>() : "";
         unsigned r = 0, g = 0, b = 0, a = 255;
         bool ok = (text.size() == 7 || text.size() == 9) && text[0] == '#' &&
                   text.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
@@ -115,22 +77,9 @@ public:
         if (!ok) fail(key, "expected a colour \"#rrggbb\" or \"#rrggbbaa\"");
         return Rgba{r / 255.0, g / 255.0, b / 255.0, a / 255.0};
     }
-    void rejectUnknown() const {
-        for (auto it = value_.begin(); it != value_.end(); ++it)
-            if (std::find(asked_.begin(), asked_.end(), it.key()) == asked_.end())
-                fail(it.key(), "unknown key");
-    }
 
 private:
-    static std::string range(double min, double max) {
-        char text[64];
-        std::snprintf(text, sizeof text, "a number from %g to %g", min, max);
-        return text;
-    }
-    const json& value_;
-    std::string path_;
     const std::string& file_;
-    std::vector<std::string> asked_;
 };
 
 // Signed distance in pixels from a point to a shape's edge: negative inside.
@@ -341,7 +290,7 @@ Geometry readGeometry(Fields& f, const std::string& type) {
     if (type == "rect") {
         Point at = f.point("at");
         const json& size = f.member("size");
-        Point wh = f.readPoint(size, f.pathOf("size"));
+        Point wh = f.readPoint(size, f.memberPath("size"));
         if (wh.x <= 0 || wh.y <= 0) f.fail("size", "expected [width, height] above 0");
         double radius = f.number("radius", 0.0, 0, std::min(wh.x, wh.y) / 2);
         double turn = f.number("rotate", 0.0, -360, 360) * kPiD / 180;
@@ -434,17 +383,8 @@ std::unordered_map<std::string, std::unique_ptr<SpriteLibrary>>& librariesByFold
     return libraries;
 }
 
-}  // namespace
-
-SpriteImage renderSprite(std::string_view jsonText, const std::string& fileName) {
-    json root;
-    try {
-        root = json::parse(jsonText);
-    } catch (const json::parse_error& e) {
-        std::string what = e.what();
-        auto close = what.find("] ");  // drop the library's "[json.exception...] " prefix
-        failAt(fileName, "/", "invalid JSON: " + (close == std::string::npos ? what : what.substr(close + 2)));
-    }
+SpriteImage readSprite(std::string_view jsonText, const std::string& fileName) {
+    const json root = JsonFields::parseDocument(jsonText, fileName);
     Fields f(root, "", fileName);
     const json& size = f.member("size");
     if (!size.is_array() || size.size() != 2 || !size[0].is_number_integer() ||
@@ -458,6 +398,16 @@ SpriteImage renderSprite(std::string_view jsonText, const std::string& fileName)
     for (size_t i = 0; i < shapes.size(); ++i)
         drawShape(canvas, shapes[i], "/shapes/" + std::to_string(i), fileName);
     return canvas.image();
+}
+
+}  // namespace
+
+SpriteImage renderSprite(std::string_view jsonText, const std::string& fileName) {
+    try {
+        return readSprite(jsonText, fileName);
+    } catch (const platform::detail::JsonFieldError& e) {
+        throw SpriteError(e.what());
+    }
 }
 
 SpriteLibrary::SpriteLibrary(std::string spritesFolder) : folder_(std::move(spritesFolder)) {}

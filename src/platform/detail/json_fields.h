@@ -1,21 +1,32 @@
 #pragma once
-// Reads the members of one JSON object of a recipe file, checking each value's type and range
-// and naming the file and JSON path of anything wrong. Unknown members are errors too, so that
-// a misspelt key does not pass silently.
+// Reads the members of one JSON object of a data file (sound recipes, sprites), checking each
+// value's type and range and naming the file and JSON path of anything wrong. Unknown members
+// are errors too, so that a misspelt key does not pass silently. Every failure throws
+// JsonFieldError; each reader turns it into its own error type at its entry point.
 
 #include <initializer_list>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-namespace platform::audio::detail {
+namespace platform::detail {
+
+// "<file>: <path>: <expected>".
+class JsonFieldError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 class JsonFields {
 public:
-    // Throws Error when `value` is not an object. `path` is its JSON path ("" for the root).
+    // The document in `text`; a syntax error fails at path "/" with the parser's message.
+    static nlohmann::json parseDocument(std::string_view text, const std::string& file);
+
+    // Fails when `value` is not an object. `path` is its JSON path ("" for the root).
     JsonFields(const nlohmann::json& value, std::string path, const std::string& file);
 
     bool has(std::string_view key) const;
@@ -28,12 +39,13 @@ public:
     // A member that the caller reads on its own (an object or array); its JSON path is
     // memberPath(key).
     const nlohmann::json& member(std::string_view key);
+    // The same for a member that may be absent: nullptr then.
+    const nlohmann::json* optionalMember(std::string_view key);
     std::string memberPath(std::string_view key) const;
 
     // Throws for the first member that none of the calls above asked for.
     void rejectUnknown() const;
     [[noreturn]] void fail(std::string_view key, std::string_view expected) const;
-    // "<file>: <path>: <expected>" as the exception every recipe reader throws.
     [[noreturn]] static void failAt(const std::string& file, const std::string& path,
                                     std::string_view expected);
 
@@ -44,4 +56,4 @@ private:
     std::vector<std::string> asked_;
 };
 
-}  // namespace platform::audio::detail
+}  // namespace platform::detail

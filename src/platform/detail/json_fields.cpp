@@ -1,12 +1,10 @@
-#include "platform/audio/detail/json_fields.h"
+#include "platform/detail/json_fields.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "platform/audio/sound_recipe.h"
-
-namespace platform::audio::detail {
+namespace platform::detail {
 namespace {
 
 std::string formatNumber(double v) {
@@ -21,6 +19,18 @@ std::string rangeText(double min, double max) {
 }
 
 }  // namespace
+
+nlohmann::json JsonFields::parseDocument(std::string_view text, const std::string& file) {
+    try {
+        return nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        std::string what = e.what();
+        // Drop the library's "[json.exception.parse_error.101] " prefix.
+        auto close = what.find("] ");
+        if (close != std::string::npos) what = what.substr(close + 2);
+        failAt(file, "/", "invalid JSON: " + what);
+    }
+}
 
 JsonFields::JsonFields(const nlohmann::json& value, std::string path, const std::string& file)
     : value_(value), path_(std::move(path)), file_(file) {
@@ -37,6 +47,11 @@ const nlohmann::json& JsonFields::member(std::string_view key) {
     asked_.emplace_back(key);
     if (!has(key)) fail(key, "is required");
     return value_.at(std::string(key));
+}
+
+const nlohmann::json* JsonFields::optionalMember(std::string_view key) {
+    asked_.emplace_back(key);
+    return has(key) ? &value_.at(std::string(key)) : nullptr;
 }
 
 double JsonFields::number(std::string_view key, std::optional<double> fallback, double min,
@@ -102,7 +117,7 @@ void JsonFields::fail(std::string_view key, std::string_view expected) const {
 
 void JsonFields::failAt(const std::string& file, const std::string& path,
                         std::string_view expected) {
-    throw SoundRecipeError(file + ": " + path + ": " + std::string(expected));
+    throw JsonFieldError(file + ": " + path + ": " + std::string(expected));
 }
 
-}  // namespace platform::audio::detail
+}  // namespace platform::detail
