@@ -87,6 +87,30 @@ Color color(const json& j, const std::string& file, const std::string& where) {
     return c;
 }
 
+// Walks a '/'-joined path of child names down from `from` ("" is `from` itself).
+Object* descend(Object* from, std::string_view path) {
+    while (from && !path.empty()) {
+        size_t slash = path.find('/');
+        from = from->findChild(path.substr(0, slash));
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return from;
+}
+
+// The object at a path whose first name is one of `roots`.
+Object* findAmong(const std::vector<Object*>& roots, std::string_view path) {
+    size_t slash = path.find('/');
+    std::string_view head = path.substr(0, slash);
+    for (Object* r : roots)
+        if (r->name() == head)
+            return slash == std::string_view::npos ? r : descend(r, path.substr(slash + 1));
+    return nullptr;
+}
+
+bool holdsSeveralRoots(const json& prefabBody) {
+    return prefabBody.is_object() && prefabBody.contains("objects");
+}
+
 const std::vector<std::string> kObjectKeys = {"name",     "tag",        "layer",    "active",
                                               "position", "rotation",   "scale",    "components",
                                               "children", "prefab",     "overrides"};
@@ -157,6 +181,9 @@ std::unique_ptr<Scene> SceneLoader::loadSceneText(const std::string& text, const
 Object* SceneLoader::instantiate(const Prefab& prefab, Scene& scene, Vec3 position,
                                  Quat rotation) {
     std::string file = std::string(assetFolder(AssetKind::prefab)) + "/" + prefab.name + ".json";
+    if (std::filesystem::exists(std::filesystem::path(contentDir_) / file) &&
+        holdsSeveralRoots(document(file)))
+        fail(file, "", "a prefab of several roots is placed by a file, not spawned");
     pending_.clear();
     validations_.clear();
     json instance = {{"prefab", prefab.name}};
@@ -201,6 +228,7 @@ Object* SceneLoader::buildObject(const json& j, const std::string& where, Scene&
         if (!std::filesystem::exists(std::filesystem::path(contentDir_) / file))
             fail(ctx.file, at(where, "prefab"), "no prefab named \"" + name + "\" (expected " + file + ")");
         const json& body = document(file);
+        if (holdsSeveralRoots(body)) return placeRoots(j, file, where, scene, parent, ctx, depth);
         if (body.contains("prefab")) fail(file, "", "a prefab file holds one object, not an instance");
         // The instance's own refs resolve inside it; the file's own keys come first.
         o = buildObject(body, "", scene, parent, Context{file, nullptr, true}, depth + 1);
@@ -210,7 +238,9 @@ Object* SceneLoader::buildObject(const json& j, const std::string& where, Scene&
             o->setName(j["name"].get<std::string>());
         }
         applyPlacement(*o, j, where, ctx);
-        if (j.contains("overrides")) applyOverrides(*o, j["overrides"], at(where, "overrides"), ctx, scene);
+        if (j.contains("overrides"))
+            applyOverrides(Context{file, o}, j["overrides"], at(where, "overrides"), ctx, scene,
+                           depth);
     } else {
         if (j.contains("overrides")) fail(ctx.file, at(where, "overrides"), "overrides belong to prefab instances");
         std::string name = "Object";
@@ -232,6 +262,32 @@ Object* SceneLoader::buildObject(const json& j, const std::string& where, Scene&
             buildObject(children[i], at(at(where, "children"), i), scene, o, inner, depth);
     }
     return o;
+}
+
+Object* SceneLoader::placeRoots(const json& j, const std::string& file, const std::string& where,
+                                Scene& scene, Object* parent, const Context& ctx, int depth) {
+    for (auto& [key, _] : j.items())
+        if (key != "prefab" && key != "overrides")
+            fail(ctx.file, at(where, key),
+                 "a prefab of several roots takes only \"overrides\" (each path starting with a "
+                 "root's name)");
+    const json& body = document(file);
+    for (auto& [key, _] : body.items())
+        if (key != "objects") fail(file, at("", key), "unknown key \"" + key + "\"");
+    const json& objects = body["objects"];
+    if (!objects.is_array() || objects.empty())
+        fail(file, "/objects", "expected an array of objects");
+    // The roots are whatever lands beside them, so that a nested prefab of several roots adds all
+    // of its own.
+    const auto& siblings = parent ? parent->children() : scene.roots();
+    size_t first = siblings.size();
+    Context own{file, nullptr, false, std::make_shared<std::vector<Object*>>()};
+    for (size_t i = 0; i < objects.size(); ++i)
+        buildObject(objects[i], at("/objects", i), scene, parent, own, depth + 1);
+    for (size_t i = first; i < siblings.size(); ++i) own.roots->push_back(siblings[i].get());
+    if (j.contains("overrides"))
+        applyOverrides(own, j["overrides"], at(where, "overrides"), ctx, scene, depth);
+    return own.roots->front();
 }
 
 void SceneLoader::applyPlacement(Object& o, const json& j, const std::string& where,
@@ -291,25 +347,33 @@ void SceneLoader::queueFields(void* owner, const std::vector<FieldInfo>& fields,
     }
 }
 
-void SceneLoader::applyOverrides(Object& root, const json& overrides, const std::string& where,
-                                 const Context& ctx, Scene& scene) {
+void SceneLoader::applyOverrides(const Context& instance, const json& overrides,
+                                 const std::string& where, const Context& ctx, Scene& scene,
+                                 int depth) {
     if (!overrides.is_object()) fail(ctx.file, where, expected("an object of paths", overrides));
+    auto targetOf = [&](const std::string& path) {
+        if (instance.base) return descend(instance.base, path == "." ? "" : path);
+        return findAmong(*instance.roots, path);
+    };
+    // Added children first, so that other overrides may reach into them whatever the key order.
+    for (auto& [path, body] : overrides.items()) {
+        Object* target = targetOf(path);
+        if (!target || !body.is_object() || !body.contains("children")) continue;
+        std::string cw = at(at(where, path), "children");
+        const json& children = body["children"];
+        if (!children.is_array()) fail(ctx.file, cw, expected("an array", children));
+        for (size_t i = 0; i < children.size(); ++i)
+            buildObject(children[i], at(cw, i), scene, target, ctx, depth);
+    }
     for (auto& [path, body] : overrides.items()) {
         std::string ow = at(where, path);
-        Object* target = &root;
-        if (path != "." && !path.empty()) {
-            std::string_view rest = path;
-            while (target && !rest.empty()) {
-                size_t slash = rest.find('/');
-                target = target->findChild(rest.substr(0, slash));
-                rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
-            }
-        }
+        Object* target = targetOf(path);
         if (!target) fail(ctx.file, ow, "no object \"" + path + "\" in the prefab");
         if (!body.is_object()) fail(ctx.file, ow, expected("an object", body));
         for (auto& [key, _] : body.items())
             if (key != "active" && key != "tag" && key != "layer" && key != "position" &&
-                key != "rotation" && key != "scale" && key != "components" && key != "name")
+                key != "rotation" && key != "scale" && key != "components" && key != "name" &&
+                key != "children")
                 fail(ctx.file, at(ow, key), "unknown key \"" + key + "\"");
         if (body.contains("name")) {
             if (!body["name"].is_string()) fail(ctx.file, at(ow, "name"), expected("a string", body["name"]));
@@ -336,17 +400,8 @@ void SceneLoader::applyOverrides(Object& root, const json& overrides, const std:
 }
 
 Object* SceneLoader::resolve(const std::string& path, const PendingField& p) const {
-    if (p.ctx.base) {
-        if (path == ".") return p.ctx.base;
-        Object* cur = p.ctx.base;
-        std::string_view rest = path;
-        while (cur && !rest.empty()) {
-            size_t slash = rest.find('/');
-            cur = cur->findChild(rest.substr(0, slash));
-            rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
-        }
-        return cur;
-    }
+    if (p.ctx.base) return path == "." ? p.ctx.base : descend(p.ctx.base, path);
+    if (p.ctx.roots) return findAmong(*p.ctx.roots, path);
     return p.scene->find(path);
 }
 

@@ -55,6 +55,11 @@ protected:
         write("prefabs/crate.json",
               R"({"name": "Crate", "components": [{"type": "Holder", "target": "Lid", "count": 2}],
                   "children": [{"name": "Lid", "position": [0, 1, 0]}]})");
+        // Two roots wired to each other, one of them a crate whose overrides reach the other.
+        write("prefabs/pair.json",
+              R"({"objects": [
+                  {"prefab": "crate", "name": "Body", "overrides": {".": {"components": {"Holder": {"peer": "Panel"}}}}},
+                  {"name": "Panel", "components": [{"type": "Holder", "target": "Body/Lid", "list": ["Body", "Panel"]}]}]})");
     }
     void write(const std::string& rel, const std::string& text) {
         std::ofstream(content_.file(rel)) << text;
@@ -101,6 +106,45 @@ TEST_F(SceneLoaderTest, PrefabInstanceResolvesInsideItselfAndTakesOverrides) {
     EXPECT_FLOAT_EQ(s->find("Box1/Lid")->position().x, 5);
 }
 
+TEST_F(SceneLoaderTest, PrefabOfSeveralRootsPlacesThemTogetherWiredByRootName) {
+    // A prefab that places the pair and gives its panel a child that points back into it.
+    write("prefabs/signed_pair.json",
+          R"({"objects": [{"prefab": "pair", "overrides": {"Panel": {"children": [
+              {"name": "Sign", "components": [{"type": "Holder", "target": "Body"}]}]}}}]})");
+    auto s = load(R"({"objects": [
+        {"name": "Before"},
+        {"prefab": "signed_pair", "overrides": {
+            "Body": {"position": [3, 0, 0]},
+            "Panel/Note": {"active": false},
+            "Panel": {"children": [{"name": "Note"}]},
+            "Panel/Sign": {"components": {"Holder": {"count": 5, "list": ["After", "Panel/Note"]}}}}},
+        {"name": "After", "components": [{"type": "Holder", "target": "Panel/Sign"}]}]})");
+    std::vector<std::string> roots;
+    for (auto& r : s->roots()) roots.push_back(r->name());
+    EXPECT_EQ(roots, (std::vector<std::string>{"Before", "Body", "Panel", "After"}))
+        << "the roots stand where the instance does, the nested pair's two among them";
+
+    auto* body = s->find("Body")->getComponent<Holder>();
+    auto* panel = s->find("Panel")->getComponent<Holder>();
+    EXPECT_EQ(body->target.get(), s->find("Body/Lid")) << "the crate's own path stays inside it";
+    EXPECT_EQ(body->peer.get(), panel) << "the pair's override of the crate reaches its other root";
+    EXPECT_EQ(panel->target.get(), s->find("Body/Lid"));
+    ASSERT_EQ(panel->list.size(), 2u);
+    EXPECT_EQ(panel->list[0].get(), s->find("Body"));
+    EXPECT_EQ(panel->list[1].get(), s->find("Panel"));
+    EXPECT_FLOAT_EQ(s->find("Body/Lid")->position().x, 3);
+
+    ASSERT_EQ(s->find("Panel")->childCount(), 2u);
+    EXPECT_EQ(s->find("Panel")->children()[0]->name(), "Sign") << "the prefab's children come first";
+    auto* sign = s->find("Panel/Sign")->getComponent<Holder>();
+    EXPECT_EQ(sign->target.get(), s->find("Body"));
+    EXPECT_EQ(sign->count, 5);
+    ASSERT_EQ(sign->list.size(), 2u);
+    EXPECT_EQ(sign->list[0].get(), s->find("After")) << "the scene's overrides resolve in the scene";
+    EXPECT_FALSE(s->find("Panel/Note")->activeSelf()) << "an override reaches a child another adds";
+    EXPECT_EQ(s->find("After")->getComponent<Holder>()->target.get(), s->find("Panel/Sign"));
+}
+
 TEST_F(SceneLoaderTest, BadFilesNameTheFileThePlaceAndWhatWasExpected) {
     struct Case {
         const char* text;
@@ -126,6 +170,14 @@ TEST_F(SceneLoaderTest, BadFilesNameTheFileThePlaceAndWhatWasExpected) {
         {R"({"objects": [{"prefab": "crate", "overrides": {"Nope": {"active": false}}}]})",
          "/objects/0/overrides/Nope: no object \"Nope\" in the prefab"},
         {R"({"objects": [{"name": "A", "position": [1, 2]}]})", "/objects/0/position: expected [x, y, z]"},
+        {R"({"objects": [{"prefab": "pair", "position": [1, 0, 0]}]})",
+         "/objects/0/position: a prefab of several roots takes only \"overrides\""},
+        {R"({"objects": [{"prefab": "pair", "overrides": {"Lid": {"active": false}}}]})",
+         "/objects/0/overrides/Lid: no object \"Lid\" in the prefab"},
+        {R"({"objects": [{"prefab": "crate", "overrides": {"Lid": {"children": {"name": "X"}}}}]})",
+         "/objects/0/overrides/Lid/children: expected an array, found an object"},
+        {R"({"objects": [{"components": [{"type": "Holder", "drop": "pair"}]}]})",
+         "prefabs/pair.json: /: a prefab of several roots is placed by a file, not spawned"},
         {R"({"objects": [{"children": [{"components": [{"type": "Picky", "size": -2}]}]}]})",
          "scenes/s.json: /objects/0/children/0/components/0: size: expected non-negative values"},
     };

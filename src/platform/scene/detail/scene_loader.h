@@ -3,6 +3,8 @@
 //
 // Scene file:   {"objects": [OBJECT, ...]}
 // Prefab file:  OBJECT (one root)
+//            or  {"objects": [OBJECT, ...]} (several roots, placed side by side by a scene or
+//                another prefab; never spawned)
 // OBJECT:       {"name": "Canvas", "tag": "Untagged", "layer": 0, "active": true,
 //                "position": [x, y, z], "rotation": [pitch, yaw, roll] (degrees), "scale": [x, y, z],
 //                "components": [{"type": "levels", "numberofCity": 1, ...}, ...],
@@ -10,10 +12,15 @@
 //            or  {"prefab": "player_rig", "name": ..., "tag": ..., "active": ..., "position": ...,
 //                 "rotation": ..., "scale": ..., "children": [...],
 //                 "overrides": {"Head/Camera": {"active": false, "tag": ..., "position": ...,
-//                                               "components": {"fire": {"thisLevelPlay": 1}}}}}
+//                                               "components": {"fire": {"thisLevelPlay": 1}},
+//                                               "children": [OBJECT, ...]}}}
+//                (override children come after the prefab's own; an instance of a prefab of
+//                 several roots takes only "overrides", each path starting with a root's name:
+//                 {"prefab": "pair", "overrides": {"Left/Lid": ..., "Right": ...}})
 // Field values: integers, numbers, booleans, strings, [x, y, z] vectors, [r, g, b(, a)] colours,
 // object references as paths (from the scene root in a scene; from the prefab root in a
-// prefab, "." being the root itself), assets by name, component references as the path of the
+// prefab, "." being the root itself; starting with a root's name in a prefab of several
+// roots), assets by name, component references as the path of the
 // object that carries one, records as objects, bindings as {"target": PATH, "call": "type.op"}.
 
 #include <map>
@@ -53,6 +60,8 @@ private:
         std::string file;   // relative to content/, for messages
         Object* base;       // root for relative paths (a prefab instance), or null (scene root)
         bool prefabRoot = false;  // the next object built is a prefab's root
+        // The roots of a prefab of several roots, for its own paths (filled once all are built).
+        std::shared_ptr<std::vector<Object*>> roots = nullptr;
     };
     struct PendingField {
         void* owner;
@@ -78,8 +87,11 @@ private:
     void queueFields(void* owner, const std::vector<FieldInfo>& fields, const nlohmann::json& j,
                      const std::string& where, const Context& ctx, Scene& scene, bool isComponent,
                      const std::string& typeName);
-    void applyOverrides(Object& root, const nlohmann::json& overrides, const std::string& where,
-                        const Context& ctx, Scene& scene);
+    Object* placeRoots(const nlohmann::json& j, const std::string& file, const std::string& where,
+                       Scene& scene, Object* parent, const Context& ctx, int depth);
+    // `instance` holds where the instance's own paths start; `ctx` is the file that places it.
+    void applyOverrides(const Context& instance, const nlohmann::json& overrides,
+                        const std::string& where, const Context& ctx, Scene& scene, int depth);
     void applyPending();
     void applyField(const PendingField& p);
     Object* resolve(const std::string& path, const PendingField& p) const;
