@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "game/player/fire.h"
@@ -54,5 +57,29 @@ TEST_P(PlayableHud, ControlsAndDisplaysAreWiredToThePlayer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CitiesAndTraining, PlayableHud, ::testing::Values(1, 2, 3, 4, 7));
+
+nlohmann::json contentFile(const std::string& rel) {
+    std::ifstream in(std::filesystem::path(VELMOR_SOURCE_CONTENT_DIR) / rel);
+    return nlohmann::json::parse(in);
+}
+
+// The rig, the HUD and their wiring are written once, in the player prefabs; a scene places
+// them in one entry and writes only what differs.
+TEST(PlayerPrefab, ScenesPlaceTheRigAndHudInOneEntryAndNeverCopyThem) {
+    const nlohmann::json build = contentFile("build.json");
+    for (const auto& entry : build["scenes"]) {
+        const std::string name = entry["name"];
+        const nlohmann::json scene = contentFile(entry["file"]);
+        int players = 0;
+        for (const auto& o : scene["objects"]) {
+            const std::string prefab = o.value("prefab", "");
+            const std::string own = o.value("name", "");
+            EXPECT_TRUE(prefab != "player_rig" && prefab != "hud" && own != "HUD" && own != "Player")
+                << name << " builds its own rig or HUD: " << (prefab.empty() ? own : prefab);
+            players += prefab == "player" || prefab == "city_player";
+        }
+        EXPECT_LE(players, 1) << name;
+    }
+}
 
 }  // namespace
