@@ -1,15 +1,10 @@
 #include "game/world/end_existence.h"
 
-#include "platform/scene/object.h"
+#include "game/world/timed_removal.h"
 
 namespace game {
 
-void endExistence::start() { startRoutine(removeLater()); }
-
-platform::time::Routine endExistence::removeLater() {
-    co_await platform::time::seconds(lifetime);
-    object().remove();
-}
+void endExistence::start() { removeObjectAfter(*this, lifetime); }
 
 void endExistence::describe(platform::scene::TypeBuilder<endExistence>&) {}
 

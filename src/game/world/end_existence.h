@@ -4,7 +4,6 @@
 
 #include "platform/scene/component.h"
 #include "platform/scene/reflect.h"
-#include "platform/time/routine.h"
 
 namespace game {
 
@@ -15,9 +14,6 @@ public:
     void start() override;
 
     static void describe(platform::scene::TypeBuilder<endExistence>& t);
-
-private:
-    platform::time::Routine removeLater();
 };
 
 }  // namespace game

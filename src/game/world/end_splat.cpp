@@ -1,15 +1,10 @@
 #include "game/world/end_splat.h"
 
-#include "platform/scene/object.h"
+#include "game/world/timed_removal.h"
 
 namespace game {
 
-void endSplat::start() { startRoutine(removeLater()); }
-
-platform::time::Routine endSplat::removeLater() {
-    co_await platform::time::seconds(lifetime);
-    object().remove();
-}
+void endSplat::start() { removeObjectAfter(*this, lifetime); }
 
 void endSplat::describe(platform::scene::TypeBuilder<endSplat>&) {}
 
