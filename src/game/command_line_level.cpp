@@ -1,6 +1,6 @@
 #include "game/command_line_level.h"
 
-#include "game/flow/progress_keys.h"
+#include "game/base/progress_keys.h"
 
 #include "platform/app/engine.h"
 #include "platform/scene/scene.h"

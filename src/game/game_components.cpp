@@ -9,7 +9,6 @@
 #include "game/player/cartridge.h"
 #include "game/player/fire.h"
 #include "game/player/fps_walker_enhanced.h"
-#include "game/player/hs.h"
 #include "game/player/player_look.h"
 #include "game/player/selector_movement.h"
 #include "game/world/add_explosion.h"
@@ -17,6 +16,7 @@
 #include "game/world/end_existence.h"
 #include "game/world/end_splat.h"
 #include "game/world/enemy.h"
+#include "game/world/hs.h"
 #include "platform/app/platform_components.h"
 #include "platform/scene/reflect.h"
 

@@ -1,6 +1,6 @@
 #include "game/flow/intro.h"
 
-#include "game/flow/scene_names.h"
+#include "game/base/scene_names.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/services/app_services.h"
 

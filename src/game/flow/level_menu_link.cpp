@@ -1,6 +1,6 @@
 #include "game/flow/level_menu_link.h"
 
-#include "game/flow/scene_names.h"
+#include "game/base/scene_names.h"
 #include "platform/scene/scene_manager.h"
 
 namespace game {

@@ -1,6 +1,6 @@
 #include "game/flow/levels.h"
 
-#include "game/flow/progress_keys.h"
+#include "game/base/progress_keys.h"
 #include "platform/scene/object.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/services/app_services.h"

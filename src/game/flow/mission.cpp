@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "game/flow/progress_keys.h"
-#include "game/flow/scene_names.h"
+#include "game/base/game_sound.h"
+#include "game/base/progress_keys.h"
+#include "game/base/scene_names.h"
 #include "game/player/fire.h"
 #include "platform/app/engine.h"
 #include "platform/app/settings.h"
-#include "platform/audio/audio.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/services/app_services.h"
@@ -93,7 +93,7 @@ const LevelRow* mission::levelRow(int city, int levelNumber) {
 }
 
 void mission::start() {
-    cameraposition = platform::scene::findWithTag("MainCamera");
+    cameraposition = fire::findMainCamera();
     const int city = store::getInt(ProgressKeys::levelCity);
     const int levelNumber = store::getInt(ProgressKeys::levelClick);
     writeLabel(city, levelNumber);
@@ -146,13 +146,13 @@ void mission::placePlayer(Vec3 position, float yawDegrees) {
 }
 
 void mission::showFullKillCount() {
-    auto* weapon = cameraposition ? cameraposition->getComponent<fire>() : nullptr;
-    if (!weapon) {
+    fire* shooter = weapon();
+    if (!shooter) {
         platform::log::warning("mission: the main camera has no fire component; kill count not shown");
         return;
     }
     const std::string count = std::to_string(isisInLevel);
-    setText(weapon->ratskilledText, count + " /" + count + " rats killed", "fire.ratskilledText");
+    setText(shooter->ratskilledText, count + " /" + count + " rats killed", "fire.ratskilledText");
 }
 
 void mission::activateEnemySection(int section) {
@@ -168,13 +168,10 @@ platform::time::Routine mission::findanddefuseFunction() {
     setActive(findanddefuse, false, "findanddefuse", 0);
 }
 
-fire* mission::weapon() const {
-    return cameraposition ? cameraposition->getComponent<fire>() : nullptr;
-}
+fire* mission::weapon() const { return fire::onCamera(cameraposition.get()); }
 
-fire* mission::playerWeapon() const {
-    Object* camera = player ? player->child(0) : nullptr;
-    return camera ? camera->getComponent<fire>() : nullptr;
+void mission::testCompletion(platform::scene::Component& runner) {
+    runner.startRoutine(FinishLevel());
 }
 
 platform::time::Routine mission::FinishLevel() {
@@ -188,8 +185,7 @@ platform::time::Routine mission::FinishLevel() {
 
     shooter->levelComplete = 1;
     shooter->winAnim();
-    platform::audio::playClipAtPoint(endSound, cameraposition->position(),
-                                     float(store::getInt(ProgressKeys::volume)));
+    playGameSound(endSound, cameraposition->position());
     co_await platform::time::seconds(0.2f);
 
     recordWin();
@@ -242,7 +238,7 @@ void mission::refillAd() {
 
     const int32_t online = store::getInt(ProgressKeys::internetOn);
     if (online == 1 && refilmonkey == 0) {
-        if (fire* shooter = playerWeapon()) {
+        if (fire* shooter = weapon()) {
             shooter->ammoAmount = 30;
             shooter->cartridges += 1;
             shooter->Ammo();

@@ -3,12 +3,14 @@
 // chosen city and level from the store ("levelCity", "levelClick"), writes the level label,
 // applies the level's row of the level table (kill target, player start, level-specific
 // objects, the bomb of level 8) and switches on the level's enemy section unless the level was
-// finished before. Enemies and the weapon find it through the "level" tag.
+// finished before. Enemies and the weapon find it through the "level" tag; to the weapon it is
+// the level's goal (the kill target and the completion test after each kill).
 
 #include <array>
 #include <cstdint>
 #include <vector>
 
+#include "game/player/level_goal.h"
 #include "platform/math/math.h"
 #include "platform/scene/asset.h"
 #include "platform/scene/component.h"
@@ -34,7 +36,7 @@ struct LevelRow {
     int enemySection = 0;  // 0-4
 };
 
-class mission : public platform::scene::Component {
+class mission : public platform::scene::Component, public LevelGoal {
 public:
     using ObjectRef = platform::scene::ObjectRef;
 
@@ -72,8 +74,8 @@ public:
     // set-up on the bomb level.
     platform::time::Routine findanddefuseFunction();
 
-    // The completion test, started by a dying enemy after each kill and by the bomb after its
-    // defusal, on themselves (the routine lives as long as its starter's object). When the
+    // The completion test, started after each kill (through testCompletion) and by the bomb
+    // after its defusal, on the dying enemy or the bomb (the routine lives as long as its starter's object). When the
     // kills equal isisInLevel and no bomb is armed: the weapon stops and the victory gesture and
     // sound play; 0.2 s later the win is recorded ("levelFinished" + N, "level" + (N + 1),
     // "Tkilled", "BestScore", the city flag) and the buttons swap; 1.5 s later the success
@@ -96,6 +98,10 @@ public:
     void rategame();
     void Orvanel();
 
+    // The weapon's view: isisInLevel; FinishLevel started on `runner`.
+    int32_t enemiesToKill() const override { return isisInLevel; }
+    void testCompletion(platform::scene::Component& runner) override;
+
     // Points added to "BestScore" for completing a level of `isisInLevel` enemies.
     static constexpr int32_t pointsPerEnemy = 75;
     static int32_t levelScore(int32_t isisInLevel) { return pointsPerEnemy * isisInLevel; }
@@ -112,9 +118,8 @@ private:
     void placePlayer(platform::Vec3 position, float yawDegrees);
     void showFullKillCount();
     void activateEnemySection(int section);
-    // The weapon on cameraposition, and the one on the first child of player; nullptr when absent.
+    // The player's weapon on cameraposition; nullptr when absent.
     fire* weapon() const;
-    fire* playerWeapon() const;
     void recordWin();
 };
 

@@ -1,6 +1,6 @@
 #include "game/flow/options.h"
 
-#include "game/flow/scene_names.h"
+#include "game/base/scene_names.h"
 #include "platform/app/engine.h"
 #include "platform/app/settings.h"
 #include "platform/scene/scene_manager.h"

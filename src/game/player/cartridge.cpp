@@ -1,31 +1,17 @@
 #include "game/player/cartridge.h"
 
-#include "game/flow/progress_keys.h"
+#include "game/base/game_sound.h"
 #include "game/player/fire.h"
-#include "platform/audio/audio.h"
 #include "platform/physics/collider.h"
 #include "platform/scene/object.h"
-#include "platform/scene/scene.h"
-#include "platform/store/prefs.h"
 
 namespace game {
 
-namespace {
-
-// The player body's weapon: on child 0 of its child 0.
-fire* weaponOf(platform::scene::Object& body) {
-    platform::scene::Object* head = body.child(0);
-    platform::scene::Object* camera = head ? head->child(0) : nullptr;
-    return camera ? camera->getComponent<fire>() : nullptr;
-}
-
-}  // namespace
-
-void cartridge::start() { cameraposition = platform::scene::findWithTag("MainCamera"); }
+void cartridge::start() { cameraposition = fire::findMainCamera(); }
 
 void cartridge::triggerEnter(platform::physics::Collider& other) {
     if (!other.object().compareTag("Player") || monkey != 0) return;
-    fire* player = weaponOf(other.object());
+    fire* player = fire::onCamera(cameraposition.get());
     if (!player) return;
     if (object().compareTag("cartridge")) {
         giveAmmunition(*player);
@@ -52,9 +38,7 @@ void cartridge::giveHealth(fire& player) {
 }
 
 void cartridge::playAtCamera(const platform::scene::SoundClip& clip) const {
-    if (!cameraposition) return;
-    float volume = float(platform::store::getInt(ProgressKeys::volume));
-    platform::audio::playClipAtPoint(clip, cameraposition->position(), volume);
+    if (cameraposition) playGameSound(clip, cameraposition->position());
 }
 
 void cartridge::takeAway() {

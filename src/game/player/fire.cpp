@@ -1,15 +1,14 @@
 #include "game/player/fire.h"
 
-#include <array>
 #include <limits>
 
-#include "game/flow/mission.h"
-#include "game/flow/progress_keys.h"
-#include "game/flow/scene_names.h"
-#include "game/player/hs.h"
-#include "game/world/enemy.h"
+#include "game/base/game_sound.h"
+#include "game/base/progress_keys.h"
+#include "game/base/scene_names.h"
+#include "game/player/hud_elements.h"
+#include "game/player/level_goal.h"
+#include "game/player/shot_target.h"
 #include "platform/anim/animation.h"
-#include "platform/audio/audio.h"
 #include "platform/gui/gui.h"
 #include "platform/input/input.h"
 #include "platform/input/mouse_capture.h"
@@ -38,52 +37,13 @@ constexpr std::string_view kShotClip = "Hands.001|Shot";
 constexpr std::string_view kReloadClip = "Hands.001|Reload1";
 constexpr std::string_view kVictoryClip = "Hands.001|Peace";
 
-constexpr int kIcons = 10;
-// Icon i (from the top, 9 down to 0) hides below these amounts; a strip hides from the top and
-// stops at the first amount that is not below.
-constexpr std::array<int32_t, kIcons> kAmmoHideBelow = {27, 24, 21, 18, 15, 12, 9, 6, 3, 1};
-constexpr std::array<int32_t, kIcons> kHealthHideBelow = {90, 80, 70, 60, 50, 40, 30, 20, 10, 1};
-
-void setActive(const ObjectRef& o, bool active) {
-    if (o) o->setActive(active);
-}
-
-platform::ui::Text* labelOf(const ObjectRef& o) {
-    return o ? o->getComponent<platform::ui::Text>() : nullptr;
-}
-
-void setLabel(const ObjectRef& o, std::string text) {
-    if (auto* label = labelOf(o)) label->text = std::move(text);
-}
-
-void showFirstIcons(const ObjectRef& strip) {
-    if (!strip) return;
-    for (size_t i = 0; i < kIcons; ++i)
-        if (Object* icon = strip->child(i)) icon->setActive(true);
-}
-
-void hideIconsFromTop(const ObjectRef& strip, int32_t amount,
-                      const std::array<int32_t, kIcons>& hideBelow) {
-    for (size_t k = 0; k < kIcons; ++k) {
-        if (amount >= hideBelow[k]) return;
-        if (!strip) continue;
-        if (Object* icon = strip->child(kIcons - 1 - k)) icon->setActive(false);
-    }
-}
-
 platform::anim::Animation* animationOf(const ObjectRef& o) {
     return o ? o->getComponent<platform::anim::Animation>() : nullptr;
 }
 
-void setImageSprite(const ObjectRef& o, const platform::scene::Sprite& sprite) {
-    if (auto* image = o ? o->getComponent<platform::ui::Image>() : nullptr) image->sprite = sprite;
+LevelGoal* levelGoalOn(const Object* level) {
+    return level ? level->getComponent<LevelGoal>() : nullptr;
 }
-
-void setImageColor(const ObjectRef& o, Color color) {
-    if (auto* image = o ? o->getComponent<platform::ui::Image>() : nullptr) image->color = color;
-}
-
-float soundVolume() { return float(platform::store::getInt(ProgressKeys::volume)); }
 
 }  // namespace
 
@@ -93,7 +53,7 @@ void fire::created() {
     tex = std::make_unique<platform::gui::Texture>(1, 1);
     SetColor(*tex, crosshairColor);
     lineStyle.normalBackground = tex.get();
-    playercameraposition = platform::scene::findWithTag("MainCamera");
+    playercameraposition = findMainCamera();
 }
 
 void fire::start() { startRoutine(levelStart()); }
@@ -120,8 +80,7 @@ void fire::aim() {
 
     if (platform::input::keyDown("O")) winAnim();
 
-    hit = {};
-    if (!platform::physics::raycast(ray, std::numeric_limits<float>::infinity(), hit)) return;
+    if (!castAimRay()) return;
     Object* struck = hit.bodyObject();
     if (struck && (struck->compareTag("Enemy") || struck->compareTag("HeadShot"))) {
         crosshairColor = Color::red();
@@ -160,25 +119,23 @@ void fire::fireBullet() {
     Ammo();
     playAtCamera(shootSound);
 
-    hit = {};
-    if (!platform::physics::raycast(ray, std::numeric_limits<float>::infinity(), hit)) return;
+    if (!castAimRay()) return;
     if (playedHit) return;
     resolveHit();
+}
+
+bool fire::castAimRay() {
+    hit = {};
+    return platform::physics::raycast(ray, std::numeric_limits<float>::infinity(), hit);
 }
 
 void fire::resolveHit() {
     Object* struck = hit.object;
     if (!struck) return;
     const platform::Quat splatTurn = platform::Quat::euler(0, 90, 0);
-    if (struck->compareTag("Enemy")) {
+    if (struck->compareTag("Enemy") || struck->compareTag("HeadShot")) {
         if (bulletSplat) platform::scene::spawn(bulletSplat, hit.point, splatTurn);
-        if (auto* fighter = struck->getComponent<enemy>()) {
-            fighter->health -= 20;
-            fighter->DelayedDetonate();
-        }
-    } else if (struck->compareTag("HeadShot")) {
-        if (bulletSplat) platform::scene::spawn(bulletSplat, hit.point, splatTurn);
-        if (auto* zone = struck->getComponent<hs>()) zone->headshot();
+        if (auto* target = struck->getComponent<ShotTarget>()) target->takeBullet();
     } else if (struck->compareTag("prac")) {
         size_t index = size_t(platform::random::range(0, 2));
         if (index < bulletHole.size() && bulletHole[index])
@@ -188,17 +145,16 @@ void fire::resolveHit() {
 }
 
 void fire::playAtCamera(const platform::scene::SoundClip& clip) {
-    if (!playercameraposition) return;
-    platform::audio::playClipAtPoint(clip, playercameraposition->position(), soundVolume());
+    if (playercameraposition) playGameSound(clip, playercameraposition->position());
 }
 
 // --- Ammunition ---
 
 void fire::Ammo() {
-    if (ammoAmount == 30) showFirstIcons(ammoUI);
-    setLabel(ammoUItext, std::to_string(ammoAmount));
-    setLabel(cartridgeUItext, std::to_string(cartridges));
-    hideIconsFromTop(ammoUI, ammoAmount, kAmmoHideBelow);
+    if (ammoAmount == 30) hud::showAllIcons(ammoUI);
+    hud::setLabel(ammoUItext, std::to_string(ammoAmount));
+    hud::setLabel(cartridgeUItext, std::to_string(cartridges));
+    hud::hideIconsFromTop(ammoUI, ammoAmount, hud::kAmmoHideBelow);
 }
 
 void fire::reloadCartridges() {
@@ -207,17 +163,17 @@ void fire::reloadCartridges() {
     playAtCamera(reLoadSound);
     ammoAmount = 30;
     cartridges -= 1;
-    showFirstIcons(ammoUI);
-    setLabel(ammoUItext, std::to_string(ammoAmount));
-    setLabel(cartridgeUItext, std::to_string(cartridges));
+    hud::showAllIcons(ammoUI);
+    hud::setLabel(ammoUItext, std::to_string(ammoAmount));
+    hud::setLabel(cartridgeUItext, std::to_string(cartridges));
 }
 
 // --- Health and death ---
 
 void fire::playerHit() {
-    if (healthAmount == 100) showFirstIcons(healthUI);
-    setLabel(healthUItext, std::to_string(healthAmount));
-    hideIconsFromTop(healthUI, healthAmount, kHealthHideBelow);
+    if (healthAmount == 100) hud::showAllIcons(healthUI);
+    hud::setLabel(healthUItext, std::to_string(healthAmount));
+    hud::hideIconsFromTop(healthUI, healthAmount, hud::kHealthHideBelow);
 }
 
 platform::time::Routine fire::shotByEnemy() { return hurt(); }
@@ -229,16 +185,16 @@ platform::time::Routine fire::hurt() {
         if (healthAmount < 0) healthAmount = 0;
     }
     playerHit();
-    setActive(hurtFrame, true);
+    hud::setActive(hurtFrame, true);
     co_await platform::time::seconds(0.2f);
-    setActive(hurtFrame, false);
+    hud::setActive(hurtFrame, false);
     startRoutine(deathFunction());
 }
 
 platform::time::Routine fire::deathFunction() {
     if (healthAmount >= 1 || deathFunctionCall != 0) co_return;
     if (auto* capsule = bodyCapsule()) capsule->height = 0.6f;
-    setActive(hurtFrame, true);
+    hud::setActive(hurtFrame, true);
     adNumber += 1;
     pausedOrDead = 1;
     deathFunctionCall = 1;
@@ -246,10 +202,10 @@ platform::time::Routine fire::deathFunction() {
     auto sisterAppDue = [] {
         return adNumber > 1 && platform::store::getInt(ProgressKeys::internetOn) == 1;
     };
-    if (sisterAppDue()) setActive(hurtNow, true);
+    if (sisterAppDue()) hud::setActive(hurtNow, true);
     co_await platform::time::seconds(1.5f);
     if (sisterAppDue()) {
-        setActive(Orvanel, true);
+        hud::setActive(Orvanel, true);
         platform::store::setInt(ProgressKeys::showAd, 2);
         adNumber = 0;
     }
@@ -278,21 +234,29 @@ platform::time::Routine fire::levelStart() {
     if (platform::store::getInt(ProgressKeys::levelFinished(levelNumber)) == 1 ||
         thisLevelPlay == 1)
         co_return;
-    Object* level = platform::scene::findWithTag("level");
-    auto* levelMission = level ? level->getComponent<mission>() : nullptr;
-    if (!levelMission) co_return;
-    ratsInLevel = levelMission->isisInLevel;
-    setLabel(ratskilledText, killCounterText());
+    LevelGoal* goal = levelGoalOn(platform::scene::findWithTag("level"));
+    if (!goal) co_return;
+    ratsInLevel = goal->enemiesToKill();
+    hud::setLabel(ratskilledText, killCounterText());
+}
+
+void fire::countKill(platform::scene::Component& killer, const Object* level) {
+    enemyKilledAmount += 1;
+    killer.startRoutine(alerts());
+    // The first kill ever counts at once; the level's kills are added when it is won.
+    if (platform::store::getInt(ProgressKeys::tkilled) <= 0)
+        platform::store::setInt(ProgressKeys::tkilled, 1);
+    if (LevelGoal* goal = levelGoalOn(level)) goal->testCompletion(killer);
 }
 
 platform::time::Routine fire::alerts() {
-    auto* label = labelOf(ratskilledText);
+    auto* label = hud::labelOf(ratskilledText);
     if (!label) co_return;
     label->text = killCounterText();
     label->color = Color::red();
     co_await platform::time::seconds(1.5f);
     // The counter may have gone with its scene objects while we waited.
-    if (auto* still = labelOf(ratskilledText)) still->color = Color::white();
+    if (auto* still = hud::labelOf(ratskilledText)) still->color = Color::white();
 }
 
 void fire::winAnim() {
@@ -331,19 +295,19 @@ bool fire::playing() const {
 
 void fire::Pause() {
     Object* replayLabel = replayButton ? replayButton->child(0) : nullptr;
-    if (pausedOrDead == 0) setLabel(replayLabel, "continue");
-    if (pausedOrDead == 1) setLabel(replayLabel, "replay");
-    setLabel(enemiesKilledText, "terrorists Killed: " + std::to_string(enemyKilledAmount) + " / " +
+    if (pausedOrDead == 0) hud::setLabel(replayLabel, "continue");
+    if (pausedOrDead == 1) hud::setLabel(replayLabel, "replay");
+    hud::setLabel(enemiesKilledText, "terrorists Killed: " + std::to_string(enemyKilledAmount) + " / " +
                                     std::to_string(ratsInLevel));
-    setActive(MainMenu, true);
-    setActive(shootButton, false);
+    hud::setActive(MainMenu, true);
+    hud::setActive(shootButton, false);
     platform::time::setScale(0);
     platform::input::setMouseCaptured(false);
 }
 
 void fire::ExitMenu() {
-    setActive(MainMenu, false);
-    setActive(shootButton, true);
+    hud::setActive(MainMenu, false);
+    hud::setActive(shootButton, true);
     platform::time::setScale(1);
     platform::input::setMouseCaptured(true);
 }
@@ -366,7 +330,7 @@ void fire::crouch() {
         capsule->height = crouching ? 1.0f : 2.0f;
         capsule->radius = crouching ? 0.7f : 1.0f;
     }
-    setImageSprite(crouchButton, crouching ? spriteStand : spriteSit);
+    hud::setImageSprite(crouchButton, crouching ? spriteStand : spriteSit);
 }
 
 void fire::crouchUP() {
@@ -383,7 +347,7 @@ void fire::ZoomIn() {
         ak47->setLocalPosition({0, p.y, p.z});
     }
     if (auto* camera = object().getComponent<platform::render::Camera>()) camera->fieldOfView -= 10;
-    setImageColor(zoomButton, Color::green());
+    hud::setImageColor(zoomButton, Color::green());
 }
 
 void fire::ZoomOut() {
@@ -392,7 +356,15 @@ void fire::ZoomOut() {
         ak47->setLocalPosition({0.04f, p.y, p.z});
     }
     if (auto* camera = object().getComponent<platform::render::Camera>()) camera->fieldOfView += 10;
-    setImageColor(zoomButton, Color::red());
+    hud::setImageColor(zoomButton, Color::red());
+}
+
+// --- The way to the weapon ---
+
+Object* fire::findMainCamera() { return platform::scene::findWithTag("MainCamera"); }
+
+fire* fire::onCamera(const Object* mainCamera) {
+    return mainCamera ? mainCamera->getComponent<fire>() : nullptr;
 }
 
 // --- Registration ---

@@ -3,10 +3,14 @@
 // menu, crouch and zoom. It sits on the main camera object (tag "MainCamera"), child 0 of
 // child 0 of the player body (tag "Player").
 //
-// Other components reach it directly: pickups and the advert refill set `ammoAmount`,
-// `cartridges` and `healthAmount` and then call `Ammo` / `playerHit`; enemies start
-// `shotByEnemy` and `alerts` on themselves and raise `enemyKilledAmount`; the level's completion
-// sets `levelComplete` and calls `winAnim`; the level set-up writes `ratskilledText`.
+// Other components reach it through onCamera, on the main camera object they keep: pickups and
+// the advert refill set `ammoAmount`, `cartridges` and `healthAmount` and then call `Ammo` /
+// `playerHit`; enemies start `shotByEnemy` on themselves and report their death to countKill;
+// the level's completion reads `enemyKilledAmount`, sets `levelComplete` and calls `winAnim`;
+// the level set-up writes `ratskilledText`.
+//
+// What it strikes and the level it is played in it reaches through ShotTarget and LevelGoal,
+// declared beside it.
 //
 // Displays are refreshed only by explicit calls, never by polling. Missing scene references are
 // skipped silently: the scene is responsible for providing them.
@@ -120,7 +124,8 @@ public:
     // Weapon. The fire button's press calls shootButtonDown, which calls Shoot by name after
     // 0.0001 s and then every 0.35 s of game time (each press its own series); its release
     // calls shootButtonUp, which cancels every series and clears playedHit. Shoot fires one
-    // bullet (20 on an enemy's hit box, 60 through a head zone, a hole on a practice target),
+    // bullet (a splat and the ShotTarget's damage on an enemy's hit box or head zone, a hole on
+    // a practice target),
     // or clicks empty when the magazine is empty.
     void shootButtonDown();
     void shootButtonUp();
@@ -143,12 +148,23 @@ public:
 
     // The level's tally. levelStart runs when the component starts: sound on, time running,
     // mouse captured, and after 3 s the kill counter unless the level was finished before or
-    // thisLevelPlay is 1. alerts is started by an enemy (on itself) after raising
-    // enemyKilledAmount: the counter is rewritten and shows red for 1.5 s. winAnim plays the
-    // victory gesture (the level's completion; the O key).
+    // thisLevelPlay is 1; the enemy count comes from the LevelGoal on the object tagged
+    // "level". alerts is started by countKill: the counter is rewritten and shows red for
+    // 1.5 s. winAnim plays the victory gesture (the level's completion; the O key).
     platform::time::Routine levelStart();
     platform::time::Routine alerts();
     void winAnim();
+    // The one way a kill is counted, called by a fighter as it goes down: the tally rises, the
+    // counter flashes (alerts, run by `killer`), "Tkilled" records the first kill ever, and the
+    // LevelGoal on `level` starts its completion test (run by `killer`).
+    void countKill(platform::scene::Component& killer, const platform::scene::Object* level);
+
+    // The one way to the player's weapon: the `fire` on the main camera object (child 0 of
+    // child 0 of the player body), which users find once with findMainCamera and keep.
+    // nullptr when there is none.
+    static fire* onCamera(const platform::scene::Object* mainCamera);
+    // The object tagged "MainCamera".
+    static platform::scene::Object* findMainCamera();
 
     // Fills every pixel of `myTexture` with `myColor` and applies the change.
     void SetColor(platform::gui::Texture& myTexture, platform::Color myColor);
@@ -182,6 +198,8 @@ private:
     // whichever component started it.
     platform::time::Routine hurt();
     void aim();
+    // Casts `ray` into `hit`; false when nothing is struck.
+    bool castAimRay();
     void fireBullet();
     void resolveHit();
     void playAtCamera(const platform::scene::SoundClip& clip);

@@ -30,7 +30,7 @@ void PlayerLook::start() {
 
 bool PlayerLook::playing() const {
     if (!(platform::time::scale() > 0)) return false;
-    auto* weapon = view ? view->getComponent<fire>() : nullptr;
+    const fire* weapon = fire::onCamera(view.get());
     return !weapon || (!isOpen(weapon->MainMenu) && !isOpen(weapon->Orvanel));
 }
 

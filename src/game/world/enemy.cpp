@@ -2,11 +2,9 @@
 
 #include <cmath>
 
-#include "game/flow/mission.h"
-#include "game/flow/progress_keys.h"
+#include "game/base/game_sound.h"
 #include "game/player/fire.h"
 #include "platform/anim/animation.h"
-#include "platform/audio/audio.h"
 #include "platform/nav/nav_agent.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/collider.h"
@@ -15,7 +13,6 @@
 #include "platform/scene/object.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/spawn.h"
-#include "platform/store/prefs.h"
 #include "platform/time/clock.h"
 
 namespace game {
@@ -26,6 +23,7 @@ using platform::Vec3;
 using platform::scene::Object;
 
 constexpr int32_t kMagazine = 25;
+constexpr int32_t kHitBoxDamage = 20;
 constexpr int32_t kDownBelow = 20;
 constexpr float kWoundedDetectionRadius = 150;
 constexpr float kStandingSpeedLimit = 0.3f;  // m/s: slower stands, faster runs
@@ -33,15 +31,6 @@ constexpr int32_t kLyingShooter = 2;
 constexpr int32_t kExplosiveFighter = 3;
 constexpr int kFlySounds = 5;
 constexpr int kDeathSounds = 3;
-
-// The player body's weapon: on child 0 of its child 0.
-fire* weaponOf(Object& body) {
-    Object* head = body.child(0);
-    Object* camera = head ? head->child(0) : nullptr;
-    return camera ? camera->getComponent<fire>() : nullptr;
-}
-
-float soundVolume() { return float(platform::store::getInt(ProgressKeys::volume)); }
 
 template <class T> void gather(Object& root, std::vector<platform::scene::ComponentRef<T>>& out) {
     std::vector<T*> found;
@@ -52,7 +41,7 @@ template <class T> void gather(Object& root, std::vector<platform::scene::Compon
 }  // namespace
 
 void enemy::created() {
-    cameraposition = platform::scene::findWithTag("MainCamera");
+    cameraposition = fire::findMainCamera();
     finishlevelobj = platform::scene::findWithTag("level");
     myTransform = &object();
     checkRate = platform::random::range(0.8f, 1.4f);
@@ -124,7 +113,7 @@ void enemy::hitPlayerAlongRay() {
     if (!platform::physics::raycast(ray, INFINITY, hit)) return;
     Object* struck = hit.bodyObject();
     if (!struck || !struck->compareTag("Player")) return;
-    if (fire* weapon = weaponOf(*struck)) startRoutine(weapon->shotByEnemy());
+    if (fire* weapon = fire::onCamera(cameraposition.get())) startRoutine(weapon->shotByEnemy());
 }
 
 platform::time::Routine enemy::explodeRat() {
@@ -137,6 +126,11 @@ platform::time::Routine enemy::explodeRat() {
     DelayedDetonate();
     platform::scene::spawn(explosion, object().position());
     monkeyExplosion = 1;
+}
+
+void enemy::takeBullet() {
+    health -= kHitBoxDamage;
+    DelayedDetonate();
 }
 
 void enemy::DelayedDetonate() {
@@ -167,15 +161,12 @@ void enemy::switchToRagdoll() {
     }
 }
 
+// The death cry comes before a winning kill's completion sound.
 void enemy::countKill() {
-    if (fire* weapon = cameraposition ? cameraposition->getComponent<fire>() : nullptr) {
-        weapon->enemyKilledAmount += 1;
-        startRoutine(weapon->alerts());
-    }
     dead = 1;
     startRoutine(dieNow());
-    if (auto* level = finishlevelobj ? finishlevelobj->getComponent<mission>() : nullptr)
-        startRoutine(level->FinishLevel());
+    if (fire* weapon = fire::onCamera(cameraposition.get()))
+        weapon->countKill(*this, finishlevelobj.get());
     enemyAMonkey = 1;
 }
 
@@ -184,8 +175,6 @@ platform::time::Routine enemy::dieNow() {
         const platform::scene::Prefab& drop = platform::random::value() <= 0.5f ? cartridge : vest;
         platform::scene::spawn(drop, object().position());
     }
-    if (platform::store::getInt(ProgressKeys::tkilled) <= 0)
-        platform::store::setInt(ProgressKeys::tkilled, 1);
     size_t k = size_t(platform::random::range(0, kDeathSounds));
     if (k < deathSound.size()) playAt(deathSound[k], object().position());
     co_await platform::time::seconds(0.5f);
@@ -199,7 +188,7 @@ void enemy::play(std::string_view clip) const {
 }
 
 void enemy::playAt(const platform::scene::SoundClip& clip, Vec3 position) const {
-    platform::audio::playClipAtPoint(clip, position, soundVolume());
+    playGameSound(clip, position);
 }
 
 std::string enemy::validate() const {

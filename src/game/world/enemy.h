@@ -12,14 +12,15 @@
 // detection check at its own rate (`checkRate`, 0.8-1.4 s): a sphere query on `detectionLayer`
 // that, finding the player, starts a shot (ShootPlayer), sends the agent toward the player or
 // stops it for good within `stopDistance`, and for the explosive kind (`stateMake` 3) lights a
-// fuse (explodeRat). The player's weapon lowers `health` (20 on the hit box, 60 through the
-// head zone) and calls DelayedDetonate, which decides from `health` whether it goes down.
+// fuse (explodeRat). A bullet on the hit box takes 20 (takeBullet), one through the head zone 60
+// (`hs`); DelayedDetonate then decides from `health` whether the fighter goes down.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "game/player/shot_target.h"
 #include "platform/math/math.h"
 #include "platform/physics/physics.h"
 #include "platform/scene/asset.h"
@@ -41,7 +42,7 @@ class Rigidbody;
 
 namespace game {
 
-class enemy : public platform::scene::Component {
+class enemy : public platform::scene::Component, public ShotTarget {
 public:
     using ObjectRef = platform::scene::ObjectRef;
     template <class T> using Ref = platform::scene::ComponentRef<T>;
@@ -99,12 +100,15 @@ public:
     // The explosive fighter's fuse: "Run", then 2 s later (unless it has gone off meanwhile)
     // health 0, DelayedDetonate, the explosion spawned at the fighter.
     platform::time::Routine explodeRat();
-    // Called by the player's weapon and head zones right after lowering `health`, and by the
-    // fuse. Raises detectionRadius to 150; below 20 health, switches to the ragdoll and counts
-    // the kill once (fire.enemyKilledAmount, fire.alerts, dieNow, mission.FinishLevel).
+    // A bullet on the hit box: 20 off `health`, then DelayedDetonate.
+    void takeBullet() override;
+    // Called by the hit box and the head zones right after lowering `health`, and by the fuse.
+    // Raises detectionRadius to 150; below 20 health, switches to the ragdoll and, once,
+    // starts dieNow and reports the kill to the weapon (fire.countKill: the tally, its alert,
+    // the level's completion test).
     void DelayedDetonate();
-    // The death: maybe a drop (one in four, never from the explosive kind), the first kill in
-    // "Tkilled", a cry, the fall 0.5 s later, removal 5 s after that.
+    // The death: maybe a drop (one in four, never from the explosive kind), a cry, the fall
+    // 0.5 s later, removal 5 s after that.
     platform::time::Routine dieNow();
 
     // "" when the sound lists are empty or long enough and the distances are not negative.

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "game/flow/progress_keys.h"
+#include "game/base/progress_keys.h"
 #include "game/player/fire.h"
 #include "harness/game_harness.h"
 #include "platform/anim/animation.h"

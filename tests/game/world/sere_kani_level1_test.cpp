@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/flow/progress_keys.h"
+#include "game/base/progress_keys.h"
 #include "game/player/fire.h"
 #include "harness/game_harness.h"
 #include "platform/random/random.h"

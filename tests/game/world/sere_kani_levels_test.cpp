@@ -11,7 +11,7 @@
 #include <tuple>
 #include <vector>
 
-#include "game/flow/progress_keys.h"
+#include "game/base/progress_keys.h"
 #include "game/player/fire.h"
 #include "harness/game_harness.h"
 #include "platform/random/random.h"

@@ -1,6 +1,6 @@
 // Key names and the city numbering that every key uses.
 
-#include "game/flow/progress_keys.h"
+#include "game/base/progress_keys.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "game/flow/progress_keys.h"
+#include "game/base/progress_keys.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "game/player/hs.h"
+#include "game/world/hs.h"
 
 #include "game/world/enemy.h"
 
