@@ -126,7 +126,8 @@ void fire::fireBullet() {
 
 bool fire::castAimRay() {
     hit = {};
-    return platform::physics::raycast(ray, std::numeric_limits<float>::infinity(), hit);
+    return platform::physics::raycast(ray, std::numeric_limits<float>::infinity(), hit,
+                                      uint32_t(layerMask));
 }
 
 void fire::resolveHit() {

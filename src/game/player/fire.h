@@ -55,7 +55,8 @@ public:
     platform::scene::SoundClip shootSound;
     platform::scene::SoundClip bodyHit;
     platform::scene::SoundClip outofammo;
-    int32_t layerMask = -1;
+    // Layers the aim ray and the shots see; by default all but the ignore-raycast layer.
+    int32_t layerMask = int32_t(platform::physics::kDefaultMask);
     bool playedShootSound = false;
     bool playedHit = false;  // while true, shots resolve no hits
     int32_t thisLevelPlay = 0;  // 1: the start routine leaves the kill counter alone
@@ -198,7 +199,7 @@ private:
     // whichever component started it.
     platform::time::Routine hurt();
     void aim();
-    // Casts `ray` into `hit`; false when nothing is struck.
+    // Casts `ray` on layerMask into `hit`; false when nothing is struck.
     bool castAimRay();
     void fireBullet();
     void resolveHit();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "game/player/fire.h"
@@ -152,6 +153,45 @@ INSTANTIATE_TEST_SUITE_P(
                    kFighterAside + ", " + PlayerRange::box("Wall", "Untagged", 10), 40, ""},
         StrikeCase{"NothingStruck", kFighterAside, 40, ""},
         StrikeCase{"PlayedHitResolvesNothing", kFighter, 40, "", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The weapon's rays see only the layers of its layerMask: a wall between the camera and a
+// fighter blocks both the aim and the shot unless its layer is masked out.
+struct MaskCase {
+    const char* name;
+    int wallLayer;
+    std::optional<int32_t> layerMask;  // none: the weapon's default
+    bool fighterReached;
+};
+
+class WeaponLayerMask : public ::testing::TestWithParam<MaskCase> {};
+
+TEST_P(WeaponLayerMask, RaysPassObjectsOnMaskedOutLayers) {
+    const MaskCase& c = GetParam();
+    std::string wall = PlayerRange::box("Wall", "Untagged", 5);
+    wall.insert(1, R"("layer": )" + std::to_string(c.wallLayer) + ", ");
+    PlayerRange range;
+    range.load(wall + ", " + PlayerRange::box("Fighter", "Enemy", 10, R"({"type": "enemy"})"));
+    if (c.layerMask) range.weapon().layerMask = *c.layerMask;
+    range.weapon().shootButtonDown();
+    range.game().step(2);
+    EXPECT_EQ(range.weapon().crosshairColor,
+              c.fighterReached ? platform::Color::red() : platform::Color::white());
+    EXPECT_EQ(range.game().component<game::enemy>("Fighter").health, c.fighterReached ? 20 : 40);
+    EXPECT_EQ(range.game().scene().find("splat") != nullptr, c.fighterReached);
+}
+
+constexpr int kIgnoreRaycast = 2;
+constexpr int kOtherLayer = 9;
+
+INSTANTIATE_TEST_SUITE_P(
+    Layers, WeaponLayerMask,
+    ::testing::Values(
+        MaskCase{"DefaultSkipsTheIgnoreRaycastLayer", kIgnoreRaycast, std::nullopt, true},
+        MaskCase{"DefaultStopsAtOtherLayers", kOtherLayer, std::nullopt, false},
+        MaskCase{"AllLayersStopAtTheIgnoreRaycastLayer", kIgnoreRaycast, -1, false},
+        MaskCase{"AMaskWithoutTheWallsLayerSkipsIt", kOtherLayer,
+                 int32_t(~(1u << kIgnoreRaycast | 1u << kOtherLayer)), true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class Aim : public ::testing::Test {
