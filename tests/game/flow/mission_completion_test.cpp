@@ -6,6 +6,7 @@
 
 #include "game/flow/mission.h"
 #include "game/player/fire.h"
+#include "game/world/enemy.h"
 #include "harness/game_harness.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/services/app_services.h"
@@ -41,10 +42,13 @@ int cityOf(int level) { return (level - 1) / 5 + 1; }
 
 struct Level {
     GameHarness game;
-    explicit Level(int level) {
+    // `extraObjects`: JSON objects added to the fixture's, comma-separated.
+    explicit Level(int level, const std::string& extraObjects = "") {
         game.prefs().setInt("levelCity", cityOf(level));
         game.prefs().setInt("levelClick", level);
-        game.loadJson(kFixture);
+        std::string scene = kFixture;
+        if (!extraObjects.empty()) scene.insert(scene.rfind(']'), ", " + extraObjects);
+        game.loadJson(scene);
         game.step();
     }
     game::mission& mission() { return game.component<game::mission>("Level"); }
@@ -152,6 +156,28 @@ TEST_P(MissionWin, RecordsTheLevelTheUnlockAndTheScoreOnTopOfEarlierTotals) {
 
 INSTANTIATE_TEST_SUITE_P(EveryLevel, MissionWin, ::testing::ValuesIn(kWins),
                          [](const auto& info) { return "Level" + std::to_string(info.param.level); });
+
+// A fighter going down reports its kill to the weapon, which counts it and starts the level's
+// completion test on the fighter: the win sequence lasts only as long as the fighter's object.
+class FighterKill : public ::testing::TestWithParam<bool> {};
+
+TEST_P(FighterKill, CountsAndTestsForTheWinOnTheFighter) {
+    const bool fighterRemoved = GetParam();
+    Level level(1, R"({"name": "Fighter", "tag": "Enemy", "components": [
+                        {"type": "BoxCollider"}, {"type": "enemy", "health": 0}]})");
+    level.weapon().enemyKilledAmount = 3;
+    level.game.component<game::enemy>("Fighter").DelayedDetonate();
+    EXPECT_EQ(level.weapon().enemyKilledAmount, 4);
+    EXPECT_EQ(level.mission().isisRatsKilled, 4);
+    EXPECT_EQ(level.weapon().levelComplete, 1);
+    if (fighterRemoved) level.game.at("Fighter").remove();
+    level.game.stepSeconds(2);
+    EXPECT_EQ(level.key("levelFinished1"), fighterRemoved ? 0 : 1);
+    EXPECT_EQ(level.won(), !fighterRemoved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fighter, FighterKill, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "RemovedAtOnce" : "Stays"; });
 
 TEST(MissionFinish, WinningAFinishedLevelAddsItsScoreAgain) {
     Level level(2);
