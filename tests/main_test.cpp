@@ -8,6 +8,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
+#include <vector>
 #include <sys/wait.h>
 
 #include "harness/temp_dir.h"
@@ -78,6 +80,53 @@ TEST_F(Program, LevelOptionStartsTheCityAsItsButtonWould) {
     bool labelled = false;
     for (auto& o : dump["objects"]) labelled = labelled || (o.contains("text") && o["text"] == "Kobanî: 2");
     EXPECT_TRUE(labelled) << "no object shows the label \"Kobanî: 2\"";
+}
+
+// One damaged content file ends the run with one line naming the file and the place, status 2.
+TEST_F(Program, DamagedContentExitsTwoWithOneLineNamingTheFileAndThePlace) {
+    const std::string deep = std::string(20000, '[') + std::string(20000, ']');
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> files;  // written over content/; "" makes a folder
+        std::string args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"build list is a folder", {{"build.json", ""}}, "", "build.json: /: is a folder, not a build list file"},
+        {"number too large in the build list", {{"build.json", R"({"scenes": [{"name": "intro", "file": 1e400}]})"}},
+         "", "build.json: /scenes/0/file: number out of range"},
+        {"scene is a folder", {{"scenes/city_complete.json", ""}}, "--scene cityComplete",
+         "scenes/city_complete.json: /: is a folder, not a scene file"},
+        {"number too large in a scene",
+         {{"scenes/city_complete.json", R"({"objects": [{"name": "A", "position": [0, 1e400, 0]}]})"}},
+         "--scene cityComplete", "scenes/city_complete.json: /objects/0/position/1: number out of range"},
+        {"prefab nested 20000 deep",
+         {{"scenes/city_complete.json", R"({"objects": [{"prefab": "deep"}]})"},
+          {"prefabs/deep.json", "{\"name\": \"Deep\", \"children\": " + deep + "}"}},
+         "--scene cityComplete", "prefabs/deep.json: /children/0/0/0/0/0"},
+        {"button bound to a null target",
+         {{"scenes/city_complete.json", R"({"objects": [{"name": "A", "components": [{"type": "RectTransform"},
+            {"type": "Image"}, {"type": "Button", "onClick": [{"target": null, "call": "Button.Press"}]}]}]})"}},
+         "--scene cityComplete", "scenes/city_complete.json: /objects/0/components/2/onClick/0/target: expected the path"},
+        {"map is a folder", {{"maps/sere_kani.json", ""}}, "--level 1", "maps/sere_kani.json: /: is a folder, not a map file"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string content = dir.file("content" + std::to_string(n++));
+        std::filesystem::copy(VELMOR_SOURCE_CONTENT_DIR, content, std::filesystem::copy_options::recursive);
+        for (const auto& [file, text] : c.files) {
+            std::filesystem::remove(content + "/" + file);
+            if (text.empty())
+                std::filesystem::create_directories(content + "/" + file);
+            else
+                std::ofstream(content + "/" + file) << text;
+        }
+        RunResult r = velmor(common() + " --frames 1 --content " + content + " " + c.args, err());
+        EXPECT_EQ(r.status, 2) << c.what;
+        std::string e = slurp(err());
+        EXPECT_NE(e.find(c.message), std::string::npos) << c.what << ": " << e.substr(0, 300);
+        EXPECT_EQ(std::count(e.begin(), e.end(), '\n'), 1) << c.what << ": " << e.substr(0, 300);
+    }
 }
 
 TEST_F(Program, BadInputExitsTwoWithOneLineAndLeavesTheStoreAlone) {

@@ -33,8 +33,8 @@
 
 namespace game {
 
-// Map data that cannot be used. The message is "<json path>: <what was expected>", preceded
-// by the file when read from one ("maps/x.json: blocks[3].height: expected a number above 0").
+// Map data that cannot be used, in one line: "<file>: <JSON pointer>: <what was expected>"
+// ("maps/x.json: /blocks/3/height: expected a number above 0").
 class CityMapError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -56,11 +56,11 @@ class CityMapData {
 public:
     std::vector<MapPiece> pieces;
 
-    // Parses map text; throws CityMapError naming the JSON path.
-    static CityMapData parse(std::string_view text);
-    // Reads `file` (a path) and parses it; throws CityMapError naming `label` (the file as the
-    // content folder names it) and the JSON path, also when the file cannot be read.
-    static CityMapData readFile(const std::string& file, const std::string& label);
+    // Parses map text; throws CityMapError naming `file` and the JSON path.
+    static CityMapData parse(std::string_view text, const std::string& file);
+    // Reads the file at `path` and parses it; throws CityMapError naming `label` (the file as
+    // the content folder names it) and the JSON path, also when the file cannot be read.
+    static CityMapData readFile(const std::string& path, const std::string& label);
 };
 
 }  // namespace game

@@ -2,100 +2,75 @@
 
 #include <algorithm>
 #include <cmath>
-#include <nlohmann/json.hpp>
-#include <stdexcept>
+
+#include "platform/core/data_document.h"
 
 namespace platform::anim {
 
 namespace {
 
-using nlohmann::json;
+using core::DataNode;
 
-// Thrown while parsing; turned into the error string at the top.
-struct ClipError : std::runtime_error {
-    ClipError(const std::string& where, const std::string& what)
-        : std::runtime_error(where + ": expected " + what) {}
-};
-
-std::string describe(const json& v) {
-    if (v.is_null()) return "null";
-    if (v.is_boolean()) return "a boolean";
-    if (v.is_number()) return "a number";
-    if (v.is_string()) return "a string";
-    if (v.is_array()) return "a list";
-    return "an object";
-}
-
-float finiteNumber(const json& v, const std::string& where, const std::string& what) {
-    if (!v.is_number()) throw ClipError(where, what + ", not " + describe(v));
-    double d = v.get<double>();
-    if (!std::isfinite(d)) throw ClipError(where, what);
+float finiteNumber(DataNode v, const std::string& what) {
+    if (!v.isNumber()) v.fail("expected " + what + ", not " + std::string(v.kindName()));
+    double d = v.number();
+    if (!std::isfinite(d)) v.fail("expected " + what);
     return float(d);
 }
 
-std::vector<ClipKey> readKeys(const json& list, const std::string& where, float length) {
-    if (!list.is_array())
-        throw ClipError(where, "a list of [time, x, y, z] keys, not " + describe(list));
+std::vector<ClipKey> readKeys(DataNode list, float length) {
+    if (!list.isArray())
+        list.fail("expected a list of [time, x, y, z] keys, not " + std::string(list.kindName()));
     std::vector<ClipKey> keys;
-    for (size_t i = 0; i < list.size(); ++i) {
-        std::string at = where + "[" + std::to_string(i) + "]";
-        const json& k = list[i];
-        if (!k.is_array() || k.size() != 4) throw ClipError(at, "[time, x, y, z]");
-        for (const json& n : k)
-            if (!n.is_number()) throw ClipError(at, "[time, x, y, z] of numbers");
+    for (DataNode k : list) {
+        if (!k.isArray() || k.size() != 4) k.fail("expected [time, x, y, z]");
+        for (DataNode n : k)
+            if (!n.isNumber()) k.fail("expected [time, x, y, z] of numbers");
         ClipKey key;
-        key.time = finiteNumber(k[0], at + "[0]", "a time");
-        key.value = {finiteNumber(k[1], at + "[1]", "a number"),
-                     finiteNumber(k[2], at + "[2]", "a number"),
-                     finiteNumber(k[3], at + "[3]", "a number")};
+        key.time = finiteNumber(k[0], "a time");
+        key.value = {finiteNumber(k[1], "a number"), finiteNumber(k[2], "a number"),
+                     finiteNumber(k[3], "a number")};
         if (key.time < 0 || key.time > length)
-            throw ClipError(at + "[0]",
-                            "a time from 0 to the clip's length (" + std::to_string(length) + ")");
+            k[0].fail("expected a time from 0 to the clip's length (" + std::to_string(length) + ")");
         if (!keys.empty() && key.time < keys.back().time)
-            throw ClipError(at + "[0]", "a time no earlier than the key before");
+            k[0].fail("expected a time no earlier than the key before");
         keys.push_back(key);
     }
     return keys;
 }
 
-ClipTrack readTrack(const json& t, const std::string& where, float length) {
-    if (!t.is_object())
-        throw ClipError(where, "an object with \"node\", \"position\" and/or \"rotation\"");
-    for (auto it = t.begin(); it != t.end(); ++it)
-        if (it.key() != "node" && it.key() != "position" && it.key() != "rotation")
-            throw ClipError(where + "." + it.key(), "no such key (node, position, rotation)");
+ClipTrack readTrack(DataNode t, float length) {
+    if (!t.isObject()) t.fail("expected an object with \"node\", \"position\" and/or \"rotation\"");
+    for (DataNode member : t)
+        if (member.key() != "node" && member.key() != "position" && member.key() != "rotation")
+            member.fail("expected no such key (node, position, rotation)");
     ClipTrack track;
-    auto node = t.find("node");
-    if (node == t.end() || !node->is_string())
-        throw ClipError(where + ".node", "a node path (text)");
-    track.node = node->get<std::string>();
-    if (auto p = t.find("position"); p != t.end())
-        track.position = readKeys(*p, where + ".position", length);
-    if (auto r = t.find("rotation"); r != t.end())
-        track.rotation = readKeys(*r, where + ".rotation", length);
+    DataNode node = t.find("node");
+    if (!node.isString()) t.failMember("node", "expected a node path (text)");
+    track.node = node.text();
+    if (DataNode p = t.find("position")) track.position = readKeys(p, length);
+    if (DataNode r = t.find("rotation")) track.rotation = readKeys(r, length);
     return track;
 }
 
-Clip readClip(const json& doc, const std::string& name) {
-    if (!doc.is_object()) throw ClipError("(top)", "an object with \"length\" and \"tracks\"");
-    for (auto it = doc.begin(); it != doc.end(); ++it)
-        if (it.key() != "length" && it.key() != "loop" && it.key() != "tracks")
-            throw ClipError(it.key(), "no such key (length, loop, tracks)");
+Clip readClip(DataNode doc, const std::string& name) {
+    if (!doc.isObject()) doc.fail("expected an object with \"length\" and \"tracks\"");
+    for (DataNode member : doc)
+        if (member.key() != "length" && member.key() != "loop" && member.key() != "tracks")
+            member.fail("expected no such key (length, loop, tracks)");
     Clip clip;
     clip.name = name;
-    auto length = doc.find("length");
-    if (length == doc.end()) throw ClipError("length", "a length in seconds");
-    clip.length = finiteNumber(*length, "length", "a length in seconds");
-    if (!(clip.length > 0)) throw ClipError("length", "a length above 0 seconds");
-    if (auto loop = doc.find("loop"); loop != doc.end()) {
-        if (!loop->is_boolean()) throw ClipError("loop", "true or false, not " + describe(*loop));
-        clip.loop = loop->get<bool>();
+    DataNode length = doc.find("length");
+    if (!length) doc.failMember("length", "expected a length in seconds");
+    clip.length = finiteNumber(length, "a length in seconds");
+    if (!(clip.length > 0)) length.fail("expected a length above 0 seconds");
+    if (DataNode loop = doc.find("loop")) {
+        if (!loop.isBoolean()) loop.fail("expected true or false, not " + std::string(loop.kindName()));
+        clip.loop = loop.boolean();
     }
-    auto tracks = doc.find("tracks");
-    if (tracks == doc.end() || !tracks->is_array()) throw ClipError("tracks", "a list of tracks");
-    for (size_t i = 0; i < tracks->size(); ++i)
-        clip.tracks.push_back(
-            readTrack((*tracks)[i], "tracks[" + std::to_string(i) + "]", clip.length));
+    DataNode tracks = doc.find("tracks");
+    if (!tracks.isArray()) doc.failMember("tracks", "expected a list of tracks");
+    for (DataNode t : tracks) clip.tracks.push_back(readTrack(t, clip.length));
     return clip;
 }
 
@@ -104,17 +79,23 @@ Clip readClip(const json& doc, const std::string& name) {
 std::optional<Clip> Clip::parse(std::string_view text, const std::string& name,
                                 const std::string& file, std::string& error) {
     error.clear();
-    json doc;
     try {
-        doc = json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
-        error = file + ": byte " + std::to_string(e.byte) + ": expected valid JSON";
+        const auto doc = core::DataDocument::parse(text, file);
+        return readClip(doc.root(), name);
+    } catch (const core::DataError& e) {
+        error = e.what();
         return std::nullopt;
     }
+}
+
+std::optional<Clip> Clip::read(const std::string& path, const std::string& name,
+                               const std::string& file, std::string& error) {
+    error.clear();
     try {
-        return readClip(doc, name);
-    } catch (const ClipError& e) {
-        error = file + ": " + e.what();
+        const auto doc = core::DataDocument::read(path, file, "clip");
+        return readClip(doc.root(), name);
+    } catch (const core::DataError& e) {
+        error = e.what();
         return std::nullopt;
     }
 }

@@ -45,10 +45,13 @@ public:
     std::vector<ClipTrack> tracks;
 
     // Reads a clip from JSON text. `file` names it in errors. On bad input returns nothing and
-    // sets `error` to "<file>: <place>: expected ...", e.g.
-    // "clips/wave.json: tracks[0].rotation[1]: expected [time, x, y, z]".
+    // sets `error` to "<file>: <JSON pointer>: expected ...", e.g.
+    // "clips/wave.json: /tracks/0/rotation/1: expected [time, x, y, z]".
     static std::optional<Clip> parse(std::string_view json, const std::string& name,
                                      const std::string& file, std::string& error);
+    // The same from the file at `path`.
+    static std::optional<Clip> read(const std::string& path, const std::string& name,
+                                    const std::string& file, std::string& error);
 
     // The value of a key list at `time` seconds; `fallback` when the list is empty.
     static Vec3 sample(const std::vector<ClipKey>& keys, float time, Vec3 fallback);

@@ -1,8 +1,6 @@
 #include "platform/anim/clip_library.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "platform/services/log.h"
 
@@ -15,14 +13,13 @@ const Clip* ClipLibrary::get(std::string_view name) {
     if (auto it = clips_.find(key); it != clips_.end()) return it->second.get();
     std::unique_ptr<Clip>& slot = clips_[key];
     std::string relative = "clips/" + key + ".json";
-    std::ifstream in(std::filesystem::path(contentDir_) / relative, std::ios::binary);
-    if (!in) {
+    std::string path = (std::filesystem::path(contentDir_) / relative).string();
+    if (!std::filesystem::exists(path)) {
         log::error(relative + ": no such clip in " + contentDir_);
         return nullptr;
     }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::string error;
-    std::optional<Clip> clip = Clip::parse(text, key, relative, error);
+    std::optional<Clip> clip = Clip::read(path, key, relative, error);
     if (!clip) {
         log::error(error);
         return nullptr;

@@ -2,25 +2,21 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
-#include <nlohmann/json.hpp>
-
-#include "platform/detail/json_fields.h"
+#include "platform/core/data_document.h"
 
 namespace platform::audio {
 namespace {
 
-using platform::detail::JsonFields;
-using nlohmann::json;
+using core::DataNode;
+using core::DataObject;
 
 constexpr double kMaxSeconds = 30;
 constexpr double kMaxHz = 20000;
 constexpr double kMaxGain = 100;
 
-SoundEnvelope readEnvelope(const json& value, const std::string& path, const std::string& file) {
-    JsonFields f(value, path, file);
+SoundEnvelope readEnvelope(DataNode value) {
+    DataObject f(value);
     SoundEnvelope e;
     std::string type = f.choice("type", {"adsr", "exp"});
     e.attack = f.number("attack", e.attack, 0, kMaxSeconds);
@@ -36,13 +32,12 @@ SoundEnvelope readEnvelope(const json& value, const std::string& path, const std
     return e;
 }
 
-std::vector<Formant> readFormants(const json& value, const std::string& path,
-                                  const std::string& file) {
-    if (!value.is_array() || value.empty())
-        JsonFields::failAt(file, path, "expected a non-empty array of {\"freq\", \"q\", \"gain\"}");
+std::vector<Formant> readFormants(DataNode value) {
+    if (!value.isArray() || value.empty())
+        value.fail("expected a non-empty array of {\"freq\", \"q\", \"gain\"}");
     std::vector<Formant> out;
-    for (size_t i = 0; i < value.size(); ++i) {
-        JsonFields f(value[i], path + "/" + std::to_string(i), file);
+    for (DataNode item : value) {
+        DataObject f(item);
         Formant formant;
         formant.freq = f.number("freq", std::nullopt, 20, kMaxHz);
         formant.q = f.number("q", 1.0, 0.1, 100);
@@ -53,35 +48,33 @@ std::vector<Formant> readFormants(const json& value, const std::string& path,
     return out;
 }
 
-void readRepeat(JsonFields& layer, SoundLayer& l, const std::string& file) {
+void readRepeat(DataObject& layer, SoundLayer& l) {
     if (!layer.has("repeat")) return;
-    const json& value = layer.member("repeat");
-    JsonFields f(value, layer.memberPath("repeat"), file);
+    DataObject f(layer.member("repeat"));
     l.repeatCount = int(f.integer("count", 1, 1, 1000));
     l.repeatInterval = f.number("interval", std::nullopt, 0.001, kMaxSeconds);
     l.repeatDecay = f.number("decay", 1.0, 0, 10);
     f.rejectUnknown();
 }
 
-void readFilters(JsonFields& f, SoundLayer& l, const std::string& file) {
+void readFilters(DataObject& f, SoundLayer& l) {
     l.highpass = f.optionalNumber("highpass", 10, kMaxHz);
     l.lowpass = f.optionalNumber("lowpass", 10, kMaxHz);
     if (f.has("band")) {
-        const json& band = f.member("band");
-        if (!band.is_array() || band.size() != 2 || !band[0].is_number() || !band[1].is_number() ||
-            band[0].get<double>() < 10 || band[1].get<double>() > kMaxHz ||
-            band[0].get<double>() >= band[1].get<double>())
+        DataNode band = f.member("band");
+        if (!band.isArray() || band.size() != 2 || !band[0].isNumber() || !band[1].isNumber() ||
+            band[0].number() < 10 || band[1].number() > kMaxHz || band[0].number() >= band[1].number())
             f.fail("band", "expected [low Hz, high Hz] with 10 <= low < high <= 20000");
         if (l.highpass || l.lowpass) f.fail("band", "expected either band or highpass/lowpass");
-        l.highpass = band[0].get<double>();
-        l.lowpass = band[1].get<double>();
+        l.highpass = band[0].number();
+        l.lowpass = band[1].number();
     }
     if (f.has("formants"))
-        l.formants = readFormants(f.member("formants"), f.memberPath("formants"), file);
+        l.formants = readFormants(f.member("formants"));
     l.drive = f.number("drive", 0.0, 0, 100);
 }
 
-void readTone(JsonFields& f, SoundLayer& l, const std::string& file) {
+void readTone(DataObject& f, SoundLayer& l) {
     l.duration = f.number("duration", std::nullopt, 0.001, kMaxSeconds);
     std::string wave = f.choice("wave", {"sine", "square", "saw", "triangle"});
     l.wave = wave == "square" ? SoundLayer::Wave::square
@@ -100,21 +93,21 @@ void readTone(JsonFields& f, SoundLayer& l, const std::string& file) {
                                                                : SoundLayer::Curve::exponential;
     l.sweepTime = f.number("sweep", 0.0, 0, kMaxSeconds);
     if (f.has("vibrato")) {
-        JsonFields v(f.member("vibrato"), f.memberPath("vibrato"), file);
+        DataObject v(f.member("vibrato"));
         l.vibratoRate = v.number("rate", std::nullopt, 0.1, 100);
         l.vibratoDepth = v.number("depth", std::nullopt, 0, 0.5);
         v.rejectUnknown();
     }
 }
 
-SoundLayer readLayer(const json& value, const std::string& path, const std::string& file) {
-    JsonFields f(value, path, file);
+SoundLayer readLayer(DataNode value) {
+    DataObject f(value);
     SoundLayer l;
     if (!f.has("type")) f.fail("type", "expected \"noise\", \"tone\" or \"click\" (it is required)");
     std::string type = f.choice("type", {"noise", "tone", "click"});
     l.delay = f.number("delay", 0.0, 0, kMaxSeconds);
     l.gain = f.number("gain", 1.0, 0, kMaxGain);
-    readRepeat(f, l, file);
+    readRepeat(f, l);
     if (type == "click") {
         l.type = SoundLayer::Type::click;
         l.duration = f.number("width", 0.0005, 0.00005, 0.05);
@@ -122,10 +115,10 @@ SoundLayer readLayer(const json& value, const std::string& path, const std::stri
         l.clickRing = f.number("ring", l.clickRing, 0.0005, kMaxSeconds);
     } else {
         if (f.has("envelope"))
-            l.envelope = readEnvelope(f.member("envelope"), f.memberPath("envelope"), file);
+            l.envelope = readEnvelope(f.member("envelope"));
         if (type == "tone") {
             l.type = SoundLayer::Type::tone;
-            readTone(f, l, file);
+            readTone(f, l);
         } else {
             l.type = SoundLayer::Type::noise;
             l.duration = f.number("duration", std::nullopt, 0.001, kMaxSeconds);
@@ -135,7 +128,7 @@ SoundLayer readLayer(const json& value, const std::string& path, const std::stri
                                          : SoundLayer::NoiseColor::white;
         }
     }
-    readFilters(f, l, file);
+    readFilters(f, l);
     f.rejectUnknown();
     return l;
 }
@@ -155,19 +148,16 @@ double SoundRecipe::length() const {
 
 namespace {
 
-SoundRecipe readRecipe(std::string_view jsonText, const std::string& fileName) {
-    const json root = JsonFields::parseDocument(jsonText, fileName);
-    JsonFields f(root, "", fileName);
+SoundRecipe readRecipe(const core::DataDocument& doc) {
+    DataObject f(doc.root());
     SoundRecipe r;
     r.seed = uint64_t(f.integer("seed", 1, 0, 2147483647));
     r.gain = f.number("gain", 1.0, 0, kMaxGain);
     r.peak = f.optionalNumber("peak", 0.001, 1);
     r.tail = f.number("tail", 0.0, 0, kMaxSeconds);
-    const json& layers = f.member("layers");
-    if (!layers.is_array() || layers.empty())
-        f.fail("layers", "expected a non-empty array of layers");
-    for (size_t i = 0; i < layers.size(); ++i)
-        r.layers.push_back(readLayer(layers[i], "/layers/" + std::to_string(i), fileName));
+    DataNode layers = f.member("layers");
+    if (!layers.isArray() || layers.empty()) layers.fail("expected a non-empty array of layers");
+    for (DataNode layer : layers) r.layers.push_back(readLayer(layer));
     f.rejectUnknown();
     if (r.length() > kMaxSeconds) f.fail("layers", "expected a clip of at most 30 seconds");
     return r;
@@ -177,18 +167,18 @@ SoundRecipe readRecipe(std::string_view jsonText, const std::string& fileName) {
 
 SoundRecipe parseSoundRecipe(std::string_view jsonText, const std::string& fileName) {
     try {
-        return readRecipe(jsonText, fileName);
-    } catch (const platform::detail::JsonFieldError& e) {
+        return readRecipe(core::DataDocument::parse(jsonText, fileName));
+    } catch (const core::DataError& e) {
         throw SoundRecipeError(e.what());
     }
 }
 
 SoundRecipe loadSoundRecipe(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw SoundRecipeError(path + ": cannot be read");
-    std::stringstream text;
-    text << in.rdbuf();
-    return parseSoundRecipe(text.str(), path);
+    try {
+        return readRecipe(core::DataDocument::read(path, path, "sound recipe"));
+    } catch (const core::DataError& e) {
+        throw SoundRecipeError(e.what());
+    }
 }
 
 }  // namespace platform::audio

@@ -1,10 +1,9 @@
 #include "platform/scene/scene_manager.h"
 
 #include <filesystem>
-#include <fstream>
-#include <nlohmann/json.hpp>
 
 #include "platform/app/engine.h"
+#include "platform/core/data_document.h"
 #include "platform/scene/detail/scene_loader.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/spawn.h"
@@ -12,34 +11,25 @@
 
 namespace platform::scene {
 
-using nlohmann::json;
-
 namespace {
 
 std::vector<BuildEntry> readBuildList(const std::string& contentDir) {
     const std::string file = "build.json";
-    std::ifstream in(std::filesystem::path(contentDir) / file);
-    if (!in) throw LoadError(file + ": /: cannot read " + (std::filesystem::path(contentDir) / file).string());
-    json j;
     try {
-        j = json::parse(in);
-    } catch (const json::parse_error& e) {
-        std::string what = e.what();
-        auto pos = what.find("parse error");
-        throw LoadError(file + ": /: " + (pos == std::string::npos ? what : what.substr(pos)));
+        auto doc = core::DataDocument::read((std::filesystem::path(contentDir) / file).string(), file,
+                                            "build list");
+        core::DataNode scenes = doc.root().find("scenes");
+        if (!scenes.isArray()) core::failAt(file, "/scenes", "expected an array of {\"name\", \"file\"}");
+        std::vector<BuildEntry> out;
+        for (core::DataNode e : scenes) {
+            core::DataNode name = e.find("name"), path = e.find("file");
+            if (!name.isString() || !path.isString()) e.fail("expected {\"name\": TEXT, \"file\": PATH}");
+            out.push_back({int(out.size()), name.text(), path.text()});
+        }
+        return out;
+    } catch (const core::DataError& e) {
+        throw LoadError(e.what());
     }
-    if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
-        throw LoadError(file + ": /scenes: expected an array of {\"name\", \"file\"}");
-    std::vector<BuildEntry> out;
-    for (size_t i = 0; i < j["scenes"].size(); ++i) {
-        const json& e = j["scenes"][i];
-        std::string where = "/scenes/" + std::to_string(i);
-        if (!e.is_object() || !e.contains("name") || !e["name"].is_string() || !e.contains("file") ||
-            !e["file"].is_string())
-            throw LoadError(file + ": " + where + ": expected {\"name\": TEXT, \"file\": PATH}");
-        out.push_back({int(i), e["name"].get<std::string>(), e["file"].get<std::string>()});
-    }
-    return out;
 }
 
 }  // namespace

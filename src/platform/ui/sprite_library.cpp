@@ -5,21 +5,17 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <optional>
-#include <sstream>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/app/engine.h"
-#include "platform/detail/json_fields.h"
+#include "platform/core/data_document.h"
 #include "platform/services/log.h"
 
 namespace platform::ui {
 namespace {
 
-using nlohmann::json;
+using core::DataNode;
 
 constexpr double kPiD = 3.14159265358979323846;
 constexpr double kMaxCoordinate = 1e5;
@@ -35,39 +31,29 @@ struct Rgba {
     double r = 0, g = 0, b = 0, a = 0;  // straight alpha, 0..1
 };
 
-using platform::detail::JsonFields;
-
-// The shared field reader, with the points and colours that sprites are drawn with.
-class Fields : public JsonFields {
+// The shared member reader, with the points and colours that sprites are drawn with.
+class Fields : public core::DataObject {
 public:
-    Fields(const json& value, const std::string& path, const std::string& file)
-        : JsonFields(value, path, file), file_(file) {}
-    bool flag(std::string_view key) {
-        const json* v = optionalMember(key);
-        if (!v) return false;
-        if (!v->is_boolean()) fail(key, "expected true or false");
-        return v->get<bool>();
-    }
-    Point point(std::string_view key) { return readPoint(member(key), memberPath(key)); }
-    Point readPoint(const json& v, const std::string& path) const {
-        if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number() ||
-            std::abs(v[0].get<double>()) > kMaxCoordinate || std::abs(v[1].get<double>()) > kMaxCoordinate)
-            failAt(file_, path, "expected [x, y] in pixels");
-        return {v[0].get<double>(), v[1].get<double>()};
+    explicit Fields(DataNode value) : DataObject(value) {}
+    Point point(std::string_view key) { return readPoint(member(key)); }
+    static Point readPoint(DataNode v) {
+        if (!v.isArray() || v.size() != 2 || !v[0].isNumber() || !v[1].isNumber() ||
+            std::abs(v[0].number()) > kMaxCoordinate || std::abs(v[1].number()) > kMaxCoordinate)
+            v.fail("expected [x, y] in pixels");
+        return {v[0].number(), v[1].number()};
     }
     std::vector<Point> points(std::string_view key, size_t minCount) {
-        const json& v = member(key);
-        if (!v.is_array() || v.size() < minCount)
+        DataNode v = member(key);
+        if (!v.isArray() || v.size() < minCount)
             fail(key, "expected an array of at least " + std::to_string(minCount) + " [x, y] points");
         std::vector<Point> out;
-        for (size_t i = 0; i < v.size(); ++i)
-            out.push_back(readPoint(v[i], memberPath(key) + "/" + std::to_string(i)));
+        for (DataNode p : v) out.push_back(readPoint(p));
         return out;
     }
     std::optional<Rgba> colour(std::string_view key) {
-        const json* v = optionalMember(key);
+        DataNode v = optionalMember(key);
         if (!v) return std::nullopt;
-        std::string text = v->is_string() ? v->get<std::string>() : "";
+        std::string text = v.isString() ? v.text() : "";
         unsigned r = 0, g = 0, b = 0, a = 255;
         bool ok = (text.size() == 7 || text.size() == 9) && text[0] == '#' &&
                   text.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
@@ -77,9 +63,6 @@ public:
         if (!ok) fail(key, "expected a colour \"#rrggbb\" or \"#rrggbbaa\"");
         return Rgba{r / 255.0, g / 255.0, b / 255.0, a / 255.0};
     }
-
-private:
-    const std::string& file_;
 };
 
 // Signed distance in pixels from a point to a shape's edge: negative inside.
@@ -289,8 +272,7 @@ void draw(Canvas& canvas, const Shape& s) {
 Geometry readGeometry(Fields& f, const std::string& type) {
     if (type == "rect") {
         Point at = f.point("at");
-        const json& size = f.member("size");
-        Point wh = f.readPoint(size, f.memberPath("size"));
+        Point wh = Fields::readPoint(f.member("size"));
         if (wh.x <= 0 || wh.y <= 0) f.fail("size", "expected [width, height] above 0");
         double radius = f.number("radius", 0.0, 0, std::min(wh.x, wh.y) / 2);
         double turn = f.number("rotate", 0.0, -360, 360) * kPiD / 180;
@@ -342,8 +324,8 @@ void applyOpacity(std::optional<Rgba>& c, double opacity) {
     if (c) c->a *= opacity;
 }
 
-void drawShape(Canvas& canvas, const json& value, const std::string& path, const std::string& file) {
-    Fields f(value, path, file);
+void drawShape(Canvas& canvas, DataNode value) {
+    Fields f(value);
     if (!f.has("type")) f.fail("type", "is required");
     std::string type =
         f.choice("type", {"rect", "circle", "ring", "line", "arc", "polygon", "radial"});
@@ -368,7 +350,7 @@ void drawShape(Canvas& canvas, const json& value, const std::string& path, const
     s.fill = f.colour("fill");
     s.outline = f.colour("outline");
     s.outlineWidth = f.number("outline_width", 2.0, 0, kMaxCoordinate);
-    s.erase = f.flag("erase");
+    s.erase = f.flag("erase", false);
     double opacity = f.number("opacity", 1.0, 0, 1);
     applyOpacity(s.fill, opacity);
     applyOpacity(s.outline, opacity);
@@ -383,20 +365,18 @@ std::unordered_map<std::string, std::unique_ptr<SpriteLibrary>>& librariesByFold
     return libraries;
 }
 
-SpriteImage readSprite(std::string_view jsonText, const std::string& fileName) {
-    const json root = JsonFields::parseDocument(jsonText, fileName);
-    Fields f(root, "", fileName);
-    const json& size = f.member("size");
-    if (!size.is_array() || size.size() != 2 || !size[0].is_number_integer() ||
-        !size[1].is_number_integer() || size[0].get<long long>() < 1 || size[0].get<long long>() > 2048 ||
-        size[1].get<long long>() < 1 || size[1].get<long long>() > 2048)
+bool isPixelCount(DataNode v) { return v.isInteger() && v.integer() >= 1 && v.integer() <= 2048; }
+
+SpriteImage readSprite(const core::DataDocument& doc) {
+    Fields f(doc.root());
+    DataNode size = f.member("size");
+    if (!size.isArray() || size.size() != 2 || !isPixelCount(size[0]) || !isPixelCount(size[1]))
         f.fail("size", "expected [width, height], whole pixels from 1 to 2048");
-    const json& shapes = f.member("shapes");
-    if (!shapes.is_array()) f.fail("shapes", "expected an array of shapes");
+    DataNode shapes = f.member("shapes");
+    if (!shapes.isArray()) f.fail("shapes", "expected an array of shapes");
     f.rejectUnknown();
-    Canvas canvas(size[0].get<int>(), size[1].get<int>());
-    for (size_t i = 0; i < shapes.size(); ++i)
-        drawShape(canvas, shapes[i], "/shapes/" + std::to_string(i), fileName);
+    Canvas canvas(int(size[0].integer()), int(size[1].integer()));
+    for (DataNode shape : shapes) drawShape(canvas, shape);
     return canvas.image();
 }
 
@@ -404,8 +384,8 @@ SpriteImage readSprite(std::string_view jsonText, const std::string& fileName) {
 
 SpriteImage renderSprite(std::string_view jsonText, const std::string& fileName) {
     try {
-        return readSprite(jsonText, fileName);
-    } catch (const platform::detail::JsonFieldError& e) {
+        return readSprite(core::DataDocument::parse(jsonText, fileName));
+    } catch (const core::DataError& e) {
         throw SpriteError(e.what());
     }
 }
@@ -418,17 +398,14 @@ const SpriteImage* SpriteLibrary::get(std::string_view name) {
 
     std::unique_ptr<SpriteImage> sprite;
     std::string path = (std::filesystem::path(folder_) / (std::string(name) + ".json")).string();
-    std::ifstream in(path, std::ios::binary);
     if (name.empty() || name.find("..") != std::string_view::npos) {
         log::error("ui: \"" + std::string(name) + "\" is not a sprite name");
-    } else if (!in) {
-        log::error("ui: no sprite \"" + std::string(name) + "\" (" + path + " cannot be read)");
+    } else if (!std::filesystem::exists(path)) {
+        log::error("ui: no sprite \"" + std::string(name) + "\" (" + path + " is missing)");
     } else {
-        std::stringstream text;
-        text << in.rdbuf();
         try {
-            sprite = std::make_unique<SpriteImage>(renderSprite(text.str(), path));
-        } catch (const SpriteError& e) {
+            sprite = std::make_unique<SpriteImage>(readSprite(core::DataDocument::read(path, path, "sprite")));
+        } catch (const core::DataError& e) {
             log::error(std::string("ui: ") + e.what());
         }
     }

@@ -29,38 +29,46 @@ struct BadMap {
 };
 
 const BadMap kBadMaps[] = {
-    {"NotJson", "{\"blocks\": [}", "line 1, column 13: expected a value"},
-    {"NotAnObject", "[]", "(document): expected an object"},
-    {"UnknownGroup", R"({"towers": []})", "(document).towers: unknown key"},
-    {"GroupNotAList", R"({"blocks": {}})", "blocks: expected an array"},
+    {"NotJson", "{\"blocks\": [}", "/: parse error at line 1, column 13"},
+    {"NotAnObject", "[]", "/: expected an object"},
+    {"UnknownGroup", R"({"towers": []})", "/towers: unknown key"},
+    {"GroupNotAList", R"({"blocks": {}})", "/blocks: expected an array"},
     {"MisspeltKey", R"({"blocks": [{"at": [0, 0], "size": [1, 1], "heigth": 3}]})",
-     "blocks[0].heigth: unknown key"},
+     "/blocks/0/heigth: unknown key"},
     {"MissingHeight", R"({"blocks": [{"at": [0, 0], "size": [1, 1]}]})",
-     "blocks[0].height: required"},
+     "/blocks/0/height: required"},
     {"ShortSize", R"({"ground": [{"at": [0, 0], "size": [5], "surface": "grass"}]})",
-     "ground[0].size: expected [width, depth]"},
+     "/ground/0/size: expected [width, depth]"},
     {"NegativeSize", R"({"blocks": [{"at": [0, 0], "size": [4, -1], "height": 2}]})",
-     "blocks[0].size: expected [width, depth], each above 0"},
+     "/blocks/0/size: expected [width, depth], each above 0"},
     {"TextForNumber", R"({"walls": [{"from": [0, 0], "to": [0, 5], "height": "tall"}]})",
-     "walls[0].height: expected a number"},
+     "/walls/0/height: expected a number"},
+    {"TextInAPoint", R"({"crates": [{"at": [0, "x"]}]})", "/crates/0/at/1: expected a number"},
     {"UnknownSurface", R"({"ground": [{"at": [0, 0], "size": [5, 5], "surface": "mud"}]})",
-     "ground[0].surface: expected \"grass\" or \"concrete\""},
+     "/ground/0/surface: expected \"grass\" or \"concrete\""},
     {"UnknownColour", R"({"crates": [{"at": [0, 0], "color": "plaid"}]})",
-     "crates[0].color: unknown colour \"plaid\""},
+     "/crates/0/color: unknown colour \"plaid\""},
+    {"ColourOutOfRange", R"({"colors": {"rust/red": [0.5, 2, 0]}})",
+     "/colors/rust~1red/1: expected 0 to 1"},
     {"WallOfNoLength", R"({"fences": [{"from": [1, 1], "to": [1, 1]}]})",
-     "fences[0].to: expected a point apart"},
+     "/fences/0/to: expected a point apart"},
     {"SecondEntryBad", R"({"wallno": [{"at": [0, 0], "size": [1, 1]}, {"at": [0], "size": [1, 1]}]})",
-     "wallno[1].at: expected [x, z]"},
+     "/wallno/1/at: expected [x, z]"},
+    {"RepeatedKey", R"({"blocks": [{"at": [0, 0], "size": [1, 1], "height": 2, "height": 3}]})",
+     "/blocks/0/height: repeated key"},
+    {"HugeNumber", R"({"ramps": [{"from": [0, 0, 0], "to": [5, 1e400, 0]}]})",
+     "/ramps/0/to/1: number out of range"},
 };
 
 class CityMapBadData : public ::testing::TestWithParam<BadMap> {};
 
-TEST_P(CityMapBadData, IsAnErrorNamingTheJsonPath) {
+TEST_P(CityMapBadData, IsAnErrorNamingTheFileAndTheJsonPath) {
     try {
-        game::CityMapData::parse(GetParam().text);
+        game::CityMapData::parse(GetParam().text, "maps/t.json");
         FAIL() << "accepted";
     } catch (const game::CityMapError& e) {
-        EXPECT_EQ(std::string(e.what()).rfind(GetParam().message, 0), 0u) << e.what();
+        EXPECT_EQ(std::string(e.what()).rfind(std::string("maps/t.json: ") + GetParam().message, 0), 0u)
+            << e.what();
     }
 }
 
@@ -79,6 +87,7 @@ protected:
           "ramps": [{"from": [10, 3.2, -3], "to": [10, 0, -12]}],
           "wallno": [{"name": "Edge", "at": [-19, 0], "size": [2, 40]}]})");
         write("maps/broken.json", R"({"blocks": [{"at": [0, 0], "size": [1, 1], "height": 0}]})");
+        std::filesystem::create_directories(content.path() / "maps" / "folder.json");
     }
     void write(const std::string& name, const std::string& text) {
         std::ofstream(content.file(name)) << text;
@@ -133,8 +142,9 @@ TEST_F(CityMapBuild, BadOrMissingMapsAreLoadErrorsNamingTheFile) {
         const char* layout;
         const char* message;
     } cases[] = {
-        {"broken", "maps/broken.json: blocks[0].height: expected a number above 0"},
-        {"absent", "maps/absent.json: cannot read the map file"},
+        {"broken", "maps/broken.json: /blocks/0/height: expected a number above 0"},
+        {"absent", "maps/absent.json: /: cannot read the map file"},
+        {"folder", "maps/folder.json: /: is a folder, not a map file"},
     };
     for (const auto& c : cases) {
         try {

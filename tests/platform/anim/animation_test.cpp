@@ -206,25 +206,25 @@ TEST(ClipParse, BadFilesNameTheFileThePlaceAndWhatWasExpected) {
         const char* error;
     };
     const Case cases[] = {
-        {R"({"tracks": []})", "clips/c.json: length: expected a length in seconds"},
+        {R"({"tracks": []})", "clips/c.json: /length: expected a length in seconds"},
         {R"({"length": 0, "tracks": []})",
-         "clips/c.json: length: expected a length above 0 seconds"},
+         "clips/c.json: /length: expected a length above 0 seconds"},
         {R"({"length": 1, "loop": "yes", "tracks": []})",
-         "clips/c.json: loop: expected true or false, not a string"},
-        {R"({"length": 1})", "clips/c.json: tracks: expected a list of tracks"},
+         "clips/c.json: /loop: expected true or false, not a string"},
+        {R"({"length": 1})", "clips/c.json: /tracks: expected a list of tracks"},
         {R"({"length": 1, "speed": 2, "tracks": []})",
-         "clips/c.json: speed: expected no such key (length, loop, tracks)"},
+         "clips/c.json: /speed: expected no such key (length, loop, tracks)"},
         {R"({"length": 1, "tracks": [{"position": []}]})",
-         "clips/c.json: tracks[0].node: expected a node path (text)"},
+         "clips/c.json: /tracks/0/node: expected a node path (text)"},
         {R"({"length": 1, "tracks": [{"node": "A", "position": [[0, 1, 2]]}]})",
-         "clips/c.json: tracks[0].position[0]: expected [time, x, y, z]"},
+         "clips/c.json: /tracks/0/position/0: expected [time, x, y, z]"},
         {R"({"length": 1, "tracks": [{"node": "A", "rotation": [[0.5, 0, 0, 0], [0.2, 0, 0, 0]]}]})",
-         "clips/c.json: tracks[0].rotation[1][0]: expected a time no earlier than the key before"},
+         "clips/c.json: /tracks/0/rotation/1/0: expected a time no earlier than the key before"},
         {R"({"length": 1, "tracks": [{"node": "A", "position": [[2, 0, 0, 0]]}]})",
-         "clips/c.json: tracks[0].position[0][0]: expected a time from 0 to the clip's length"},
+         "clips/c.json: /tracks/0/position/0/0: expected a time from 0 to the clip's length"},
         {R"({"length": 1, "tracks": [{"node": "A", "positon": []}]})",
-         "clips/c.json: tracks[0].positon: expected no such key (node, position, rotation)"},
-        {R"({"length": 1, )", "clips/c.json: byte"},
+         "clips/c.json: /tracks/0/positon: expected no such key (node, position, rotation)"},
+        {R"({"length": 1, )", "clips/c.json: /: parse error at line 1, column 15"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);

@@ -30,7 +30,7 @@ TEST_P(MalformedSoundRecipe, IsAnErrorNamingFileAndJsonPath) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, MalformedSoundRecipe,
     ::testing::Values(
-        BadRecipe{"syntax", R"({"layers": [)", "/: invalid JSON: parse error at line 1"},
+        BadRecipe{"syntax", R"({"layers": [)", "/: parse error at line 1"},
         BadRecipe{"not an object", "[1, 2]", "/: expected an object"},
         BadRecipe{"no layers", R"({"seed": 3})", "/layers: is required"},
         BadRecipe{"empty layers", R"({"layers": []})", "/layers: expected a non-empty array"},
@@ -110,7 +110,7 @@ TEST(SoundRecipe, UnreadableFileIsAnErrorNamingIt) {
         loadSoundRecipe(path);
         FAIL();
     } catch (const SoundRecipeError& e) {
-        EXPECT_EQ(std::string(e.what()), path + ": cannot be read");
+        EXPECT_EQ(std::string(e.what()), path + ": /: cannot read the sound recipe file");
     }
 }
 

@@ -122,7 +122,7 @@ TEST_P(MalformedSprite, IsAnErrorNamingFileAndJsonPath) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, MalformedSprite,
     ::testing::Values(
-        BadSprite{"syntax", R"({"size": [4, 4], )", "/: invalid JSON"},
+        BadSprite{"syntax", R"({"size": [4, 4], )", "/: parse error at line 1"},
         BadSprite{"no size", R"({"shapes": []})", "/size: is required"},
         BadSprite{"size too big", R"({"size": [4096, 4], "shapes": []})", "/size: expected [width, height]"},
         BadSprite{"unknown type", R"({"size": [4, 4], "shapes": [{"type": "star"}]})",

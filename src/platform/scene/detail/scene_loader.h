@@ -25,10 +25,11 @@
 
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/core/data_document.h"
 #include "platform/math/math.h"
 #include "platform/scene/asset.h"
 
@@ -49,16 +50,13 @@ public:
                                          std::string name, int buildIndex);
     // Builds a prefab instance as a root of `scene`; throws LoadError.
     Object* instantiate(const Prefab& prefab, Scene& scene, Vec3 position, Quat rotation);
-    // Checks that an asset exists (and, for prefabs, builds cleanly); throws LoadError.
-    void checkAsset(AssetKind kind, const std::string& name, const std::string& file,
-                    const std::string& where);
 
     const std::string& contentDir() const { return contentDir_; }
 
 private:
+    using Node = core::DataNode;
     struct Context {
-        std::string file;   // relative to content/, for messages
-        Object* base;       // root for relative paths (a prefab instance), or null (scene root)
+        Object* base;             // root for relative paths (a prefab instance), or null (scene root)
         bool prefabRoot = false;  // the next object built is a prefab's root
         // The roots of a prefab of several roots, for its own paths (filled once all are built).
         std::shared_ptr<std::vector<Object*>> roots = nullptr;
@@ -66,38 +64,39 @@ private:
     struct PendingField {
         void* owner;
         const FieldInfo* field;
-        const nlohmann::json* value;
-        std::string where;
+        Node value;
         Context ctx;
         Scene* scene;
     };
     struct PendingValidate {
         const class Component* component;
-        std::string where;
-        std::string file;
+        Node at;
     };
 
-    const nlohmann::json& document(const std::string& file);
-    Object* buildObject(const nlohmann::json& j, const std::string& where, Scene& scene,
-                        Object* parent, const Context& ctx, int depth);
-    void applyPlacement(Object& o, const nlohmann::json& j, const std::string& where,
-                        const Context& ctx);
-    void addComponents(Object& o, const nlohmann::json& list, const std::string& where,
-                       const Context& ctx, Scene& scene);
-    void queueFields(void* owner, const std::vector<FieldInfo>& fields, const nlohmann::json& j,
-                     const std::string& where, const Context& ctx, Scene& scene, bool isComponent,
-                     const std::string& typeName);
-    Object* placeRoots(const nlohmann::json& j, const std::string& file, const std::string& where,
-                       Scene& scene, Object* parent, const Context& ctx, int depth);
+    // The parsed file, read once; `kind` words the message when it cannot be read.
+    const core::DataDocument& document(const std::string& file, std::string_view kind);
+    std::unique_ptr<Scene> buildScene(const std::string& file, std::string name, int buildIndex);
+    Object* buildObject(Node j, Scene& scene, Object* parent, const Context& ctx, int depth);
+    // The prefab file's root; `at` is the instance's "prefab" value (none for a spawn).
+    Node prefabBody(const std::string& name, Node at);
+    // The object tree of a prefab of one root.
+    Object* buildPrefabRoot(Node body, Scene& scene, Object* parent, int depth);
+    Object* placeRoots(Node j, Node body, Scene& scene, Object* parent, const Context& ctx, int depth);
+    void applyPlacement(Object& o, Node j);
+    void addComponents(Object& o, Node list, const Context& ctx, Scene& scene);
+    void queueFields(void* owner, const std::vector<FieldInfo>& fields, Node j,
+                     const Context& ctx, Scene& scene, const std::string& typeName);
     // `instance` holds where the instance's own paths start; `ctx` is the file that places it.
-    void applyOverrides(const Context& instance, const nlohmann::json& overrides,
-                        const std::string& where, const Context& ctx, Scene& scene, int depth);
+    void applyOverrides(const Context& instance, Node overrides, const Context& ctx, Scene& scene,
+                        int depth);
     void applyPending();
     void applyField(const PendingField& p);
-    Object* resolve(const std::string& path, const PendingField& p) const;
+    Object* resolve(std::string_view path, const PendingField& p) const;
+    // Checks that an asset exists (and, for prefabs, builds cleanly).
+    void checkAsset(AssetKind kind, const std::string& name, Node at);
 
     std::string contentDir_;
-    std::map<std::string, nlohmann::json> documents_;
+    std::map<std::string, core::DataDocument, std::less<>> documents_;
     std::map<std::string, bool> checkedPrefabs_;
     std::vector<PendingField> pending_;
     std::vector<PendingValidate> validations_;
