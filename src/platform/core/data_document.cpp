@@ -92,7 +92,10 @@ class TreeBuilder : public nlohmann::json_sax<json> {
 public:
     explicit TreeBuilder(DataTree& tree) : tree_(tree) {}
 
-    bool null() override { return add(Kind::null) != kNoParent; }
+    bool null() override {
+        add(Kind::null);
+        return true;
+    }
     bool boolean(bool v) override {
         tree_.values[add(Kind::boolean)].boolean = v;
         return true;
@@ -329,7 +332,7 @@ DataDocument DataDocument::parse(std::string_view text, std::string file) {
     DataDocument doc;
     DataTree& tree = *doc.tree_;
     tree.file = std::move(file);
-    tree.values.reserve(text.size() / 8 + 1);
+    tree.values.reserve(text.size() / 16 + 1);
     TreeBuilder builder(tree);
     bool ok = json::sax_parse(text.begin(), text.end(), &builder);
     if (!ok || builder.error()) {

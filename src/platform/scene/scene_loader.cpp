@@ -45,6 +45,12 @@ Color color(DataNode j) {
     return c;
 }
 
+std::string inQuotes(std::string_view name) {
+    std::string out;
+    out.reserve(name.size() + 2);
+    return out.append(1, '"').append(name).append(1, '"');
+}
+
 const std::string& text(DataNode j) {
     if (!j.isString()) j.fail(expected("a string", j));
     return j.text();
@@ -83,7 +89,8 @@ template <class Build> auto asLoadError(Build&& build) {
 
 }  // namespace
 
-SceneLoader::SceneLoader(std::string contentDir) : contentDir_(std::move(contentDir)) {}
+SceneLoader::SceneLoader(std::string contentDir)
+    : contentDir_(std::move(contentDir)), checkedPrefabs_(std::make_shared<std::set<std::string, std::less<>>>()) {}
 
 SceneLoader& loaderFor(const std::string& contentDir) {
     static std::map<std::string, std::unique_ptr<SceneLoader>> loaders;
@@ -148,10 +155,10 @@ void SceneLoader::checkAsset(AssetKind kind, const std::string& name, DataNode a
     std::string rel = std::string(assetFolder(kind)) + "/" + name + ".json";
     if (!std::filesystem::exists(std::filesystem::path(contentDir_) / rel))
         at.fail("no " + std::string(assetKindName(kind)) + " named \"" + name + "\" (expected " + rel + ")");
-    if (kind != AssetKind::prefab || checkedPrefabs_.count(name)) return;
-    checkedPrefabs_[name] = true;
+    if (kind != AssetKind::prefab || !checkedPrefabs_->insert(name).second) return;
     // Build it once into a scratch scene so that a broken prefab fails at load, not at spawn.
     SceneLoader scratch(contentDir_);
+    scratch.checkedPrefabs_ = checkedPrefabs_;
     Scene trial("(check)", -1);
     scratch.instantiate(Prefab{name}, trial, {}, {});
 }
@@ -267,9 +274,8 @@ void SceneLoader::queueFields(void* owner, const std::vector<FieldInfo>& fields,
         const FieldInfo* f = nullptr;
         for (auto& candidate : fields)
             if (candidate.name == key) f = &candidate;
-        if (!f) value.fail("\"" + typeName + "\" has no field \"" + std::string(key) + "\"");
-        if (!f->settable)
-            value.fail("\"" + std::string(key) + "\" of \"" + typeName + "\" is set by the component itself");
+        if (!f) value.fail(inQuotes(typeName) + " has no field " + inQuotes(key));
+        if (!f->settable) value.fail(inQuotes(key) + " of " + inQuotes(typeName) + " is set by the component itself");
         pending_.push_back({owner, f, value, ctx, &scene});
     }
     if (DataNode enabled = j.find("enabled")) {

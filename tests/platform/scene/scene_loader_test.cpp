@@ -201,6 +201,14 @@ TEST_F(SceneLoaderTest, BrokenPrefabFailsAtSceneLoadNotAtSpawn) {
     EXPECT_NE(err.find("prefabs/broken.json: /components/0/count: expected an integer"), std::string::npos) << err;
 }
 
+TEST_F(SceneLoaderTest, PrefabsThatNameEachOtherAreCheckedOnce) {
+    // A prefab may spawn another that spawns the first again; checking them ends.
+    write("prefabs/hen.json", R"({"name": "Hen", "components": [{"type": "Holder", "drop": "egg"}]})");
+    write("prefabs/egg.json", R"({"name": "Egg", "components": [{"type": "Holder", "drop": "hen"}]})");
+    auto s = load(R"({"objects": [{"prefab": "egg"}]})");
+    EXPECT_EQ(s->find("Egg")->getComponent<Holder>()->drop.name, "hen");
+}
+
 TEST_F(SceneLoaderTest, SpawnedPrefabGetsCreatedHooksAndButtonsCallBoundOperations) {
     auto s = load(R"({"objects": [{"name": "A", "components": [{"type": "Holder"},
         {"type": "RectTransform"}, {"type": "Image"},

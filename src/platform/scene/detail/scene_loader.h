@@ -25,6 +25,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -97,7 +98,9 @@ private:
 
     std::string contentDir_;
     std::map<std::string, core::DataDocument, std::less<>> documents_;
-    std::map<std::string, bool> checkedPrefabs_;
+    // Prefabs checked by this loader and the scratch loaders it checks them with, so that
+    // prefabs that name each other are checked once.
+    std::shared_ptr<std::set<std::string, std::less<>>> checkedPrefabs_;
     std::vector<PendingField> pending_;
     std::vector<PendingValidate> validations_;
 };
