@@ -17,6 +17,7 @@
 #include "harness/temp_dir.h"
 #include "platform/app/engine.h"
 #include "platform/app/settings.h"
+#include "platform/gui/gui_module.h"
 #include "platform/render/camera.h"
 #include "platform/render/environment.h"
 #include "platform/render/mesh_renderer.h"
@@ -31,6 +32,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_batcher.h"
+#include "platform/ui/ui_module.h"
 
 namespace {
 
@@ -188,6 +190,8 @@ void BM_RenderCityFrame(benchmark::State& state) {
             return;
         }
         bench.engine().addModule(std::move(module));
+        bench.engine().addModule(std::make_unique<ui::UiModule>());
+        bench.engine().addModule(std::make_unique<gui::GuiModule>());
         scene::Scene& s = bench.scene();
         addCity(s);
         for (int i = 0; i < 11; ++i)

@@ -6,17 +6,25 @@
 #include "platform/app/engine.h"
 #include "platform/audio/audio_module.h"
 #include "platform/gui/gui_module.h"
+#include "platform/input/input_module.h"
 #include "platform/nav/nav_geometry.h"
 #include "platform/nav/nav_module.h"
 #include "platform/physics/physics_module.h"
 #include "platform/render/render_module.h"
 #include "platform/render/window.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/ui_module.h"
 
 namespace platform::app {
 
 void addStandardModules(Engine& engine, bool headless) {
     // Window events and devices come first in the frame, so this frame's input is seen by all.
-    if (!headless) engine.addModule(std::make_unique<render::RenderModule>());
+    // Drawing goes 3D view, UI, (components' gui hooks,) GUI boxes: render, ui, gui.
+    if (!headless) {
+        engine.addModule(std::make_unique<input::InputModule>(ui::EventSystem::pointerTarget()));
+        engine.addModule(std::make_unique<render::RenderModule>());
+        engine.addModule(std::make_unique<ui::UiModule>());
+    }
     engine.addModule(std::make_unique<gui::GuiModule>());
     engine.addModule(std::make_unique<physics::PhysicsModule>());
     // Cities bake their navigation mesh from their static box colliders, plus any NavSurface.

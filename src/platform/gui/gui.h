@@ -32,7 +32,7 @@ struct RecordedBox {
 
 // The boxes drawn so far in the current frame, in call order.
 const std::vector<RecordedBox>& recordedBoxes();
-// Forgets the recorded boxes. The GUI module (or the render module) calls it at the start of
+// Forgets the recorded boxes. The GUI module calls it at the start of
 // every frame, so boxes never outlive the frame, nor the engine, that drew them.
 void clearRecordedBoxes();
 

@@ -1,11 +1,16 @@
 #pragma once
 // Draws this frame's recorded GUI boxes over everything else. Needs a current GL context; the
-// render module calls draw after the components' gui() hooks.
+// GUI module calls draw after the components' gui() hooks.
 
 #include <memory>
 #include <string>
 
 #include "platform/render/quad_list.h"
+
+namespace platform::render {
+class GpuTexture;
+class QuadPainter;
+}
 
 namespace platform::gui {
 
@@ -24,9 +29,8 @@ public:
     int draw(int frameWidth, int frameHeight);
 
 private:
-    static unsigned textureOf(const Texture& texture);
-    struct Gl;
-    std::unique_ptr<Gl> gl_;
+    static const render::GpuTexture* textureOf(const void* key);
+    std::unique_ptr<render::QuadPainter> painter_;
     render::QuadList quads_;
 };
 

@@ -1,23 +1,12 @@
 #include "platform/gui/texture.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
-
-#include "platform/render/detail/gl_program.h"
 
 namespace platform::gui {
 
 Texture::Texture(int width, int height)
     : width_(std::max(1, width)), height_(std::max(1, height)),
       pixels_(size_t(width_) * size_t(height_) * 4, uint8_t(255)) {}
-
-Texture::~Texture() {
-    if (glTexture_ && render::detail::contextCurrent()) {
-        GLuint id = glTexture_;
-        glDeleteTextures(1, &id);
-    }
-}
 
 void Texture::setPixel(int x, int y, Color c) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/math/math.h"
+#include "platform/render/draw2d.h"
 
 namespace platform::gui {
 
@@ -14,7 +15,6 @@ class Texture {
 public:
     // Sizes below 1 are taken as 1. Starts opaque white.
     explicit Texture(int width = 1, int height = 1);
-    ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 
@@ -35,7 +35,7 @@ private:
     std::vector<uint8_t> pixels_;
     uint64_t appliedVersion_ = 1;
     // The GPU copy, kept by the GUI renderer.
-    mutable unsigned glTexture_ = 0;
+    mutable render::GpuTexture gpu_;
     mutable uint64_t uploadedVersion_ = 0;
 };
 

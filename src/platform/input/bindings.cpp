@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/scene/scene.h"
-#include "platform/ui/event_system.h"
+#include "platform/input/pointer_target.h"
 
 namespace platform::input {
 namespace {
@@ -46,20 +45,17 @@ bool Bindings::changed(std::string_view name, bool down) {
         if (it == held_.end()) return true;
         int id = it->second;
         held_.erase(it);
-        ui::EventSystem::release(id, true);
+        controls_.release(id, true);
         return true;
     }
     if (it != held_.end()) return true;
-    scene::Scene* scene = scene::currentScene();
-    scene::Object* control = scene ? scene->find(path) : nullptr;
-    if (!control) return true;
     int id = pointerIdFor(name);
-    if (ui::EventSystem::press(*control, {0, 0}, id)) held_.push_back({std::string(name), id});
+    if (controls_.pressControl(path, id)) held_.push_back({std::string(name), id});
     return true;
 }
 
 void Bindings::releaseAll() {
-    for (auto& [name, id] : held_) ui::EventSystem::release(id, false);
+    for (auto& [name, id] : held_) controls_.release(id, false);
     held_.clear();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Keys and buttons bound to UI controls (settings: input.bindings, name → control path such
-// as "mouse_left" → "HUD/Fire"). Pressing the key presses that control through the UI event
-// system, as a finger on it would; releasing it releases (and so clicks) the control. Desktop
+// as "mouse_left" → "HUD/Fire"). Pressing the key presses that control through the pointer
+// target (the UI's event system), as a finger on it would; releasing it releases (and so clicks) the control. Desktop
 // and touch play thus reach the game through the same controls.
 //
 // Gamepad buttons without a binding of their own act as the key or mouse button they stand
@@ -15,13 +15,15 @@
 
 namespace platform::input {
 
+class PointerTarget;
+
 class Bindings {
 public:
     // Pointer ids of bound presses start here, clear of the mouse (-1) and fingers (0, 1, …).
     static constexpr int kFirstPointerId = 1000;
 
     using List = std::vector<std::pair<std::string, std::string>>;
-    explicit Bindings(List list = {}) : list_(std::move(list)) {}
+    explicit Bindings(PointerTarget& controls, List list = {}) : controls_(controls), list_(std::move(list)) {}
 
     // The event pump calls this when a key, mouse or gamepad button by its name goes down or
     // up. Returns true when the name is bound (whether or not its control is there now).
@@ -37,6 +39,7 @@ public:
 private:
     int pointerIdFor(std::string_view name) const;
 
+    PointerTarget& controls_;
     List list_;
     std::vector<std::pair<std::string, int>> held_;  // name, pointer id
 };

@@ -5,7 +5,7 @@
 namespace platform::input {
 
 // The player code captures the mouse while playing and frees it in menus. Without a window
-// the wish is kept and applied when one opens.
+// the wish is kept, and the input module applies it when it starts with one.
 void setMouseCaptured(bool captured);
 bool mouseCaptured();
 

@@ -1,6 +1,6 @@
 #pragma once
 // Screen-space textured quads in draw order, grouped into batches that share a texture: what
-// the UI and the immediate GUI hand to the GL quad renderer. Built on the CPU, so layout and
+// the UI and the immediate GUI hand to the quad painter (draw2d.h). Built on the CPU, so layout and
 // batching cost can be measured and tested without GL.
 
 #include <cstdint>

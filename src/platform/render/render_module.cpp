@@ -3,60 +3,26 @@
 #include <filesystem>
 
 #include "platform/app/engine.h"
-#include "platform/app/settings.h"
-#include "platform/gui/gui.h"
-#include "platform/gui/gui_renderer.h"
-#include "platform/input/bindings.h"
-#include "platform/input/devices.h"
 #include "platform/render/camera.h"
-#include "platform/render/event_pump.h"
+#include "platform/render/detail/overlay_frame.h"
 #include "platform/render/scene_renderer.h"
 #include "platform/render/screen.h"
 #include "platform/render/window.h"
 #include "platform/scene/scene.h"
 #include "platform/services/log.h"
-#include "platform/time/clock.h"
-#include "platform/ui/event_system.h"
-#include "platform/ui/font.h"
-#include "platform/ui/pointer_input.h"
-#include "platform/ui/ui_renderer.h"
 
 namespace platform::render {
-namespace {
-
-const app::Settings& currentSettings() {
-    static const app::Settings defaults;
-    app::Engine* engine = app::Engine::current();
-    return engine ? engine->settings() : defaults;
-}
-
-input::DeviceSettings deviceSettings(const app::Settings::Input& in) {
-    return {float(in.lookSensitivity), in.invertLook, float(in.gamepadDeadZone)};
-}
-
-}  // namespace
 
 struct RenderModule::Parts {
-    input::Devices devices;
-    input::Bindings bindings;
-    ui::PointerInput pointers;
-    EventPump pump{devices, bindings, pointers};
     SceneRenderer scene;
-    ui::UiRenderer ui{ui::Font::shared()};
-    gui::GuiRenderer gui;
-
-    explicit Parts(const app::Settings& s)
-        : devices(deviceSettings(s.input)), bindings(s.input.bindings) {}
 };
 
-RenderModule::RenderModule() {
-    const app::Settings& settings = currentSettings();
-    parts_ = std::make_unique<Parts>(settings);
+RenderModule::RenderModule() : parts_(std::make_unique<Parts>()) {
     if (!Window::current()) {
         error_ = "no window is open";
         return;
     }
-    error_ = startRenderers();
+    error_ = parts_->scene.init();
     if (!error_.empty()) {
         log::error("renderer: " + error_);
         return;
@@ -64,31 +30,20 @@ RenderModule::RenderModule() {
     ready_ = true;
 }
 
-RenderModule::~RenderModule() = default;
-
-std::string RenderModule::startRenderers() {
-    if (auto error = parts_->scene.init(); !error.empty()) return error;
-    if (auto error = parts_->ui.init(); !error.empty()) return error;
-    return parts_->gui.init();
-}
+RenderModule::~RenderModule() { detail::overlayState() = {}; }
 
 void RenderModule::sceneUnloading(scene::Scene&) {
-    parts_->bindings.forgetHeld();
-    parts_->pointers.forgetAll();
     if (ready_) parts_->scene.forgetScene();
 }
 
 void RenderModule::beginFrame() {
-    gui::clearRecordedBoxes();
     Window* window = Window::current();
     if (!ready_ || !window) return;
-    parts_->pump.poll(*window);
     Resolution wanted;
     if (Screen::takePendingResolution(wanted)) {
         if (wanted.fullscreen != window->fullscreen()) window->setFullscreen(wanted.fullscreen);
         if (!wanted.fullscreen) window->resize(wanted.width, wanted.height);
     }
-    parts_->devices.frame(time::unscaledDeltaTime());
     stats_ = {};
 }
 
@@ -98,25 +53,21 @@ void RenderModule::draw() {
     if (!ready_ || !window || !engine || !engine->scene()) return;
     window->frame().bind();
     int w = window->pixelWidth(), h = window->pixelHeight();
-    scene::Scene& scene = *engine->scene();
-    stats_.drawCalls += parts_->scene.draw(scene, Camera::main(), w, h);
-    stats_.drawCalls += parts_->ui.draw(scene, w, h);
-    stats_.uiQuads = int(parts_->ui.batcher().quads().quadCount());
+    stats_.drawCalls += parts_->scene.draw(*engine->scene(), Camera::main(), w, h);
     stats_.staticBatches = int(parts_->scene.staticBatch().chunks().size());
     window->frame().markDrawn();
-}
-
-void RenderModule::drawGui() {
-    Window* window = Window::current();
-    if (!ready_ || !window) return;
-    stats_.drawCalls += parts_->gui.draw(window->pixelWidth(), window->pixelHeight());
+    // The frame stays bound for the UI and the GUI, which draw next.
+    detail::overlayState() = {{w, h}, 0};
 }
 
 void RenderModule::endFrame() {
     Window* window = Window::current();
+    detail::OverlayState overlays = detail::overlayState();
+    detail::overlayState() = {};
     if (!ready_ || !window) return;
-    if (parts_->pump.screenshotRequested()) saveNumberedScreenshot();
+    if (window->screenshotRequested()) saveNumberedScreenshot();
     window->present();
+    stats_.drawCalls += overlays.drawCalls;
     lastStats_ = stats_;
 }
 

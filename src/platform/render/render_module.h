@@ -1,6 +1,7 @@
 #pragma once
-// The presentation module: window events and input devices at the start of each frame, then
-// the 3D view and the UI, the GUI boxes on top, and the finished frame shown at the end.
+// The presentation module: the game's resolution wishes at the start of each frame, the 3D
+// view, and the finished frame shown at the end. The UI and GUI modules, added after it, draw
+// their overlays into the frame between (render/draw2d.h).
 //
 // The program adds it after openWindow succeeded. Without a window (or when the GL shaders
 // fail, which is logged) it does nothing, so an engine runs the same with or without it.
@@ -13,14 +14,12 @@
 namespace platform::render {
 
 struct FrameStats {
-    int drawCalls = 0;      // GL draw calls of the last frame
-    int uiQuads = 0;        // quads of the UI canvases
+    int drawCalls = 0;      // GL draw calls of the last frame, overlays included
     int staticBatches = 0;  // merged static buffers (cells)
 };
 
 class RenderModule : public app::Module {
 public:
-    // Takes the window, settings (input bindings, look) and font it needs now.
     RenderModule();
     ~RenderModule() override;
 
@@ -28,7 +27,6 @@ public:
     void sceneUnloading(scene::Scene& scene) override;
     void beginFrame() override;
     void draw() override;
-    void drawGui() override;
     void endFrame() override;
 
     // False when there is no window or the renderer could not start (error() says why).
@@ -37,7 +35,6 @@ public:
     const FrameStats& lastFrameStats() const { return lastStats_; }
 
 private:
-    std::string startRenderers();
     void saveNumberedScreenshot();
 
     struct Parts;

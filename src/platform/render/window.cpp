@@ -6,7 +6,6 @@
 #include <cstdlib>
 
 #include "platform/app/settings.h"
-#include "platform/input/mouse_capture.h"
 #include "platform/render/screen.h"
 #include "platform/services/log.h"
 
@@ -159,7 +158,6 @@ std::string openWindow(const app::Settings& settings) {
     log::info("window: " + std::to_string(window->pixelWidth()) + " x " + std::to_string(window->pixelHeight()) +
               " pixels, " + window->glVersion_ + ", " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     openedWindow() = std::move(window);
-    if (input::mouseCaptured()) input::setMouseCaptured(true);
     return {};
 }
 

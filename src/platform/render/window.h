@@ -42,12 +42,16 @@ public:
     // Window events, recorded by the event pump.
     void focusChanged(bool focused);
     void closeRequested() { quitRequested_ = true; }
-    // Called at the start of each frame's event pass: forgets last frame's focus change.
-    void beginEvents() { focusLostThisFrame_ = false; }
+    // F12: the render module saves the frame beside the log before presenting it.
+    void requestScreenshot() { screenshotRequested_ = true; }
+    // Called at the start of each frame's event pass: forgets last frame's focus change and
+    // screenshot request.
+    void beginEvents() { focusLostThisFrame_ = screenshotRequested_ = false; }
 
     bool focused() const { return focused_; }
     bool focusLostThisFrame() const { return focusLostThisFrame_; }
     bool quitRequested() const { return quitRequested_; }
+    bool screenshotRequested() const { return screenshotRequested_; }
 
     // The off-screen frame the renderer draws into and presents from.
     FrameTarget& frame() { return *frame_; }
@@ -66,6 +70,7 @@ private:
     bool focused_ = true;
     bool focusLostThisFrame_ = false;
     bool quitRequested_ = false;
+    bool screenshotRequested_ = false;
 };
 
 // Opens the window titled "Velmor" with the settings' size, fullscreen and vsync. Returns ""

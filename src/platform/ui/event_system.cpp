@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <map>
 
-#include "platform/render/camera.h"
+#include "platform/input/pointer_target.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -176,6 +176,27 @@ scene::Object* EventSystem::held(int id) {
 }
 
 void EventSystem::reset() { heldPointers().clear(); }
+
+namespace {
+
+struct EventSystemTarget final : input::PointerTarget {
+    bool pointerDown(Vec2 screen, int id) override { return EventSystem::pointerDown(screen, id); }
+    void pointerMove(Vec2 screen, int id) override { EventSystem::pointerMove(screen, id); }
+    void pointerUp(Vec2 screen, int id) override { EventSystem::pointerUp(screen, id); }
+    bool pressControl(std::string_view path, int id) override {
+        scene::Scene* scene = scene::currentScene();
+        scene::Object* control = scene ? scene->find(path) : nullptr;
+        return control && EventSystem::press(*control, {0, 0}, id);
+    }
+    void release(int id, bool overControl) override { EventSystem::release(id, overControl); }
+};
+
+}  // namespace
+
+input::PointerTarget& EventSystem::pointerTarget() {
+    static EventSystemTarget target;
+    return target;
+}
 
 void registerUiComponents() {
     auto& r = scene::TypeRegistry::instance();

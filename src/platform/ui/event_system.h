@@ -14,6 +14,10 @@ namespace platform::scene {
 class Object;
 }
 
+namespace platform::input {
+class PointerTarget;
+}
+
 namespace platform::ui {
 
 struct PointerEvent {
@@ -52,6 +56,10 @@ public:
     static scene::Object* held(int pointerId);
     // Forgets every held pointer (scene unload).
     static void reset();
+
+    // This event system as the target of the input's pointers and bound keys (a control path
+    // is looked up in the current scene).
+    static input::PointerTarget& pointerTarget();
 };
 
 void registerUiComponents();

@@ -2,43 +2,34 @@
 
 #include <unordered_map>
 
-#include "platform/render/detail/gl_quad_renderer.h"
+#include "platform/render/draw2d.h"
 #include "platform/ui/font.h"
 #include "platform/ui/sprite_library.h"
 
 namespace platform::ui {
 
 struct UiRenderer::Gl {
-    render::detail::GlQuadRenderer quads;
-    GLuint atlas = 0;
+    render::QuadPainter quads;
+    render::GpuTexture atlas;
     uint64_t atlasVersion = 0;
-    std::unordered_map<const void*, GLuint> sprites;
+    std::unordered_map<const void*, render::GpuTexture> sprites;
 
-    ~Gl() {
-        if (!render::detail::contextCurrent()) return;
-        if (atlas) glDeleteTextures(1, &atlas);
-        for (auto& [key, id] : sprites) glDeleteTextures(1, &id);
-    }
-
-    GLuint atlasTexture(const Font& font) {
+    const render::GpuTexture* atlasTexture(const Font& font) {
         if (atlasVersion != font.version()) {
-            atlas = render::detail::uploadRgbaTexture(atlas, Font::kAtlasSize, Font::kAtlasSize,
-                                                      font.atlasPixels().data(), false);
+            atlas.upload(Font::kAtlasSize, Font::kAtlasSize, font.atlasPixels().data(), false);
             atlasVersion = font.version();
         }
-        return atlas;
+        return &atlas;
     }
 
-    GLuint spriteTexture(const void* key) {
-        auto it = sprites.find(key);
-        if (it != sprites.end()) return it->second;
-        GLuint id = 0;
-        auto* sprite = static_cast<const SpriteImage*>(key);
-        if (sprite->width > 0 && sprite->height > 0)
-            id = render::detail::uploadRgbaTexture(0, sprite->width, sprite->height,
-                                                   sprite->rgba.data(), true);
-        sprites[key] = id;
-        return id;
+    const render::GpuTexture* spriteTexture(const void* key) {
+        auto [it, added] = sprites.try_emplace(key);
+        if (added) {
+            auto* sprite = static_cast<const SpriteImage*>(key);
+            if (sprite->width > 0 && sprite->height > 0)
+                it->second.upload(sprite->width, sprite->height, sprite->rgba.data(), true);
+        }
+        return &it->second;
     }
 };
 

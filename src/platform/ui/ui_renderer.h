@@ -1,6 +1,6 @@
 #pragma once
 // Draws the scene's UI canvases over the 3D view with the shared glyph atlas. Needs a current
-// GL context; the render module owns one and calls draw once per frame.
+// GL context; the UI module owns one and calls draw once per frame.
 
 #include <memory>
 #include <string>

@@ -7,9 +7,9 @@
 #include <ostream>
 
 #include "harness/engine_fixture.h"
-#include "platform/ui/event_system.h"
-#include "platform/ui/pointer_input.h"
 #include "platform/app/settings.h"
+#include "platform/input/pointer_input.h"
+#include "platform/ui/event_system.h"
 #include "platform/ui/ui_test_scene.h"
 
 namespace {
@@ -29,7 +29,8 @@ protected:
 
     scene::Object* hud;
     ButtonCounter *fire, *jump;
-    input::Bindings bindings{{{"mouse_left", "HUD/Fire"}, {"Space", "HUD/Jump"}, {"X", "HUD/Missing"}}};
+    input::Bindings bindings{ui::EventSystem::pointerTarget(),
+                             {{"mouse_left", "HUD/Fire"}, {"Space", "HUD/Jump"}, {"X", "HUD/Missing"}}};
 };
 
 TEST_F(BindingsTest, PressingTheKeyPressesTheControlAndReleasingClicksIt) {
@@ -51,7 +52,7 @@ TEST_F(BindingsTest, RepeatedDownWhileHeldPressesOnce) {
 }
 
 TEST_F(BindingsTest, KeyHeldControlStaysHeldWhileAFingerPressesAnother) {
-    ui::PointerInput pointers;
+    input::PointerInput pointers{ui::EventSystem::pointerTarget()};
     bindings.changed("mouse_left", true);
     pointers.fingerDown(3, testing_support::screenCentre(jump->object()));
     pointers.fingerUp(3, testing_support::screenCentre(jump->object()));
@@ -115,7 +116,7 @@ TEST_F(BindingsTest, ReleaseAllLetsGoWithoutClicking) {
 
 TEST(BindingsDefaults, SettingsDefaultsBindTheHudControls) {
     app::Settings settings;
-    input::Bindings bindings(settings.input.bindings);
+    input::Bindings bindings(ui::EventSystem::pointerTarget(), settings.input.bindings);
     EXPECT_EQ(bindings.pathFor("mouse_left"), "HUD/Fire");
     EXPECT_EQ(bindings.pathFor("mouse_right"), "HUD/Zoom");
     EXPECT_EQ(bindings.pathFor("R"), "HUD/Reload");

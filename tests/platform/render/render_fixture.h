@@ -1,5 +1,6 @@
 #pragma once
-// An off-screen window, an engine with an empty scene and the render module: for tests that
+// An off-screen window, an engine with an empty scene and the drawing modules in the program's
+// order (render, UI, GUI; the input module first where a test pumps events): for tests that
 // draw a small scene and read the pixels back. Where no GL context can be made the test is
 // skipped with the reason.
 
@@ -13,6 +14,8 @@
 #include "harness/temp_dir.h"
 #include "platform/app/engine.h"
 #include "platform/app/settings.h"
+#include "platform/gui/gui_module.h"
+#include "platform/input/input_module.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_module.h"
@@ -20,6 +23,8 @@
 #include "platform/render/window.h"
 #include "platform/scene/scene.h"
 #include "platform/services/log.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/ui_module.h"
 
 namespace testing_support {
 
@@ -54,8 +59,10 @@ private:
 
 class RenderFixture : public ::testing::Test {
 protected:
-    // Derived fixtures may change the window size in their constructor.
+    // Derived fixtures may change the window size, or ask for the event pump, in their
+    // constructor.
     int windowWidth = 320, windowHeight = 240;
+    bool pumpEvents = false;
 
     void SetUp() override {
         platform::log::setThreshold(platform::log::Level::warning);
@@ -64,10 +71,18 @@ protected:
         std::ofstream(content_.file("build.json")) << R"({"scenes": []})";
         engine_ = std::make_unique<platform::app::Engine>(nullptr, nullptr, content_.path().string());
         engine_->setScene(std::make_unique<platform::scene::Scene>("test", 0));
+        if (pumpEvents)
+            engine_->addModule(std::make_unique<platform::input::InputModule>(platform::ui::EventSystem::pointerTarget()));
         auto module = std::make_unique<platform::render::RenderModule>();
         module_ = module.get();
         ASSERT_TRUE(module_->ready()) << module_->error();
         engine_->addModule(std::move(module));
+        auto ui = std::make_unique<platform::ui::UiModule>();
+        ASSERT_TRUE(ui->ready()) << ui->error();
+        engine_->addModule(std::move(ui));
+        auto gui = std::make_unique<platform::gui::GuiModule>();
+        ASSERT_TRUE(gui->ready()) << gui->error();
+        engine_->addModule(std::move(gui));
     }
     void TearDown() override {
         engine_.reset();

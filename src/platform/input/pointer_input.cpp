@@ -1,24 +1,22 @@
-#include "platform/ui/pointer_input.h"
+#include "platform/input/pointer_input.h"
 
 #include <algorithm>
 
-#include "platform/ui/event_system.h"
-
-namespace platform::ui {
+namespace platform::input {
 
 bool PointerInput::mouseDown(Vec2 screen) {
-    mouseHeld_ = EventSystem::pointerDown(screen, kMousePointer);
+    mouseHeld_ = controls_.pointerDown(screen, kMousePointer);
     return mouseHeld_;
 }
 
 void PointerInput::mouseMove(Vec2 screen) {
-    if (mouseHeld_) EventSystem::pointerMove(screen, kMousePointer);
+    if (mouseHeld_) controls_.pointerMove(screen, kMousePointer);
 }
 
 void PointerInput::mouseUp(Vec2 screen) {
     if (!mouseHeld_) return;
     mouseHeld_ = false;
-    EventSystem::pointerUp(screen, kMousePointer);
+    controls_.pointerUp(screen, kMousePointer);
 }
 
 int PointerInput::freePointerId() const {
@@ -36,7 +34,7 @@ const PointerInput::Finger* PointerInput::find(int64_t device) const {
 PointerInput::Touch PointerInput::fingerDown(int64_t finger, Vec2 screen) {
     if (const Finger* f = find(finger)) return {f->pointerId, f->takenByUi};  // a repeated down
     int id = freePointerId();
-    bool taken = EventSystem::pointerDown(screen, id);
+    bool taken = controls_.pointerDown(screen, id);
     fingers_.push_back({finger, id, taken});
     return {id, taken};
 }
@@ -44,7 +42,7 @@ PointerInput::Touch PointerInput::fingerDown(int64_t finger, Vec2 screen) {
 PointerInput::Touch PointerInput::fingerMove(int64_t finger, Vec2 screen) {
     const Finger* f = find(finger);
     if (!f) return {};
-    if (f->takenByUi) EventSystem::pointerMove(screen, f->pointerId);
+    if (f->takenByUi) controls_.pointerMove(screen, f->pointerId);
     return {f->pointerId, f->takenByUi};
 }
 
@@ -53,15 +51,15 @@ PointerInput::Touch PointerInput::fingerUp(int64_t finger, Vec2 screen) {
     if (!f) return {};
     Touch t{f->pointerId, f->takenByUi};
     fingers_.erase(fingers_.begin() + (f - fingers_.data()));
-    if (t.takenByUi) EventSystem::pointerUp(screen, t.pointerId);
+    if (t.takenByUi) controls_.pointerUp(screen, t.pointerId);
     return t;
 }
 
 void PointerInput::releaseAll() {
     for (const Finger& f : fingers_)
-        if (f.takenByUi) EventSystem::release(f.pointerId, false);
+        if (f.takenByUi) controls_.release(f.pointerId, false);
     fingers_.clear();
-    if (mouseHeld_) EventSystem::release(kMousePointer, false);
+    if (mouseHeld_) controls_.release(kMousePointer, false);
     mouseHeld_ = false;
 }
 
@@ -70,4 +68,4 @@ void PointerInput::forgetAll() {
     mouseHeld_ = false;
 }
 
-}  // namespace platform::ui
+}  // namespace platform::input

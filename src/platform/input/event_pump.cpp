@@ -1,4 +1,4 @@
-#include "platform/render/event_pump.h"
+#include "platform/input/event_pump.h"
 
 #include <SDL.h>
 
@@ -9,11 +9,13 @@
 #include "platform/input/detail/sdl_names.h"
 #include "platform/input/devices.h"
 #include "platform/input/mouse_capture.h"
+#include "platform/input/pointer_input.h"
 #include "platform/render/window.h"
 #include "platform/services/log.h"
-#include "platform/ui/pointer_input.h"
 
-namespace platform::render {
+namespace platform::input {
+
+using render::Window;
 
 namespace {
 constexpr float kTriggerDown = 0.5f;  // of the trigger's travel
@@ -64,16 +66,16 @@ struct EventPump::Dispatch {
 
     void key(const SDL_KeyboardEvent& e, bool down) {
         if (e.repeat) return;
-        std::string name = input::detail::keyName(e.keysym.scancode);
+        std::string name = detail::keyName(e.keysym.scancode);
         if (down && name == "F11") window.setFullscreen(!window.fullscreen());
-        if (down && name == "F12") pump.screenshotRequested_ = true;
+        if (down && name == "F12") window.requestScreenshot();
         button(name, down);
     }
 
     void mouseButton(const SDL_MouseButtonEvent& e, bool down) {
         if (e.which == SDL_TOUCH_MOUSEID) return;  // fingers arrive as fingers
-        std::string_view name = input::detail::mouseButtonName(e.button);
-        if (input::mouseCaptured() || e.button != SDL_BUTTON_LEFT) {
+        std::string_view name = detail::mouseButtonName(e.button);
+        if (mouseCaptured() || e.button != SDL_BUTTON_LEFT) {
             button(name, down);
             return;
         }
@@ -84,7 +86,7 @@ struct EventPump::Dispatch {
 
     void mouseMotion(const SDL_MouseMotionEvent& e) {
         if (e.which == SDL_TOUCH_MOUSEID) return;
-        if (input::mouseCaptured()) pump.devices_.mouseMoved(toPixels(float(e.xrel), float(e.yrel)));
+        if (mouseCaptured()) pump.devices_.mouseMoved(toPixels(float(e.xrel), float(e.yrel)));
         else pump.pointers_.mouseMove(toPixels(float(e.x), float(e.y)));
     }
 
@@ -128,7 +130,7 @@ struct EventPump::Dispatch {
     void focus(bool gained) {
         window.focusChanged(gained);
         if (gained) {
-            if (input::mouseCaptured()) input::setMouseCaptured(true);
+            if (mouseCaptured()) setMouseCaptured(true);
             return;
         }
         pump.devices_.releaseAll();
@@ -159,20 +161,19 @@ struct EventPump::Dispatch {
             case SDL_CONTROLLERAXISMOTION: gamepadAxis(e.caxis); break;
             case SDL_CONTROLLERBUTTONDOWN:
             case SDL_CONTROLLERBUTTONUP:
-                button(input::detail::gamepadButtonName(e.cbutton.button), e.type == SDL_CONTROLLERBUTTONDOWN);
+                button(detail::gamepadButtonName(e.cbutton.button), e.type == SDL_CONTROLLERBUTTONDOWN);
                 break;
             default: break;
         }
     }
 };
 
-EventPump::EventPump(input::Devices& devices, input::Bindings& bindings, ui::PointerInput& pointers)
+EventPump::EventPump(Devices& devices, Bindings& bindings, PointerInput& pointers)
     : devices_(devices), bindings_(bindings), pointers_(pointers), gamepads_(std::make_unique<Gamepads>()) {}
 
 EventPump::~EventPump() = default;
 
 void EventPump::poll(Window& window) {
-    screenshotRequested_ = false;
     window.beginEvents();
     Dispatch dispatch{*this, window};
     SDL_Event e;
@@ -180,4 +181,4 @@ void EventPump::poll(Window& window) {
     window.refreshSize();
 }
 
-}  // namespace platform::render
+}  // namespace platform::input

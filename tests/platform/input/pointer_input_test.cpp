@@ -1,6 +1,6 @@
-// Mouse and finger pointers reaching UI buttons through the event system.
+// Mouse and finger pointers reaching UI buttons through the event system's pointer target.
 
-#include "platform/ui/pointer_input.h"
+#include "platform/input/pointer_input.h"
 
 #include <gtest/gtest.h>
 
@@ -27,14 +27,14 @@ protected:
 
     scene::Object* hud;
     ButtonCounter *fire, *jump;
-    ui::PointerInput pointers;
+    input::PointerInput pointers{ui::EventSystem::pointerTarget()};
 };
 
 TEST_F(PointerInputTest, MousePressDragAndReleaseOverTheButtonClicksIt) {
     EXPECT_TRUE(pointers.mouseDown(at(fire)));
     EXPECT_EQ(fire->presses, 1);
     pointers.mouseMove(at(fire, {10, 5}));
-    EXPECT_EQ(ui::EventSystem::held(ui::PointerInput::kMousePointer), &fire->object());
+    EXPECT_EQ(ui::EventSystem::held(input::PointerInput::kMousePointer), &fire->object());
     pointers.mouseUp(at(fire, {10, 5}));
     EXPECT_EQ(fire->releases, 1);
     EXPECT_EQ(fire->clicks, 1);
@@ -86,7 +86,7 @@ TEST_F(PointerInputTest, MouseAndFingerHoldDifferentButtons) {
     pointers.fingerDown(5, at(jump));
     pointers.fingerUp(5, at(jump));
     EXPECT_EQ(jump->clicks, 1);
-    EXPECT_EQ(ui::EventSystem::held(ui::PointerInput::kMousePointer), &fire->object());
+    EXPECT_EQ(ui::EventSystem::held(input::PointerInput::kMousePointer), &fire->object());
 }
 
 TEST_F(PointerInputTest, LiftedFingerFreesItsPointerIdForTheNext) {

@@ -1,18 +1,21 @@
 #pragma once
-// Mouse and touch pointers into the UI event system. The mouse is pointer -1; each finger
-// gets the lowest free id from 0 up while it is down, so two fingers hold two controls.
-// Positions are screen pixels, origin top left.
+// Mouse and touch pointers, handed to the controls they press (the UI). The mouse is pointer
+// -1; each finger gets the lowest free id from 0 up while it is down, so two fingers hold two
+// controls. Positions are screen pixels, origin top left.
 
 #include <cstdint>
 #include <vector>
 
+#include "platform/input/pointer_target.h"
 #include "platform/math/math.h"
 
-namespace platform::ui {
+namespace platform::input {
 
 class PointerInput {
 public:
     static constexpr int kMousePointer = -1;
+
+    explicit PointerInput(PointerTarget& controls) : controls_(controls) {}
 
     // The free mouse; returns true when the press hit a control.
     bool mouseDown(Vec2 screen);
@@ -30,7 +33,7 @@ public:
 
     // Releases every pointer without clicking (the window lost the focus).
     void releaseAll();
-    // Forgets every pointer (the scene is going; the event system forgets its side).
+    // Forgets every pointer (the scene is going; the controls forget their side).
     void forgetAll();
 
 private:
@@ -42,8 +45,9 @@ private:
     int freePointerId() const;
     const Finger* find(int64_t device) const;
 
+    PointerTarget& controls_;
     std::vector<Finger> fingers_;
     bool mouseHeld_ = false;
 };
 
-}  // namespace platform::ui
+}  // namespace platform::input

@@ -1,4 +1,4 @@
-// Window and device events as SDL delivers them, through the render module's frame: keys,
+// Window and device events as SDL delivers them, through the input module's frame: keys,
 // fingers, mouse clicks, focus, quitting, F12 screenshots.
 
 #include <SDL2/SDL.h>
@@ -29,6 +29,7 @@ struct FrameSpy : scene::Component {
 
 class EventPumpTest : public testing_support::RenderFixture {
 protected:
+    EventPumpTest() { pumpEvents = true; }
     void SetUp() override {
         RenderFixture::SetUp();
         if (IsSkipped()) return;

@@ -1,0 +1,52 @@
+#include "platform/input/input_module.h"
+
+#include "platform/app/engine.h"
+#include "platform/app/settings.h"
+#include "platform/input/bindings.h"
+#include "platform/input/devices.h"
+#include "platform/input/event_pump.h"
+#include "platform/input/mouse_capture.h"
+#include "platform/input/pointer_input.h"
+#include "platform/render/window.h"
+#include "platform/time/clock.h"
+
+namespace platform::input {
+namespace {
+
+DeviceSettings deviceSettings(const app::Settings::Input& in) {
+    return {float(in.lookSensitivity), in.invertLook, float(in.gamepadDeadZone)};
+}
+
+}  // namespace
+
+struct InputModule::Parts {
+    Devices devices;
+    Bindings bindings;
+    PointerInput pointers;
+    EventPump pump{devices, bindings, pointers};
+
+    Parts(const app::Settings::Input& s, PointerTarget& controls)
+        : devices(deviceSettings(s)), bindings(controls, s.bindings), pointers(controls) {}
+};
+
+InputModule::InputModule(PointerTarget& controls)
+    : parts_(std::make_unique<Parts>(app::settings().input, controls)) {
+    // A capture wished for before the window opened takes hold now.
+    if (render::Window::current() && mouseCaptured()) setMouseCaptured(true);
+}
+
+InputModule::~InputModule() = default;
+
+void InputModule::sceneUnloading(scene::Scene&) {
+    parts_->bindings.forgetHeld();
+    parts_->pointers.forgetAll();
+}
+
+void InputModule::beginFrame() {
+    render::Window* window = render::Window::current();
+    if (!window) return;
+    parts_->pump.poll(*window);
+    parts_->devices.frame(time::unscaledDeltaTime());
+}
+
+}  // namespace platform::input

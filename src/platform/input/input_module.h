@@ -1,0 +1,32 @@
+#pragma once
+// The input module: at the start of each frame it reads the window's events (keyboard, mouse,
+// fingers, gamepads, focus) and updates the devices, so this frame's input is seen by all that
+// follow. The program adds it first, after openWindow succeeded; without a window it does
+// nothing.
+//
+// Pointer presses and bound keys go to `controls` (the UI).
+
+#include <memory>
+
+#include "platform/app/module.h"
+
+namespace platform::input {
+
+class PointerTarget;
+
+class InputModule : public app::Module {
+public:
+    // Takes the settings (input bindings, look) it needs now.
+    explicit InputModule(PointerTarget& controls);
+    ~InputModule() override;
+
+    const char* name() const override { return "input"; }
+    void sceneUnloading(scene::Scene& scene) override;
+    void beginFrame() override;
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
+};
+
+}  // namespace platform::input

@@ -1,0 +1,36 @@
+#include "platform/ui/ui_module.h"
+
+#include "platform/app/engine.h"
+#include "platform/render/draw2d.h"
+#include "platform/scene/scene.h"
+#include "platform/services/log.h"
+#include "platform/ui/font.h"
+#include "platform/ui/ui_renderer.h"
+
+namespace platform::ui {
+
+UiModule::UiModule() : renderer_(std::make_unique<UiRenderer>(Font::shared())) {
+    if (!render::drawingAvailable()) {
+        error_ = "no window is open";
+        return;
+    }
+    error_ = renderer_->init();
+    if (!error_.empty()) {
+        log::error("UI renderer: " + error_);
+        return;
+    }
+    ready_ = true;
+}
+
+UiModule::~UiModule() = default;
+
+void UiModule::draw() {
+    render::OverlayFrame frame = render::overlayFrame();
+    app::Engine* engine = app::Engine::current();
+    if (!ready_ || !frame || !engine || !engine->scene()) return;
+    renderer_->draw(*engine->scene(), frame.width, frame.height);
+}
+
+size_t UiModule::lastQuadCount() const { return renderer_->batcher().quads().quadCount(); }
+
+}  // namespace platform::ui
