@@ -31,6 +31,4 @@ void UiModule::draw() {
     renderer_->draw(*engine->scene(), frame.width, frame.height);
 }
 
-size_t UiModule::lastQuadCount() const { return renderer_->batcher().quads().quadCount(); }
-
 }  // namespace platform::ui

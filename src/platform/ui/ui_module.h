@@ -3,7 +3,6 @@
 // module and before the components' gui hooks. The program adds it right after the render
 // module; without a window (or when its shader fails, which is logged) it draws nothing.
 
-#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -25,8 +24,6 @@ public:
     // False without a window or when the renderer could not start (error() says why).
     bool ready() const { return ready_; }
     const std::string& error() const { return error_; }
-    // Quads of the canvases in the last drawn frame.
-    size_t lastQuadCount() const;
 
 private:
     std::unique_ptr<UiRenderer> renderer_;

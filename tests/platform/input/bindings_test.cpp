@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "harness/engine_fixture.h"
 #include "platform/app/settings.h"
 #include "platform/input/pointer_input.h"
+#include "platform/input/pointer_target.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/ui_test_scene.h"
 
@@ -112,6 +115,54 @@ TEST_F(BindingsTest, ReleaseAllLetsGoWithoutClicking) {
     EXPECT_EQ(fire->clicks, 0);
     bindings.changed("mouse_left", false);
     EXPECT_EQ(fire->releases, 1);
+}
+
+// What bindings send to the controls, without a UI: one line per call.
+struct TargetSpy : input::PointerTarget {
+    std::vector<std::string> calls;
+    bool takes = true;
+    bool pointerDown(Vec2, int id) override { return log("down " + std::to_string(id)); }
+    void pointerMove(Vec2, int id) override { log("move " + std::to_string(id)); }
+    void pointerUp(Vec2, int id) override { log("up " + std::to_string(id)); }
+    bool pressControl(std::string_view path, int id) override {
+        return log("press " + std::string(path) + " " + std::to_string(id));
+    }
+    void release(int id, bool over) override { log("release " + std::to_string(id) + (over ? " over" : " away")); }
+    bool log(std::string line) {
+        calls.push_back(std::move(line));
+        return takes;
+    }
+};
+
+TEST(BindingsTarget, EachBoundNameHoldsItsControlAsItsOwnPointer) {
+    TargetSpy spy;
+    input::Bindings bindings(spy, {{"mouse_left", "HUD/Fire"}, {"F", "HUD/Fire"}});
+    bindings.changed("mouse_left", true);
+    bindings.changed("F", true);
+    bindings.changed("mouse_left", false);
+    bindings.changed("F", false);
+    EXPECT_EQ(spy.calls, (std::vector<std::string>{"press HUD/Fire 1000", "press HUD/Fire 1001",
+                                                   "release 1000 over", "release 1001 over"}));
+}
+
+TEST(BindingsTarget, ARefusedPressIsNotHeldSoItsUpSendsNothing) {
+    TargetSpy spy;
+    spy.takes = false;
+    input::Bindings bindings(spy, {{"Space", "HUD/Jump"}});
+    bindings.changed("Space", true);
+    bindings.changed("Space", false);
+    bindings.releaseAll();
+    EXPECT_EQ(spy.calls, (std::vector<std::string>{"press HUD/Jump 1000"}));
+}
+
+TEST(BindingsTarget, ForgottenPressesAreNotReleasedLater) {
+    TargetSpy spy;
+    input::Bindings bindings(spy, {{"Space", "HUD/Jump"}});
+    bindings.changed("Space", true);
+    bindings.forgetHeld();
+    bindings.changed("Space", false);
+    bindings.releaseAll();
+    EXPECT_EQ(spy.calls, (std::vector<std::string>{"press HUD/Jump 1000"}));
 }
 
 TEST(BindingsDefaults, SettingsDefaultsBindTheHudControls) {
