@@ -18,6 +18,7 @@
 #include "platform/app/engine.h"
 #include "platform/app/settings.h"
 #include "platform/gui/gui_module.h"
+#include "platform/input/input_module.h"
 #include "platform/render/camera.h"
 #include "platform/render/environment.h"
 #include "platform/render/mesh_renderer.h"
@@ -31,6 +32,7 @@
 #include "platform/ui/font.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/event_system.h"
 #include "platform/ui/ui_batcher.h"
 #include "platform/ui/ui_module.h"
 
@@ -181,6 +183,8 @@ void BM_RenderCityFrame(benchmark::State& state) {
     }
     {
         BenchEngine bench;
+        // The modules of a windowed run, in the program's order.
+        bench.engine().addModule(std::make_unique<input::InputModule>(ui::EventSystem::pointerTarget()));
         auto module = std::make_unique<render::RenderModule>();
         render::RenderModule* renderer = module.get();
         if (!renderer->ready()) {

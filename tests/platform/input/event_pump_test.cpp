@@ -29,7 +29,6 @@ struct FrameSpy : scene::Component {
 
 class EventPumpTest : public testing_support::RenderFixture {
 protected:
-    EventPumpTest() { pumpEvents = true; }
     void SetUp() override {
         RenderFixture::SetUp();
         if (IsSkipped()) return;

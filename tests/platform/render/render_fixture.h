@@ -1,7 +1,7 @@
 #pragma once
-// An off-screen window, an engine with an empty scene and the drawing modules in the program's
-// order (render, UI, GUI; the input module first where a test pumps events): for tests that
-// draw a small scene and read the pixels back. Where no GL context can be made the test is
+// An off-screen window, an engine with an empty scene and the modules of a windowed run in the
+// program's order (input, render, UI, GUI): for tests that draw a small scene and read the
+// pixels back. Where no GL context can be made the test is
 // skipped with the reason.
 
 #include <gtest/gtest.h>
@@ -59,10 +59,8 @@ private:
 
 class RenderFixture : public ::testing::Test {
 protected:
-    // Derived fixtures may change the window size, or ask for the event pump, in their
-    // constructor.
+    // Derived fixtures may change the window size in their constructor.
     int windowWidth = 320, windowHeight = 240;
-    bool pumpEvents = false;
 
     void SetUp() override {
         platform::log::setThreshold(platform::log::Level::warning);
@@ -71,8 +69,8 @@ protected:
         std::ofstream(content_.file("build.json")) << R"({"scenes": []})";
         engine_ = std::make_unique<platform::app::Engine>(nullptr, nullptr, content_.path().string());
         engine_->setScene(std::make_unique<platform::scene::Scene>("test", 0));
-        if (pumpEvents)
-            engine_->addModule(std::make_unique<platform::input::InputModule>(platform::ui::EventSystem::pointerTarget()));
+        // Windowed runs always read the window's events; so do these tests.
+        engine_->addModule(std::make_unique<platform::input::InputModule>(platform::ui::EventSystem::pointerTarget()));
         auto module = std::make_unique<platform::render::RenderModule>();
         module_ = module.get();
         ASSERT_TRUE(module_->ready()) << module_->error();
