@@ -47,7 +47,7 @@ BENCHMARK_CAPTURE(BM_RenderSprite, hurt_overlay, "hurt_overlay")->Unit(benchmark
 
 // A one-shot at a point and one frame of the module, with 32 other voices sounding.
 void BM_PlayOneShotAndFrame(benchmark::State& state) {
-    app::Engine engine(nullptr, nullptr, VELMOR_SOURCE_CONTENT_DIR);
+    app::Engine engine(nullptr, VELMOR_SOURCE_CONTENT_DIR);
     engine.addModule(std::make_unique<audio::AudioModule>(audio::Backend::recording));
     engine.setScene(std::make_unique<scene::Scene>("bench", 0));
     auto* module = engine.module<audio::AudioModule>();

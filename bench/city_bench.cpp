@@ -20,7 +20,7 @@
 #include "platform/nav/nav_cache.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_manager.h"
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 #include "platform/store/pref_store.h"
 
 namespace {

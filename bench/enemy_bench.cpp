@@ -20,7 +20,7 @@
 #include "platform/random/random.h"
 #include "platform/scene/detail/scene_loader.h"
 #include "platform/scene/scene.h"
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 #include "platform/store/pref_store.h"
 #include "platform/time/clock.h"
 

@@ -14,7 +14,7 @@
 #include "platform/app/engine.h"
 #include "platform/app/standard_modules.h"
 #include "platform/scene/scene_manager.h"
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 #include "platform/store/pref_store.h"
 
 namespace {

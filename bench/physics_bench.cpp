@@ -13,7 +13,7 @@
 #include "platform/physics/physics.h"
 #include "platform/physics/physics_test_world.h"
 #include "platform/physics/ragdoll_builder.h"
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 
 namespace {
 

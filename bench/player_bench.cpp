@@ -24,7 +24,7 @@
 #include "platform/gui/gui.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_manager.h"
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 #include "platform/store/pref_store.h"
 #include "platform/time/clock.h"
 #include "platform/ui/event_system.h"

@@ -16,7 +16,7 @@
 
 #include "harness/temp_dir.h"
 #include "platform/app/engine.h"
-#include "platform/app/settings.h"
+#include "platform/core/settings.h"
 #include "platform/gui/gui_module.h"
 #include "platform/input/input_module.h"
 #include "platform/render/camera.h"
@@ -26,7 +26,7 @@
 #include "platform/render/screen.h"
 #include "platform/render/window.h"
 #include "platform/scene/scene.h"
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/font.h"
@@ -45,7 +45,7 @@ class BenchEngine {
 public:
     BenchEngine() {
         std::ofstream(content_.file("build.json")) << R"({"scenes": []})";
-        engine_ = std::make_unique<app::Engine>(nullptr, nullptr, content_.path().string());
+        engine_ = std::make_unique<app::Engine>(nullptr, content_.path().string());
         engine_->setScene(std::make_unique<scene::Scene>("bench", 0));
     }
     app::Engine& engine() { return *engine_; }
@@ -173,7 +173,7 @@ double percentile(std::vector<double> v, double p) {
 
 void BM_RenderCityFrame(benchmark::State& state) {
     log::setThreshold(log::Level::error);
-    app::Settings settings;
+    core::EngineSettings settings;
     settings.window.width = 1280;
     settings.window.height = 720;
     settings.window.vsync = false;

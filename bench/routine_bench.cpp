@@ -20,7 +20,7 @@ struct Waiter : platform::scene::Component {
 void BM_Routines10k(benchmark::State& state) {
     testing_support::TempDir content;
     std::ofstream(content.file("build.json")) << R"({"scenes": []})";
-    platform::app::Engine engine(nullptr, nullptr, content.path().string());
+    platform::app::Engine engine(nullptr, content.path().string());
     engine.setScene(std::make_unique<platform::scene::Scene>("bench", 0));
     auto* w = engine.scene()->createObject("w")->addComponent<Waiter>();
     for (int i = 0; i < 10000; ++i) w->startRoutine(w->waitLong());

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "game/base/game_settings.h"
 #include "game/command_line_level.h"
 #include "game/game_components.h"
 #include "platform/app/program.h"
@@ -10,6 +11,11 @@
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     platform::app::GameHooks hooks;
+    hooks.levelCount = game::kLevelCount;
+    hooks.defaultBindings = game::defaultBindings();
+    hooks.addSettings = [](platform::core::SettingsTable& table) {
+        game::addGameSettings(table, game::gameSettings());
+    };
     hooks.registerComponents = game::registerComponents;
     hooks.startLevel = game::startLevelFromCommandLine;
     return platform::app::runProgram(args, argv[0], hooks);

@@ -194,4 +194,38 @@ TEST_F(Program, ThePlannedAcceptanceRunWinsLevelOneAndOpensLevelTwo) {
     EXPECT_EQ((*label)["text"], "Sere Kanî: 2");
 }
 
+// --help lists the engine's settings and the game's with their defaults; the listing is itself
+// a settings file the program takes, and a bad game setting names its file, place and key.
+TEST_F(Program, HelpListsEverySettingAsASettingsFileTheProgramReads) {
+    RunResult help = velmor("--help", err());
+    ASSERT_EQ(help.status, 0) << slurp(err());
+    EXPECT_NE(help.out.find("--level N            start level N (1-20)"), std::string::npos) << help.out;
+    const std::string heading = "):\n";
+    const size_t start = help.out.find(heading, help.out.find("\nsettings ("));
+    ASSERT_NE(start, std::string::npos) << help.out;
+    std::string listing = "\n";
+    listing.append(help.out, start + heading.size());
+    for (const char* key : {"window.width = 1280", "audio.master_volume = 1.0", "input.invert_look = false",
+                            "input.bindings = { mouse_left = \"HUD/Fire\"", "store.host = \"play.google.com\"",
+                            "store.game_package = ", "store.sister_package = "})
+        EXPECT_NE(listing.find(std::string("\n") + key), std::string::npos) << key << " in\n" << listing;
+    for (const char* dropped : {"ads.", "game_services.", "connectivity."})
+        EXPECT_EQ(listing.find(dropped), std::string::npos) << dropped;
+
+    std::ofstream(dir.file("listed.toml")) << listing;
+    RunResult listed = velmor("--headless --prefs " + prefs() + " --settings " + dir.file("listed.toml") +
+                                  " --frames 1",
+                              err());
+    EXPECT_EQ(listed.status, 0) << slurp(err());
+
+    std::ofstream(dir.file("bad_store.toml")) << "[store]\nhost = [\"a\"]\n";
+    RunResult bad = velmor("--headless --prefs " + prefs() + " --settings " + dir.file("bad_store.toml") +
+                               " --frames 1",
+                           err());
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(slurp(err()).find(dir.file("bad_store.toml") + ":2:8: store.host: expected a string, found an array"),
+              std::string::npos)
+        << slurp(err());
+}
+
 }  // namespace

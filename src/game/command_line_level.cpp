@@ -2,16 +2,14 @@
 
 #include "game/base/progress_keys.h"
 
-#include "platform/app/engine.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/store/prefs.h"
 
 namespace game {
 
-void startLevelFromCommandLine(platform::app::Engine& engine, int level) {
+void startLevelFromCommandLine(platform::scene::SceneManager& scenes, int level) {
     int city = ProgressKeys::cityOfLevel(level);
-    auto& scenes = engine.scenes();
     const platform::scene::BuildEntry* entry = scenes.entry(city);
     if (!entry)
         throw platform::scene::LoadError("build.json: /scenes: no city scene at build index " +

@@ -17,13 +17,11 @@
 #include "game/world/end_splat.h"
 #include "game/world/enemy.h"
 #include "game/world/hs.h"
-#include "platform/app/platform_components.h"
 #include "platform/scene/reflect.h"
 
 namespace game {
 
 void registerComponents() {
-    platform::app::registerPlatformComponents();
     auto& r = platform::scene::TypeRegistry::instance();
     // Game flow.
     r.add<mission>("mission");

@@ -1,5 +1,6 @@
 #pragma once
-// Registers the game's component types (and the engine's) under their scene-data names.
+// Registers the game's component types under their scene-data names (the program registers
+// the engine's first).
 
 namespace game {
 void registerComponents();

@@ -17,7 +17,7 @@ class EngineFixture : public ::testing::Test {
 protected:
     EngineFixture() {
         std::ofstream(content_.file("build.json")) << R"({"scenes": []})";
-        engine_ = std::make_unique<platform::app::Engine>(nullptr, nullptr, content_.path().string());
+        engine_ = std::make_unique<platform::app::Engine>(nullptr, content_.path().string());
         engine_->setScene(std::make_unique<platform::scene::Scene>("test", 0));
     }
     ~EngineFixture() override { engine_.reset(); }

@@ -6,11 +6,12 @@
 #include <unistd.h>
 
 #include "game/game_components.h"
+#include "platform/app/platform_components.h"
 #include "platform/app/standard_modules.h"
 #include "platform/input/input.h"
 #include "platform/scene/detail/scene_loader.h"
 #include "platform/scene/scene_manager.h"
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/button.h"
@@ -21,12 +22,13 @@ namespace fs = std::filesystem;
 
 GameHarness::GameHarness(std::string contentDir) {
     platform::log::setThreshold(platform::log::Level::warning);
+    platform::app::registerPlatformComponents();
     game::registerComponents();
     platform::input::State::instance().reset();
     platform::ui::EventSystem::reset();
     prefs_ = std::make_shared<platform::store::PrefStore>(
         platform::store::PrefStore::open(temp_.file("prefs.db")));
-    engine_ = std::make_unique<platform::app::Engine>(nullptr, prefs_, contentDir);
+    engine_ = std::make_unique<platform::app::Engine>(prefs_, contentDir);
     platform::app::addStandardModules(*engine_, /*headless=*/true);
 }
 

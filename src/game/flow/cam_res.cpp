@@ -1,7 +1,7 @@
 #include "game/flow/cam_res.h"
 
 #include "platform/render/screen.h"
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 
 namespace game {
 

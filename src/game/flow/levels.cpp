@@ -4,7 +4,7 @@
 #include "platform/scene/object.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/services/app_services.h"
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 #include "platform/store/prefs.h"
 #include "platform/ui/button.h"
 

@@ -5,13 +5,11 @@
 #include "game/base/game_sound.h"
 #include "game/base/progress_keys.h"
 #include "game/base/scene_names.h"
+#include "game/base/store_links.h"
 #include "game/player/fire.h"
-#include "platform/app/engine.h"
-#include "platform/app/settings.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_manager.h"
-#include "platform/services/app_services.h"
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 #include "platform/store/prefs.h"
 #include "platform/time/clock.h"
 #include "platform/ui/button.h"
@@ -252,16 +250,9 @@ void mission::refillAd() {
     if (online == 0) setActive(notOnline, true, "notOnline", 0);
 }
 
-void mission::rategame() {
-    const auto& links = platform::app::settings().store;
-    platform::services::openUrl(platform::services::storeDetailsUrl(links.host, links.gamePackage));
-}
+void mission::rategame() { openStorePage(StorePage::game); }
 
-void mission::Orvanel() {
-    const auto& links = platform::app::settings().store;
-    platform::services::openUrl(
-        platform::services::storeDetailsUrl(links.host, links.sisterPackage));
-}
+void mission::Orvanel() { openStorePage(StorePage::sisterGame); }
 
 std::string mission::validate() const {
     if (enemySection.size() < kEnemySections)

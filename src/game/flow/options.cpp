@@ -1,8 +1,7 @@
 #include "game/flow/options.h"
 
 #include "game/base/scene_names.h"
-#include "platform/app/engine.h"
-#include "platform/app/settings.h"
+#include "game/base/store_links.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/services/app_services.h"
 #include "platform/store/prefs.h"
@@ -12,10 +11,7 @@ namespace game {
 
 void options::start() { platform::time::setScale(1); }
 
-void options::rategame() {
-    const auto& store = platform::app::settings().store;
-    platform::services::openUrl(platform::services::storeDetailsUrl(store.host, store.gamePackage));
-}
+void options::rategame() { openStorePage(StorePage::game); }
 
 void options::training() { platform::scene::load(SceneNames::training); }
 

@@ -4,13 +4,13 @@
 #include <memory>
 
 #include "game/world/city_map_data.h"
-#include "platform/app/engine.h"
+#include "platform/core/services.h"
 #include "platform/nav/nav_surface.h"
 #include "platform/physics/box_collider.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/scene/object.h"
 #include "platform/scene/scene.h"
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 
 namespace game {
 
@@ -47,8 +47,7 @@ std::string CityMap::mapFile(std::string_view layout) {
 std::shared_ptr<const CityMapData> CityMap::read() const {
     const std::string label = mapFile(layout);
     if (layout.empty()) throw CityMapError("layout: expected the name of a map in content/maps");
-    const auto* engine = platform::app::Engine::current();
-    const std::string dir = engine ? engine->contentDir() : std::string("content");
+    const std::string dir = platform::core::contentDir();
     return std::make_shared<const CityMapData>(CityMapData::readFile(dir + "/" + label, label));
 }
 

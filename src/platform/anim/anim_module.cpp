@@ -4,7 +4,7 @@
 
 #include "platform/anim/animation.h"
 #include "platform/anim/clip_library.h"
-#include "platform/app/engine.h"
+#include "platform/core/services.h"
 #include "platform/scene/scene.h"
 
 namespace platform::anim {
@@ -15,10 +15,7 @@ AnimModule::~AnimModule() {
     for (Animation* a : players_) a->module_ = nullptr;
 }
 
-AnimModule* AnimModule::current() {
-    auto* engine = app::Engine::current();
-    return engine ? engine->module<AnimModule>() : nullptr;
-}
+AnimModule* AnimModule::current() { return core::findModule<AnimModule>(); }
 
 void AnimModule::sceneStarted(scene::Scene& scene) {
     std::vector<Animation*> found;
@@ -35,9 +32,7 @@ void AnimModule::afterRoutines(float seconds) {
 
 ClipLibrary& AnimModule::clips() {
     if (!clips_) {
-        auto* engine = app::Engine::current();
-        clips_ =
-            std::make_unique<ClipLibrary>(engine ? engine->contentDir() : std::string("content"));
+        clips_ = std::make_unique<ClipLibrary>(core::contentDir());
     }
     return *clips_;
 }

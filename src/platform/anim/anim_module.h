@@ -6,14 +6,14 @@
 #include <memory>
 #include <vector>
 
-#include "platform/app/module.h"
+#include "platform/core/module.h"
 
 namespace platform::anim {
 
 class Animation;
 class ClipLibrary;
 
-class AnimModule : public app::Module {
+class AnimModule : public core::Module {
 public:
     AnimModule();
     ~AnimModule() override;

@@ -7,7 +7,7 @@
 #include "platform/anim/clip.h"
 #include "platform/anim/clip_library.h"
 #include "platform/scene/object.h"
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 
 namespace platform::anim {
 

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 
 namespace platform::anim {
 

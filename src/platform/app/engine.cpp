@@ -1,16 +1,20 @@
 #include "platform/app/engine.h"
 
-#include "platform/app/settings.h"
 #include "platform/input/input.h"
 #include "platform/scene/component.h"
+#include "platform/scene/detail/current.h"
+#include "platform/scene/detail/scene_passes.h"
 #include "platform/scene/reflect.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/store/detail/current.h"
 #include "platform/store/pref_store.h"
-#include "platform/store/prefs.h"
+#include "platform/time/detail/current.h"
 
 namespace platform::app {
 namespace {
+using Passes = scene::detail::ScenePasses;
+
 Engine*& currentEngine() {
     static Engine* engine = nullptr;
     return engine;
@@ -19,43 +23,36 @@ Engine*& currentEngine() {
 
 Engine* Engine::current() { return currentEngine(); }
 
-Engine::Engine(std::shared_ptr<const Settings> settings, std::shared_ptr<store::PrefStore> prefs,
-               std::string contentDir)
-    : settings_(std::move(settings)), prefs_(std::move(prefs)), contentDir_(std::move(contentDir)) {
+Engine::Engine(std::shared_ptr<store::PrefStore> prefs, std::string contentDir)
+    : core::Services(std::move(contentDir)), prefs_(std::move(prefs)) {
     currentEngine() = this;
-    time::Clock::current() = &clock_;
-    time::currentScheduler() = &scheduler_;
-    store::currentPrefStore() = prefs_.get();
-    scenes_ = std::make_unique<scene::SceneManager>(*this, contentDir_);
+    time::detail::currentClockSlot() = &clock_;
+    time::detail::currentSchedulerSlot() = &scheduler_;
+    store::detail::currentPrefStoreSlot() = prefs_.get();
+    scenes_ = std::make_unique<scene::SceneManager>(
+        this->contentDir(), [this](std::unique_ptr<scene::Scene> next) { setScene(std::move(next)); });
+    scene::detail::currentSceneManagerSlot() = scenes_.get();
 }
 
 Engine::~Engine() {
     if (scene_) {
         for (auto& m : modules_) m->sceneUnloading(*scene_);
-        scene_->unload();
+        scene::detail::ScenePasses::unload(*scene_);
         scene_.reset();
     }
-    scene::currentScene() = nullptr;
+    scene::detail::currentSceneSlot() = nullptr;
     scheduler_.clear();
     modules_.clear();
-    if (store::currentPrefStore() == prefs_.get()) store::currentPrefStore() = nullptr;
-    if (time::currentScheduler() == &scheduler_) time::currentScheduler() = nullptr;
-    if (time::Clock::current() == &clock_) time::Clock::current() = nullptr;
+    if (scene::detail::currentSceneManagerSlot() == scenes_.get())
+        scene::detail::currentSceneManagerSlot() = nullptr;
+    if (store::detail::currentPrefStoreSlot() == prefs_.get())
+        store::detail::currentPrefStoreSlot() = nullptr;
+    if (time::detail::currentSchedulerSlot() == &scheduler_) time::detail::currentSchedulerSlot() = nullptr;
+    if (time::detail::currentClockSlot() == &clock_) time::detail::currentClockSlot() = nullptr;
     if (currentEngine() == this) currentEngine() = nullptr;
 }
 
-const Settings& Engine::settings() const {
-    static const Settings defaults;
-    return settings_ ? *settings_ : defaults;
-}
-
-const Settings& settings() {
-    static const Settings defaults;
-    Engine* e = Engine::current();
-    return e ? e->settings() : defaults;
-}
-
-void Engine::addModule(std::unique_ptr<Module> module) {
+void Engine::addModule(std::unique_ptr<core::Module> module) {
     modules_.push_back(std::move(module));
     if (scene_) {
         modules_.back()->sceneLoaded(*scene_);
@@ -68,25 +65,25 @@ void Engine::setScene(std::unique_ptr<scene::Scene> next) {
     std::vector<std::shared_ptr<scene::Object>> kept;
     if (scene_) {
         for (auto& m : modules_) m->sceneUnloading(*scene_);
-        kept = scene_->unload();
+        kept = Passes::unload(*scene_);
     }
     scene_ = std::move(next);
-    scene::currentScene() = scene_.get();
+    scene::detail::currentSceneSlot() = scene_.get();
     if (!scene_) return;
-    for (auto& k : kept) scene_->adopt(std::move(k));
+    for (auto& k : kept) Passes::adopt(*scene_, std::move(k));
     for (auto& m : modules_) m->sceneLoaded(*scene_);
-    scene_->finishLoading();
+    Passes::finishLoading(*scene_);
     for (auto& m : modules_) m->sceneStarted(*scene_);
     setUpPending_ = true;
 }
 
 void Engine::callHooks(uint32_t hookBit, void (scene::Component::*hook)()) {
-    scene_->forEachLive(hookBit, [hook](scene::Component& c) { (c.*hook)(); });
+    Passes::forEachLive(*scene_, hookBit, [hook](scene::Component& c) { (c.*hook)(); });
 }
 
 void Engine::runFixedSteps() {
     while (clock_.nextFixedStep()) {
-        scene_->runPendingStarts();
+        Passes::runPendingStarts(*scene_);
         for (auto& m : modules_) m->beforePhysicsStep();
         callHooks(scene::kHookPhysicsStep, &scene::Component::physicsStep);
         for (auto& m : modules_) m->physicsStep(time::kFixedStep);
@@ -98,13 +95,13 @@ void Engine::frame(float seconds) {
     clock_.beginFrame(seconds);
     for (auto& m : modules_) m->beginFrame();
     if (scene_) {
-        scene_->runPendingStarts();
+        Passes::runPendingStarts(*scene_);
         if (setUpPending_) {
             setUpPending_ = false;
             for (auto& m : modules_) m->sceneSetUp(*scene_);
         }
         runFixedSteps();
-        scene_->runPendingStarts();
+        Passes::runPendingStarts(*scene_);
         callHooks(scene::kHookFrame, &scene::Component::frame);
         scheduler_.run(clock_.time());
         for (auto& m : modules_) m->afterRoutines(clock_.delta());
@@ -114,7 +111,7 @@ void Engine::frame(float seconds) {
     }
     for (auto& m : modules_) m->endFrame();
     input::State::instance().endFrame();
-    if (scene_) scene_->flushRemovals();
+    if (scene_) Passes::flushRemovals(*scene_);
     if (onFrameEnd) onFrameEnd();
     scenes_->processRequest();
 }

@@ -1,20 +1,21 @@
 #pragma once
 // The engine: one game thread that owns the clock, the routine scheduler, the current scene,
-// the preference store and the modules, and runs frames in the order of module.h.
+// the preference store and the modules, and runs frames in the order of core/module.h.
 //
 // One engine runs at a time; the service functions (time::now, store::getInt, scene::active,
-// physics queries, ...) reach it as the current engine while it lives.
+// physics queries, ...) reach it as the current engine while it lives. Modules are handed what
+// they need from the settings when they are built; the engine itself keeps none.
 
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
-#include "platform/app/module.h"
+#include "platform/core/services.h"
 #include "platform/time/clock.h"
 #include "platform/time/scheduler.h"
 
 namespace platform::scene {
+class Component;
 class Scene;
 class SceneManager;
 }  // namespace platform::scene
@@ -25,25 +26,15 @@ class PrefStore;
 
 namespace platform::app {
 
-struct Settings;
-
-class Engine {
+class Engine : public core::Services {
 public:
-    // `settings` and `prefs` may be null in engine tests that need neither.
-    Engine(std::shared_ptr<const Settings> settings, std::shared_ptr<store::PrefStore> prefs,
-           std::string contentDir);
+    // `prefs` may be null in engine tests that need no store.
+    Engine(std::shared_ptr<store::PrefStore> prefs, std::string contentDir);
     ~Engine();
-    Engine(const Engine&) = delete;
-    Engine& operator=(const Engine&) = delete;
 
     static Engine* current();
 
-    void addModule(std::unique_ptr<Module> module);
-    template <class M> M* module() const {
-        for (auto& m : modules_)
-            if (auto* t = dynamic_cast<M*>(m.get())) return t;
-        return nullptr;
-    }
+    void addModule(std::unique_ptr<core::Module> module);
 
     // Runs one frame of `seconds` of real time.
     void frame(float seconds);
@@ -57,9 +48,6 @@ public:
     time::Scheduler& scheduler() { return scheduler_; }
     scene::SceneManager& scenes() { return *scenes_; }
     store::PrefStore* prefs() const { return prefs_.get(); }
-    const Settings& settings() const;
-    const std::string& contentDir() const { return contentDir_; }
-    const std::vector<std::unique_ptr<Module>>& modules() const { return modules_; }
 
     // Called at the end of each frame, after removals and before a scene load (input scripts
     // and the state dump hook in here).
@@ -71,16 +59,10 @@ private:
 
     time::Clock clock_;
     time::Scheduler scheduler_;
-    std::shared_ptr<const Settings> settings_;
     std::shared_ptr<store::PrefStore> prefs_;
-    std::string contentDir_;
     std::unique_ptr<scene::Scene> scene_;
     bool setUpPending_ = false;  // the scene's first start hooks have not run yet
     std::unique_ptr<scene::SceneManager> scenes_;
-    std::vector<std::unique_ptr<Module>> modules_;
 };
-
-// The settings of the current engine (the defaults when none runs).
-const Settings& settings();
 
 }  // namespace platform::app

@@ -9,7 +9,7 @@
 #include "platform/input/input.h"
 #include "platform/scene/scene.h"
 #include "platform/services/app_services.h"
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 #include "platform/time/clock.h"
 #include "platform/ui/event_system.h"
 

@@ -3,12 +3,12 @@
 // seconds since the program started, so menus can be driven while the time scale is 0.
 // Paths name scene objects from the root, names joined by '/'.
 //
-//   0.5  click   Canvas/Level1          press and release a control
-//   4.0  press   HUD/Fire               pointer down on a control; it stays down
-//   6.0  release HUD/Fire
-//   4.0  drag    HUD/Joystick 0 0.5     pointer on a control at (x, y), fractions of its size
+//   0.5  click   Canvas/Start           press and release a control
+//   4.0  press   Panel/Button           pointer down on a control; it stays down
+//   6.0  release Panel/Button
+//   4.0  drag    Panel/Stick 0 0.5      pointer on a control at (x, y), fractions of its size
 //                                       from its centre (the first drag presses it)
-//   5.0  up      HUD/Joystick           pointer up on a control that was dragged
+//   5.0  up      Panel/Stick            pointer up on a control that was dragged
 //   3.0  axis    Vertical 1             an input axis holds this value until the next one
 //   3.5  key     O                      a key goes down in this frame
 //   3.5  look    30 -5                  turn the view by (yaw, pitch) degrees
@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/module.h"
+#include "platform/core/module.h"
 
 namespace platform::app {
 
@@ -41,7 +41,7 @@ std::vector<ScriptEvent> readInputScript(const std::string& file);
 
 // Plays a script: events whose time has come run at the start of each frame, in file order.
 // A path that names no object (or no control) logs a warning and the script goes on.
-class InputScriptPlayer : public Module {
+class InputScriptPlayer : public core::Module {
 public:
     explicit InputScriptPlayer(std::vector<ScriptEvent> events);
     const char* name() const override { return "input-script"; }

@@ -28,7 +28,8 @@ float parseSeconds(const std::string& option, const std::string& text) {
 
 }  // namespace
 
-std::string usage() {
+std::string usage(int levelCount) {
+    const std::string levels = "(1-" + std::to_string(levelCount) + ")";
     return R"(usage: velmor [options]
   --headless           no window, no audio device; renders nothing
   --frames N           run N frames, then exit 0
@@ -38,7 +39,7 @@ std::string usage() {
   --content DIR        the content folder (default: beside the program, or the source tree's)
   --scene NAME         start in this scene instead of the intro
   --scene-index I      start in the scene with this build index
-  --level N            start level N (1-20) as its level-select button would, locked or not
+  --level N            start level N )" + levels + R"( as its level-select button would, locked or not
   --input FILE         play a script of timed input
   --dump-state FILE    at exit, write the state as JSON ("-" for standard output)
   --screenshot FILE    at exit, save the last rendered frame as PNG
@@ -47,7 +48,7 @@ std::string usage() {
 )";
 }
 
-Options parseOptions(const std::vector<std::string>& args) {
+Options parseOptions(const std::vector<std::string>& args, int levelCount) {
     Options o;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -73,8 +74,10 @@ Options parseOptions(const std::vector<std::string>& args) {
             if (n < 0) throw OptionsError(a + ": expected a build index of 0 or more");
             o.sceneIndex = n;
         } else if (a == "--level") {
-            int n = parseNumber<int>(a, value(), "a level from 1 to 20");
-            if (n < 1 || n > 20) throw OptionsError(a + ": expected a level from 1 to 20, got " + std::to_string(n));
+            const std::string expected = "a level from 1 to " + std::to_string(levelCount);
+            int n = parseNumber<int>(a, value(), expected.c_str());
+            if (n < 1 || n > levelCount)
+                throw OptionsError(a + ": expected " + expected + ", got " + std::to_string(n));
             o.level = n;
         } else if (a == "--input") o.inputScript = value();
         else if (a == "--dump-state") o.dumpState = value();

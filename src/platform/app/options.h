@@ -24,7 +24,7 @@ struct Options {
     std::string contentDir;            // --content DIR ("" = beside the program or the source)
     std::string sceneName;             // --scene NAME
     std::optional<int> sceneIndex;     // --scene-index I
-    std::optional<int> level;          // --level N (1..20)
+    std::optional<int> level;          // --level N (1..the game's level count)
     std::string inputScript;           // --input FILE
     std::string dumpState;             // --dump-state FILE ("-" = stdout)
     std::string screenshot;            // --screenshot FILE
@@ -33,7 +33,8 @@ struct Options {
 };
 
 // Throws OptionsError for an unknown option, a missing or malformed value, or conflicting ones.
-Options parseOptions(const std::vector<std::string>& args);
-std::string usage();
+// `levelCount` is the highest level --level accepts.
+Options parseOptions(const std::vector<std::string>& args, int levelCount);
+std::string usage(int levelCount);
 
 }  // namespace platform::app

@@ -8,6 +8,7 @@
 #include "platform/app/engine.h"
 #include "platform/app/input_script.h"
 #include "platform/app/options.h"
+#include "platform/app/platform_components.h"
 #include "platform/app/settings.h"
 #include "platform/app/standard_modules.h"
 #include "platform/app/state_dump.h"
@@ -15,7 +16,7 @@
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/services/app_services.h"
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 #include "platform/store/pref_store.h"
 #include "platform/render/screen.h"
 #include "platform/render/window.h"
@@ -51,12 +52,18 @@ int runProgram(const std::vector<std::string>& args, const std::string& programP
                const GameHooks& hooks) {
     Options options;
     try {
-        options = parseOptions(args);
+        options = parseOptions(args, hooks.levelCount);
     } catch (const OptionsError& e) {
         return failWith(e.what());
     }
+    core::EngineSettings settings;
+    settings.input.bindings = hooks.defaultBindings;
+    core::SettingsTable table;
+    core::addEngineSettings(table, settings);
+    if (hooks.addSettings) hooks.addSettings(table);
     if (options.help) {
-        std::cout << usage() << "\nsettings (" << defaultSettingsPath() << "):\n" << describeSettings();
+        std::cout << usage(hooks.levelCount) << "\nsettings (" << defaultSettingsPath() << "):\n"
+                  << describeSettings(table);
         return 0;
     }
     if (options.version) {
@@ -66,11 +73,9 @@ int runProgram(const std::vector<std::string>& args, const std::string& programP
     // The dump on stdout must stay clean JSON.
     if (options.dumpState == "-") log::setEcho(false);
 
-    std::shared_ptr<Settings> settings;
     try {
         bool explicitPath = !options.settingsPath.empty();
-        settings = std::make_shared<Settings>(
-            loadSettings(explicitPath ? options.settingsPath : defaultSettingsPath(), explicitPath));
+        readSettings(table, explicitPath ? options.settingsPath : defaultSettingsPath(), explicitPath);
     } catch (const SettingsError& e) {
         return failWith(e.what());
     }
@@ -80,9 +85,9 @@ int runProgram(const std::vector<std::string>& args, const std::string& programP
         return failWith(contentDir + ": not a content folder (expected build.json in it)");
 
     // Settings only now: the window honours their size and fullscreen flag.
-    render::Screen::setSize(settings->window.width, settings->window.height);
+    render::Screen::setSize(settings.window.width, settings.window.height);
     std::string windowProblem;
-    if (!options.headless && !windowAvailable(*settings, windowProblem))
+    if (!options.headless && !windowAvailable(settings, windowProblem))
         return failWith(windowProblem + "; run with --headless to play without a window");
 
     std::shared_ptr<store::PrefStore> prefs;
@@ -94,7 +99,8 @@ int runProgram(const std::vector<std::string>& args, const std::string& programP
     }
     log::openFile((fs::path(prefsPath).parent_path() / "velmor.log").string());
 
-    hooks.registerComponents();
+    registerPlatformComponents();
+    if (hooks.registerComponents) hooks.registerComponents();
     if (options.seed) random::seed(*options.seed);
     services::setUrlOpening(!options.headless);
 
@@ -109,7 +115,7 @@ int runProgram(const std::vector<std::string>& args, const std::string& programP
 
     std::unique_ptr<Engine> engine;
     try {
-        engine = std::make_unique<Engine>(settings, prefs, contentDir);
+        engine = std::make_unique<Engine>(prefs, contentDir);
     } catch (const scene::LoadError& e) {
         return failWith(e.what());
     }
@@ -119,11 +125,11 @@ int runProgram(const std::vector<std::string>& args, const std::string& programP
         player = p.get();
         engine->addModule(std::move(p));
     }
-    addStandardModules(*engine, options.headless);
+    addStandardModules(*engine, options.headless, settings);
 
     try {
         if (options.level)
-            hooks.startLevel(*engine, *options.level);
+            hooks.startLevel(engine->scenes(), *options.level);
         else if (!options.sceneName.empty())
             engine->scenes().loadNow(options.sceneName);
         else

@@ -1,20 +1,33 @@
 #pragma once
 // The `velmor` program: options, settings, store, engine, the first scene, the frame loop, and
-// the state dump and screenshot at exit. The game supplies its component registration and the
-// way a level is started from the command line.
+// the state dump and screenshot at exit. The game supplies, through its hooks, its own settings
+// and key bindings, its level count, its component registration and the way a level is started
+// from the command line.
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/core/settings.h"
+
+namespace platform::scene {
+class SceneManager;
+}
+
 namespace platform::app {
 
-class Engine;
-
 struct GameHooks {
+    // The highest level `--level N` accepts.
+    int levelCount = 1;
+    // Keys and buttons bound to the game's controls until the settings file rebinds them.
+    core::Bindings defaultBindings;
+    // Adds the game's own keys to the settings table; the values they point at must outlive the
+    // program's run, as the file is read into them.
+    std::function<void(core::SettingsTable&)> addSettings;
+    // Registers the game's component types (the program has registered the engine's already).
     std::function<void()> registerComponents;
-    // Starts level N (1..20) as its level-select button would; throws scene::LoadError.
-    std::function<void(Engine&, int level)> startLevel;
+    // Starts level N as its level-select button would; throws scene::LoadError.
+    std::function<void(scene::SceneManager&, int level)> startLevel;
 };
 
 // Runs the program; returns the exit status (0, or 2 for bad options, settings or content).

@@ -17,95 +17,19 @@
 #include <string_view>
 #include <variant>
 
-#include "platform/services/log.h"
-#include "platform/services/user_folders.h"
+#include "platform/core/log.h"
+#include "platform/core/user_folders.h"
 
 namespace fs = std::filesystem;
 
 namespace platform::app {
 namespace {
 
-using S = Settings;
-using Target = std::variant<int*, bool*, double*, std::string*, Settings::Bindings*>;
-
-struct Range {
-    double min;
-    double max;
-};
-
-struct Descriptor {
-    std::string_view key;  // "table.key" as written in the file
-    Target (*target)(Settings&);
-    std::string_view comment;
-    std::optional<Range> range;
-};
-
-template <auto group, auto member>
-Target memberOf(Settings& settings) {
-    return &(settings.*group.*member);
-}
-
-template <auto group, auto member>
-constexpr Descriptor setting(std::string_view key, std::string_view comment,
-                             std::optional<Range> range = std::nullopt) {
-    return {key, &memberOf<group, member>, comment, range};
-}
-
-constexpr Range kFraction{0.0, 1.0};
-constexpr Range kWindowSide{1, 16384};
-
-// Adding a setting: a member with its default in Settings, and one line here.
-// clang-format off
-constexpr Descriptor kSettings[] = {
-    setting<&S::window, &S::Window::width>("window.width", "window width in pixels", kWindowSide),
-    setting<&S::window, &S::Window::height>("window.height", "window height in pixels", kWindowSide),
-    setting<&S::window, &S::Window::fullscreen>("window.fullscreen", "start in fullscreen"),
-    setting<&S::window, &S::Window::vsync>("window.vsync", "wait for the display's refresh"),
-    setting<&S::audio, &S::Audio::masterVolume>("audio.master_volume", "volume of all sound", kFraction),
-    setting<&S::input, &S::Input::lookSensitivity>("input.look_sensitivity", "degrees turned per mouse pixel", Range{0.001, 10}),
-    setting<&S::input, &S::Input::invertLook>("input.invert_look", "mouse and stick up look down"),
-    setting<&S::input, &S::Input::gamepadDeadZone>("input.gamepad_dead_zone", "stick travel ignored around the centre", Range{0, 0.9}),
-    setting<&S::input, &S::Input::touchControls>("input.touch_controls", "show the on-screen controls"),
-    setting<&S::input, &S::Input::bindings>("input.bindings", "key or mouse button name -> control path; listed names replace the defaults one by one"),
-    setting<&S::store, &S::Store::host>("store.host", "host of the store pages"),
-    setting<&S::store, &S::Store::gamePackage>("store.game_package", "this game's store package"),
-    setting<&S::store, &S::Store::sisterPackage>("store.sister_package", "store package of the sister game"),
-    setting<&S::connectivity, &S::Connectivity::probeAddress>("connectivity.probe_address", "address probed to tell whether the device is online"),
-    setting<&S::connectivity, &S::Connectivity::allowCarrierData>("connectivity.allow_carrier_data", "count a mobile data connection as online"),
-    setting<&S::gameServices, &S::GameServices::signIn>("game_services.sign_in", "sign in to the game-services client at start"),
-    setting<&S::gameServices, &S::GameServices::leaderboardVelmorLeaders>("game_services.leaderboard_velmor_leaders", "leaderboard id: leaders"),
-    setting<&S::gameServices, &S::GameServices::leaderboardVelmor>("game_services.leaderboard_velmor", "leaderboard id: main"),
-    setting<&S::gameServices, &S::GameServices::achievementFirstTerroristEliminated>("game_services.achievement_first_terrorist_eliminated", "achievement id: first terrorist eliminated"),
-    setting<&S::gameServices, &S::GameServices::achievement25TerroristsEliminated>("game_services.achievement_25_terrorists_eliminated", "achievement id: 25 terrorists eliminated"),
-    setting<&S::gameServices, &S::GameServices::achievement50TerroristsEliminated>("game_services.achievement_50_terrorists_eliminated", "achievement id: 50 terrorists eliminated"),
-    setting<&S::gameServices, &S::GameServices::achievement75TerroristsEliminated>("game_services.achievement_75_terrorists_eliminated", "achievement id: 75 terrorists eliminated"),
-    setting<&S::gameServices, &S::GameServices::achievement100TerroristsEliminated>("game_services.achievement_100_terrorists_eliminated", "achievement id: 100 terrorists eliminated"),
-    setting<&S::gameServices, &S::GameServices::achievementSereKanSaved>("game_services.achievement_sere_kan_saved", "achievement id: Sere Kan saved"),
-    setting<&S::gameServices, &S::GameServices::achievementIngalSaved>("game_services.achievement_ingal_saved", "achievement id: Ingal saved"),
-    setting<&S::gameServices, &S::GameServices::achievementKobanSaved>("game_services.achievement_koban_saved", "achievement id: Koban saved"),
-    setting<&S::gameServices, &S::GameServices::achievementEfrnSaved>("game_services.achievement_efrn_saved", "achievement id: Efrn saved"),
-    setting<&S::gameServices, &S::GameServices::achievementHeseSaved>("game_services.achievement_hese_saved", "achievement id: Hese saved"),
-    setting<&S::ads, &S::Ads::bannerUnit>("ads.banner_unit", "ad unit of the in-game banner"),
-    setting<&S::ads, &S::Ads::menuBannerUnit>("ads.menu_banner_unit", "ad unit of the menu banner"),
-    setting<&S::ads, &S::Ads::interstitialUnit>("ads.interstitial_unit", "ad unit of the interstitial"),
-    setting<&S::ads, &S::Ads::loadDelay>("ads.load_delay", "seconds an ad takes to load", Range{0, 60}),
-    setting<&S::ads, &S::Ads::failLoads>("ads.fail_loads", "make every ad load fail (to test the fallbacks)"),
-};
-// clang-format on
-
-const Descriptor* findSetting(std::string_view key) {
-    for (const Descriptor& descriptor : kSettings) {
-        if (descriptor.key == key) return &descriptor;
-    }
-    return nullptr;
-}
-
-bool isSettingsTable(std::string_view name) {
-    return std::any_of(std::begin(kSettings), std::end(kSettings), [&](const Descriptor& d) {
-        return d.key.size() > name.size() && d.key.substr(0, name.size()) == name &&
-               d.key[name.size()] == '.';
-    });
-}
+using Table = core::SettingsTable;
+using Descriptor = Table::Entry;
+using Range = Table::Range;
+using Target = Table::Value;
+using Bindings = core::Bindings;
 
 [[noreturn]] void fail(const std::string& file, const toml::source_region& where,
                        std::string_view what) {
@@ -199,7 +123,7 @@ std::string readString(const std::string& file, std::string_view key, const toml
 }
 
 void mergeBindings(const std::string& file, const Descriptor& setting, const toml::node& node,
-                   Settings::Bindings& bindings) {
+                   Bindings& bindings) {
     const toml::table* table = node.as_table();
     if (!table) failType(file, setting.key, node, "a table");
     for (auto&& [name, value] : *table) {
@@ -215,31 +139,30 @@ void mergeBindings(const std::string& file, const Descriptor& setting, const tom
     }
 }
 
-void apply(const std::string& file, const Descriptor& setting, const toml::node& node,
-           Settings& settings) {
-    const Target target = setting.target(settings);
+void apply(const std::string& file, const Descriptor& setting, const toml::node& node) {
+    const Target& target = setting.value;
     if (auto* number = std::get_if<int*>(&target)) **number = readInteger(file, setting, node);
     if (auto* real = std::get_if<double*>(&target)) **real = readReal(file, setting, node);
     if (auto* flag = std::get_if<bool*>(&target)) **flag = readBoolean(file, setting, node);
     if (auto* text = std::get_if<std::string*>(&target))
         **text = readString(file, setting.key, node);
-    if (auto* bindings = std::get_if<Settings::Bindings*>(&target)) {
+    if (auto* bindings = std::get_if<Bindings*>(&target)) {
         mergeBindings(file, setting, node, **bindings);
     }
 }
 
-void applyTable(const std::string& file, const toml::key& name, const toml::node& node,
-                Settings& settings) {
-    if (!isSettingsTable(name.str())) {
+void applyTable(const std::string& file, const Table& settings, const toml::key& name,
+                const toml::node& node) {
+    if (!settings.hasTable(name.str())) {
         fail(file, name.source(), "unknown settings table " + std::string(name.str()));
     }
     const toml::table* table = node.as_table();
     if (!table) failType(file, name.str(), node, "a table");
     for (auto&& [itemName, item] : *table) {
         const std::string key = std::string(name.str()) + "." + std::string(itemName.str());
-        const Descriptor* setting = findSetting(key);
+        const Descriptor* setting = settings.find(key);
         if (!setting) fail(file, itemName.source(), "unknown setting " + key);
-        apply(file, *setting, item, settings);
+        apply(file, *setting, item);
     }
 }
 
@@ -298,7 +221,7 @@ std::string realText(double value) {
     return text;
 }
 
-std::string bindingsText(const Settings::Bindings& bindings) {
+std::string bindingsText(const Bindings& bindings) {
     std::string text = "{";
     for (const auto& [name, control] : bindings) {
         text += text.size() > 1 ? ", " : " ";
@@ -312,7 +235,7 @@ std::string defaultText(const Target& target) {
     if (auto* real = std::get_if<double*>(&target)) return realText(**real);
     if (auto* flag = std::get_if<bool*>(&target)) return **flag ? "true" : "false";
     if (auto* text = std::get_if<std::string*>(&target)) return tomlString(**text);
-    return bindingsText(*std::get<Settings::Bindings*>(target));
+    return bindingsText(*std::get<Bindings*>(target));
 }
 
 std::string rangeText(const Descriptor& setting, const Target& target) {
@@ -326,26 +249,22 @@ std::string rangeText(const Descriptor& setting, const Target& target) {
 
 }  // namespace
 
-Settings loadSettings(const std::string& path, bool explicitPath) {
-    Settings settings;
+void readSettings(const core::SettingsTable& settings, const std::string& path, bool explicitPath) {
     const std::optional<std::string> text = readSettingsFile(path, explicitPath);
-    if (!text) return settings;
+    if (!text) return;
     const toml::table document = parseSettings(path, *text);
-    for (auto&& [name, node] : document) applyTable(path, name, node, settings);
-    return settings;
+    for (auto&& [name, node] : document) applyTable(path, settings, name, node);
 }
 
 std::string defaultSettingsPath() {
-    return services::userConfigFolder() + "/velmor/settings.toml";
+    return core::userConfigFolder() + "/velmor/settings.toml";
 }
 
-std::string describeSettings() {
-    Settings defaults;
+std::string describeSettings(const core::SettingsTable& settings) {
     std::string text;
-    for (const Descriptor& setting : kSettings) {
-        const Target target = setting.target(defaults);
-        text += std::string(setting.key) + " = " + defaultText(target) + "  # " +
-                std::string(setting.comment) + rangeText(setting, target) + "\n";
+    for (const Descriptor& setting : settings.entries()) {
+        text += setting.key + " = " + defaultText(setting.value) + "  # " + setting.comment +
+                rangeText(setting, setting.value) + "\n";
     }
     return text;
 }

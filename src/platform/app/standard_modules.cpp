@@ -17,17 +17,18 @@
 
 namespace platform::app {
 
-void addStandardModules(Engine& engine, bool headless) {
+void addStandardModules(Engine& engine, bool headless, const core::EngineSettings& settings) {
     // Window events and devices come first in the frame, so this frame's input is seen by all.
     // Drawing goes 3D view, UI, (components' gui hooks,) GUI boxes: render, ui, gui.
     if (!headless) {
-        engine.addModule(std::make_unique<input::InputModule>(ui::EventSystem::pointerTarget()));
+        engine.addModule(
+            std::make_unique<input::InputModule>(ui::EventSystem::pointerTarget(), settings.input));
         engine.addModule(std::make_unique<render::RenderModule>());
         engine.addModule(std::make_unique<ui::UiModule>());
     }
     engine.addModule(std::make_unique<gui::GuiModule>());
     engine.addModule(std::make_unique<physics::PhysicsModule>());
-    // Cities bake their navigation mesh from their static box colliders, plus any NavSurface.
+    // Scenes bake their navigation mesh from their static box colliders, plus any NavSurface.
     auto nav = std::make_unique<nav::NavModule>();
     nav->setGeometryCollector([](scene::Scene& scene, nav::NavGeometry& geometry) {
         nav::NavModule::collectStaticBoxColliders(scene, geometry);
@@ -35,11 +36,11 @@ void addStandardModules(Engine& engine, bool headless) {
     });
     engine.addModule(std::move(nav));
     engine.addModule(std::make_unique<anim::AnimModule>());
-    engine.addModule(std::make_unique<audio::AudioModule>(headless ? audio::Backend::recording
-                                                                   : audio::Backend::openal));
+    engine.addModule(std::make_unique<audio::AudioModule>(
+        headless ? audio::Backend::recording : audio::Backend::openal, float(settings.audio.masterVolume)));
 }
 
-bool windowAvailable(const Settings& settings, std::string& problem) {
+bool windowAvailable(const core::EngineSettings& settings, std::string& problem) {
     problem = render::openWindow(settings);
     return problem.empty();
 }

@@ -4,18 +4,17 @@
 #include <cmath>
 #include <filesystem>
 
-#include "platform/app/engine.h"
-#include "platform/app/settings.h"
+#include "platform/core/services.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/clip_library.h"
 #include "platform/audio/detail/openal_output.h"
 #include "platform/audio/detail/recording_output.h"
 #include "platform/scene/scene.h"
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 
 namespace platform::audio {
 
-AudioModule::AudioModule(Backend backend) : backend_(backend) {
+AudioModule::AudioModule(Backend backend, float masterVolume) : backend_(backend) {
     if (backend == Backend::openal) {
         std::string why;
         output_ = detail::OpenAlOutput::openDevice(kVoices, why);
@@ -30,23 +29,16 @@ AudioModule::AudioModule(Backend backend) : backend_(backend) {
         output_ = std::move(recorder);
     }
     slots_.resize(size_t(output_->voiceCount()));
-    if (auto* engine = app::Engine::current())
-        setMasterVolume(float(engine->settings().audio.masterVolume));
-    else
-        setMasterVolume(1);
+    setMasterVolume(masterVolume);
 }
 
 AudioModule::~AudioModule() = default;
 
-AudioModule* AudioModule::current() {
-    auto* engine = app::Engine::current();
-    return engine ? engine->module<AudioModule>() : nullptr;
-}
+AudioModule* AudioModule::current() { return core::findModule<AudioModule>(); }
 
 ClipLibrary& AudioModule::clips() {
     if (!clips_) {
-        auto* engine = app::Engine::current();
-        std::filesystem::path content = engine ? engine->contentDir() : "content";
+        std::filesystem::path content = core::contentDir();
         clips_ = std::make_unique<ClipLibrary>((content / "sounds").string());
     }
     return *clips_;

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/app/module.h"
+#include "platform/core/module.h"
 #include "platform/audio/recorded_sound.h"
 #include "platform/math/math.h"
 #include "platform/scene/refs.h"
@@ -44,12 +44,13 @@ struct PlayRequest {
     scene::Object* follow = nullptr;
 };
 
-class AudioModule : public app::Module {
+class AudioModule : public core::Module {
 public:
     static constexpr int kVoices = 64;
 
     // Reads the master volume from the current engine's settings (audio.master_volume).
-    explicit AudioModule(Backend backend);
+    // masterVolume: the audio.master_volume setting (0..1).
+    explicit AudioModule(Backend backend, float masterVolume = 1);
     ~AudioModule() override;
     AudioModule(const AudioModule&) = delete;
     AudioModule& operator=(const AudioModule&) = delete;

@@ -4,7 +4,7 @@
 
 #include "platform/audio/sound_recipe.h"
 #include "platform/audio/synthesizer.h"
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 
 namespace platform::audio {
 

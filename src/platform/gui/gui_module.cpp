@@ -3,7 +3,7 @@
 #include "platform/gui/gui.h"
 #include "platform/gui/gui_renderer.h"
 #include "platform/render/draw2d.h"
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 
 namespace platform::gui {
 

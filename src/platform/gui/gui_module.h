@@ -7,13 +7,13 @@
 #include <memory>
 #include <string>
 
-#include "platform/app/module.h"
+#include "platform/core/module.h"
 
 namespace platform::gui {
 
 class GuiRenderer;
 
-class GuiModule : public app::Module {
+class GuiModule : public core::Module {
 public:
     // Builds its renderer now when a window is open.
     GuiModule();

@@ -11,7 +11,7 @@
 #include "platform/input/mouse_capture.h"
 #include "platform/input/pointer_input.h"
 #include "platform/render/window.h"
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 
 namespace platform::input {
 

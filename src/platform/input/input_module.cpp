@@ -1,7 +1,6 @@
 #include "platform/input/input_module.h"
 
-#include "platform/app/engine.h"
-#include "platform/app/settings.h"
+#include "platform/core/settings.h"
 #include "platform/input/bindings.h"
 #include "platform/input/devices.h"
 #include "platform/input/event_pump.h"
@@ -13,7 +12,7 @@
 namespace platform::input {
 namespace {
 
-DeviceSettings deviceSettings(const app::Settings::Input& in) {
+DeviceSettings deviceSettings(const core::EngineSettings::Input& in) {
     return {float(in.lookSensitivity), in.invertLook, float(in.gamepadDeadZone)};
 }
 
@@ -25,12 +24,12 @@ struct InputModule::Parts {
     PointerInput pointers;
     EventPump pump{devices, bindings, pointers};
 
-    Parts(const app::Settings::Input& s, PointerTarget& controls)
+    Parts(const core::EngineSettings::Input& s, PointerTarget& controls)
         : devices(deviceSettings(s)), bindings(controls, s.bindings), pointers(controls) {}
 };
 
-InputModule::InputModule(PointerTarget& controls)
-    : parts_(std::make_unique<Parts>(app::settings().input, controls)) {
+InputModule::InputModule(PointerTarget& controls, const core::EngineSettings::Input& settings)
+    : parts_(std::make_unique<Parts>(settings, controls)) {
     // A capture wished for before the window opened takes hold now.
     if (render::Window::current() && mouseCaptured()) setMouseCaptured(true);
 }

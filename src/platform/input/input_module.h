@@ -8,16 +8,17 @@
 
 #include <memory>
 
-#include "platform/app/module.h"
+#include "platform/core/module.h"
+#include "platform/core/settings.h"
 
 namespace platform::input {
 
 class PointerTarget;
 
-class InputModule : public app::Module {
+class InputModule : public core::Module {
 public:
-    // Takes the settings (input bindings, look) it needs now.
-    explicit InputModule(PointerTarget& controls);
+    // Takes the input settings (bindings, look) it needs now.
+    explicit InputModule(PointerTarget& controls, const core::EngineSettings::Input& settings = {});
     ~InputModule() override;
 
     const char* name() const override { return "input"; }

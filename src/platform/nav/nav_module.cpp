@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/app/engine.h"
+#include "platform/core/services.h"
 #include "platform/nav/detail/nav_world.h"
 #include "platform/nav/nav_agent.h"
 #include "platform/nav/nav_cache.h"
@@ -14,7 +14,7 @@
 #include "platform/nav/nav_surface.h"
 #include "platform/physics/box_collider.h"
 #include "platform/scene/scene.h"
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 
 namespace platform::nav {
 
@@ -103,10 +103,7 @@ NavModule::~NavModule() {
     }
 }
 
-NavModule* NavModule::current() {
-    auto* engine = app::Engine::current();
-    return engine ? engine->module<NavModule>() : nullptr;
-}
+NavModule* NavModule::current() { return core::findModule<NavModule>(); }
 
 void NavModule::setGeometryCollector(GeometryCollector collector) {
     collector_ = std::move(collector);

@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/module.h"
+#include "platform/core/module.h"
 #include "platform/math/math.h"
 
 namespace platform::scene {
@@ -42,7 +42,7 @@ class NavGeometry;
 class NavWorld;
 struct NavBakeConfig;
 
-class NavModule : public app::Module {
+class NavModule : public core::Module {
 public:
     using GeometryCollector = std::function<void(scene::Scene&, NavGeometry&)>;
 

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "platform/app/module.h"
+#include "platform/core/module.h"
 #include "platform/physics/world.h"
 
 namespace platform::physics {
@@ -14,7 +14,7 @@ namespace platform::physics {
 // under those names. The program calls it once at start-up; calling it again does nothing.
 void registerPhysicsComponents();
 
-class PhysicsModule : public app::Module {
+class PhysicsModule : public core::Module {
 public:
     PhysicsModule();
     ~PhysicsModule() override;

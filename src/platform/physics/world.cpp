@@ -1,6 +1,6 @@
 #include "platform/physics/world.h"
 
-#include "platform/app/engine.h"
+#include "platform/core/services.h"
 #include "platform/physics/detail/world_impl.h"
 #include "platform/physics/physics_module.h"
 
@@ -9,7 +9,7 @@ namespace {
 
 // Queries ask for the world often; remember the last engine's.
 struct CurrentWorld {
-    app::Engine* engine = nullptr;
+    core::Services* engine = nullptr;
     World* world = nullptr;
 };
 
@@ -27,7 +27,7 @@ World::~World() {
 }
 
 World* World::current() {
-    app::Engine* engine = app::Engine::current();
+    core::Services* engine = core::services();
     if (!engine) return nullptr;
     CurrentWorld& c = cache();
     if (c.engine == engine && c.world) return c.world;

@@ -2,14 +2,13 @@
 
 #include <filesystem>
 
-#include "platform/app/engine.h"
 #include "platform/render/camera.h"
 #include "platform/render/detail/overlay_frame.h"
 #include "platform/render/scene_renderer.h"
 #include "platform/render/screen.h"
 #include "platform/render/window.h"
 #include "platform/scene/scene.h"
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 
 namespace platform::render {
 
@@ -49,11 +48,11 @@ void RenderModule::beginFrame() {
 
 void RenderModule::draw() {
     Window* window = Window::current();
-    app::Engine* engine = app::Engine::current();
-    if (!ready_ || !window || !engine || !engine->scene()) return;
+    scene::Scene* current = scene::currentScene();
+    if (!ready_ || !window || !current) return;
     window->frame().bind();
     int w = window->pixelWidth(), h = window->pixelHeight();
-    stats_.drawCalls += parts_->scene.draw(*engine->scene(), Camera::main(), w, h);
+    stats_.drawCalls += parts_->scene.draw(*current, Camera::main(), w, h);
     stats_.staticBatches = int(parts_->scene.staticBatch().chunks().size());
     window->frame().markDrawn();
     // The frame stays bound for the UI and the GUI, which draw next.

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/app/module.h"
+#include "platform/core/module.h"
 
 namespace platform::render {
 
@@ -18,7 +18,7 @@ struct FrameStats {
     int staticBatches = 0;  // merged static buffers (cells)
 };
 
-class RenderModule : public app::Module {
+class RenderModule : public core::Module {
 public:
     RenderModule();
     ~RenderModule() override;

@@ -5,9 +5,9 @@
 
 #include <cstdlib>
 
-#include "platform/app/settings.h"
+#include "platform/core/settings.h"
 #include "platform/render/screen.h"
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 
 namespace platform::render {
 
@@ -111,7 +111,7 @@ void Window::present() {
     frame_->bind();
 }
 
-std::string openWindow(const app::Settings& settings) {
+std::string openWindow(const core::EngineSettings& settings) {
     if (openedWindow()) return {};
     constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER;
     if (SDL_WasInit(kSubsystems) != kSubsystems && SDL_InitSubSystem(kSubsystems) != 0)

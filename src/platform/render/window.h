@@ -8,9 +8,7 @@
 
 #include "platform/render/frame_target.h"
 
-namespace platform::app {
-struct Settings;
-}
+#include "platform/core/settings.h"
 
 namespace platform::render {
 
@@ -59,7 +57,7 @@ public:
     void present();
 
 private:
-    friend std::string openWindow(const app::Settings& settings);
+    friend std::string openWindow(const core::EngineSettings& settings);
     Window() = default;
     struct Native;
     std::unique_ptr<Native> native_;
@@ -76,7 +74,7 @@ private:
 // Opens the window titled "Velmor" with the settings' size, fullscreen and vsync. Returns ""
 // on success, else one line saying why there is no window (no display, no usable GL); the
 // program then points the player at --headless.
-std::string openWindow(const app::Settings& settings);
+std::string openWindow(const core::EngineSettings& settings);
 // Closes the window and its GL context; safe to call when none is open.
 void closeWindow();
 

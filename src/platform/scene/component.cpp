@@ -2,7 +2,8 @@
 
 #include "platform/scene/object.h"
 #include "platform/scene/reflect.h"
-#include "platform/services/log.h"
+#include "platform/core/log.h"
+#include "platform/time/detail/current.h"
 #include "platform/time/scheduler.h"
 
 namespace platform::scene {
@@ -28,7 +29,7 @@ bool Component::isActiveAndEnabled() const {
 }
 
 static time::Scheduler* scheduler() {
-    time::Scheduler* s = time::currentScheduler();
+    time::Scheduler* s = time::detail::currentSchedulerSlot();
     if (!s) log::error("no scheduler: routines and timers need a running engine");
     return s;
 }
@@ -61,5 +62,7 @@ bool Component::callOperation(std::string_view op) {
     info->call(*this);
     return true;
 }
+
+std::string Component::ownerPath() const { return object_ ? object_->path() : "?"; }
 
 }  // namespace platform::scene

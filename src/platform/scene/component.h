@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/math/math.h"
+#include "platform/time/timer_owner.h"
 
 namespace platform::physics {
 class Collider;
@@ -39,10 +40,10 @@ namespace platform::scene {
 class Object;
 struct TypeInfo;
 
-class Component {
+class Component : public time::TimerOwner {
 public:
     Component() = default;
-    virtual ~Component();
+    ~Component() override;
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
 
@@ -69,7 +70,9 @@ public:
     void cancelInvoke(std::string_view op);
     void cancelInvoke();
     // Calls a registered operation by name now; returns false when there is none.
-    bool callOperation(std::string_view op);
+    bool callOperation(std::string_view op) override;
+    // The object's path, for error lines.
+    std::string ownerPath() const override;
 
     // Hooks called by the engine. Override what you need.
     virtual void created() {}

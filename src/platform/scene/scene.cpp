@@ -3,15 +3,19 @@
 #include <algorithm>
 
 #include "platform/scene/component.h"
-#include "platform/services/log.h"
+#include "platform/core/log.h"
+#include "platform/scene/detail/current.h"
+#include "platform/time/detail/current.h"
 #include "platform/time/scheduler.h"
 
 namespace platform::scene {
 
-Scene*& currentScene() {
+Scene*& detail::currentSceneSlot() {
     static Scene* scene = nullptr;
     return scene;
 }
+
+Scene* currentScene() { return detail::currentSceneSlot(); }
 
 Scene& active() {
     Scene* s = currentScene();
@@ -168,7 +172,7 @@ void Scene::callRemoved(Object& o) {
             c->onDisable();
         }
         if (c->created_) c->removed();
-        if (auto* s = time::currentScheduler()) s->endOwner(*c);
+        if (auto* s = time::detail::currentSchedulerSlot()) s->endOwner(*c);
         if (c->liveIndex_ < live_.size() && live_[c->liveIndex_] == c.get()) {
             live_[c->liveIndex_] = nullptr;
             liveHasHoles_ = true;
@@ -234,7 +238,7 @@ std::vector<std::shared_ptr<Object>> Scene::unload() {
     // Ending the doomed ones' routines one owner at a time would scan the queue per component;
     // the whole queue is cleared below unless something is kept.
     if (kept.empty()) {
-        if (auto* s = time::currentScheduler()) s->clear();
+        if (auto* s = time::detail::currentSchedulerSlot()) s->clear();
     }
     for (auto& r : doomed) callRemoved(*r);
     doomed.clear();

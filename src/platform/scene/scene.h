@@ -13,6 +13,10 @@
 
 namespace platform::scene {
 
+namespace detail {
+struct ScenePasses;
+}
+
 class Scene {
 public:
     Scene(std::string name, int buildIndex);
@@ -34,10 +38,18 @@ public:
     // The object at a '/'-joined path of names from the root, or nullptr.
     Object* find(std::string_view path) const;
 
+    // Whether the scene's created hooks have run (spawned objects then come alive at once).
+    bool loaded() const { return loaded_; }
+    size_t liveComponentCount() const { return live_.size(); }
+
+private:
+    // The engine reaches these through detail::ScenePasses; Object through friendship.
+    friend class Object;
+    friend struct detail::ScenePasses;
+
     // Runs created and onEnable hooks of every active component, in scene order. Called once
     // the whole scene (or a spawned prefab) is built and its fields are set.
     void finishLoading();
-    bool loaded() const { return loaded_; }
     void activateSubtree(Object& root);
 
     // Engine passes.
@@ -54,9 +66,7 @@ public:
     void queueRemoval(Object& o);
     void addRoot(std::shared_ptr<Object> o);
     std::shared_ptr<Object> takeRoot(Object& o);
-    size_t liveComponentCount() const { return live_.size(); }
 
-private:
     void removeNow(Object& o);
     void callRemoved(Object& o);
 
@@ -81,8 +91,8 @@ template <class F> void Scene::forEachLive(uint32_t hooks, F&& f) {
     }
 }
 
-// The scene being played. Set by the scene manager.
-Scene*& currentScene();
+// The scene being played, or nullptr.
+Scene* currentScene();
 Scene& active();
 inline Object* findWithTag(std::string_view tag) { return active().findWithTag(tag); }
 

@@ -2,12 +2,14 @@
 
 #include <filesystem>
 
-#include "platform/app/engine.h"
+#include "platform/core/services.h"
 #include "platform/core/data_document.h"
+#include "platform/scene/detail/current.h"
 #include "platform/scene/detail/scene_loader.h"
+#include "platform/scene/detail/scene_passes.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/spawn.h"
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 
 namespace platform::scene {
 
@@ -34,8 +36,8 @@ std::vector<BuildEntry> readBuildList(const std::string& contentDir) {
 
 }  // namespace
 
-SceneManager::SceneManager(app::Engine& engine, std::string contentDir)
-    : engine_(engine), contentDir_(std::move(contentDir)), build_(readBuildList(contentDir_)) {}
+SceneManager::SceneManager(std::string contentDir, Replace replace)
+    : replace_(std::move(replace)), contentDir_(std::move(contentDir)), build_(readBuildList(contentDir_)) {}
 
 SceneManager::~SceneManager() = default;
 
@@ -69,7 +71,7 @@ std::unique_ptr<Scene> SceneManager::build(const BuildEntry& e) const {
     return loaderFor(contentDir_).loadScene(e.file, e.name, e.index);
 }
 
-void SceneManager::replaceWith(std::unique_ptr<Scene> scene) { engine_.setScene(std::move(scene)); }
+void SceneManager::replaceWith(std::unique_ptr<Scene> scene) { replace_(std::move(scene)); }
 
 void SceneManager::loadNow(std::string_view name) {
     const BuildEntry* e = entry(name);
@@ -90,10 +92,12 @@ void SceneManager::processRequest() {
     loadNow(index);
 }
 
-static SceneManager* manager() {
-    app::Engine* e = app::Engine::current();
-    return e ? &e->scenes() : nullptr;
+SceneManager*& detail::currentSceneManagerSlot() {
+    static SceneManager* manager = nullptr;
+    return manager;
 }
+
+static SceneManager* manager() { return detail::currentSceneManagerSlot(); }
 
 void load(std::string_view name) {
     if (auto* m = manager()) m->request(name);
@@ -107,15 +111,14 @@ int activeBuildIndex() { return active().buildIndex(); }
 const std::string& activeName() { return active().name(); }
 
 Object* spawn(const Prefab& prefab, Vec3 position, Quat rotation) {
-    app::Engine* e = app::Engine::current();
-    if (!e || !currentScene() || prefab.empty()) {
+    if (!core::services() || !currentScene() || prefab.empty()) {
         log::error("spawn: no scene or no prefab");
         return nullptr;
     }
     try {
         Scene& scene = *currentScene();
-        Object* root = loaderFor(e->contentDir()).instantiate(prefab, scene, position, rotation);
-        if (scene.loaded() && root->activeSelf()) scene.activateSubtree(*root);
+        Object* root = loaderFor(core::contentDir()).instantiate(prefab, scene, position, rotation);
+        if (scene.loaded() && root->activeSelf()) detail::ScenePasses::activateSubtree(scene, *root);
         return root;
     } catch (const LoadError& err) {
         log::error(std::string("spawn: ") + err.what());

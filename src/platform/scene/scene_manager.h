@@ -4,16 +4,13 @@
 //
 // The build list (content/build.json) gives each scene's build index and file.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
-
-namespace platform::app {
-class Engine;
-}
 
 namespace platform::scene {
 
@@ -28,14 +25,16 @@ public:
 
 struct BuildEntry {
     int index = 0;
-    std::string name;  // as scenes are loaded by name ("levelMenu")
+    std::string name;  // as scenes are loaded by name ("menu")
     std::string file;  // relative to content/
 };
 
 class SceneManager {
 public:
+    // Makes a built scene current (the engine's, which tells its modules).
+    using Replace = std::function<void(std::unique_ptr<Scene>)>;
     // Reads content/build.json; throws LoadError.
-    SceneManager(app::Engine& engine, std::string contentDir);
+    SceneManager(std::string contentDir, Replace replace);
     ~SceneManager();
 
     const std::vector<BuildEntry>& buildList() const { return build_; }
@@ -59,7 +58,7 @@ public:
     void processRequest();
 
 private:
-    app::Engine& engine_;
+    Replace replace_;
     std::string contentDir_;
     std::vector<BuildEntry> build_;
     std::optional<int> pending_;

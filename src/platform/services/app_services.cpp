@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 
 extern char** environ;
 

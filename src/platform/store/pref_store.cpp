@@ -10,8 +10,8 @@
 #include <limits>
 #include <optional>
 
-#include "platform/services/log.h"
-#include "platform/services/user_folders.h"
+#include "platform/core/log.h"
+#include "platform/core/user_folders.h"
 
 namespace fs = std::filesystem;
 
@@ -370,7 +370,7 @@ const std::string& PrefStore::path() const {
 }
 
 std::string defaultPrefsPath() {
-    return services::userDataFolder() + "/velmor/prefs.db";
+    return core::userDataFolder() + "/velmor/prefs.db";
 }
 
 }  // namespace platform::store

@@ -14,8 +14,4 @@ int32_t getInt(std::string_view key);
 void setInt(std::string_view key, int32_t value);
 void deleteAll();
 
-// The store these functions use; set by the engine. With none, reads give 0 and writes are
-// dropped with an error line.
-PrefStore*& currentPrefStore();
-
 }  // namespace platform::store

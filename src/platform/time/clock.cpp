@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "platform/time/detail/current.h"
+
 namespace platform::time {
 
-Clock*& Clock::current() {
+Clock*& detail::currentClockSlot() {
     static Clock* clock = nullptr;
     return clock;
 }
@@ -12,7 +14,7 @@ Clock*& Clock::current() {
 namespace {
 Clock& clock() {
     static Clock fallback;
-    Clock* c = Clock::current();
+    Clock* c = detail::currentClockSlot();
     return c ? *c : fallback;
 }
 }  // namespace

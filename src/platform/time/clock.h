@@ -38,9 +38,6 @@ public:
     long frameCount() const { return frames_; }
     bool inFixedStep() const { return inFixed_; }
 
-    // The clock that the free functions above read. Set by the engine.
-    static Clock*& current();
-
 private:
     // Doubles, so that an hour of play keeps millisecond precision.
     double time_ = 0, fixedTime_ = 0, unscaledTime_ = 0;

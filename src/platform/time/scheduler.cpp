@@ -2,13 +2,12 @@
 
 #include <exception>
 
-#include "platform/scene/component.h"
-#include "platform/scene/object.h"
-#include "platform/services/log.h"
+#include "platform/core/log.h"
+#include "platform/time/detail/current.h"
 
 namespace platform::time {
 
-Scheduler*& currentScheduler() {
+Scheduler*& detail::currentSchedulerSlot() {
     static Scheduler* scheduler = nullptr;
     return scheduler;
 }
@@ -49,7 +48,7 @@ void Scheduler::push(uint32_t slot, float time) {
     queue_.push(Due{time, order_++, slot, slots_[slot].generation});
 }
 
-static void reportFailure(scene::Component* owner, std::exception_ptr error) {
+static void reportFailure(TimerOwner* owner, std::exception_ptr error) {
     std::string what = "unknown error";
     try {
         std::rethrow_exception(error);
@@ -57,7 +56,7 @@ static void reportFailure(scene::Component* owner, std::exception_ptr error) {
         what = e.what();
     } catch (...) {
     }
-    std::string where = owner ? owner->object().path() : "?";
+    std::string where = owner ? owner->ownerPath() : "?";
     log::error("routine on " + where + " failed: " + what);
 }
 
@@ -77,7 +76,7 @@ void Scheduler::step(uint32_t slot) {
     }
 }
 
-void Scheduler::start(scene::Component& owner, Routine routine) {
+void Scheduler::start(TimerOwner& owner, Routine routine) {
     if (!routine.valid()) return;
     uint32_t slot = allocate();
     slots_[slot].owner = &owner;
@@ -86,7 +85,7 @@ void Scheduler::start(scene::Component& owner, Routine routine) {
     step(slot);
 }
 
-void Scheduler::repeat(scene::Component& owner, std::string_view op, float first, float period) {
+void Scheduler::repeat(TimerOwner& owner, std::string_view op, float first, float period) {
     uint32_t slot = allocate();
     Entry& e = slots_[slot];
     e.owner = &owner;
@@ -98,11 +97,11 @@ void Scheduler::repeat(scene::Component& owner, std::string_view op, float first
 
 void Scheduler::fire(uint32_t slot, float dueTime) {
     Entry& e = slots_[slot];
-    scene::Component* owner = e.owner;
+    TimerOwner* owner = e.owner;
     std::string op = e.op;
     uint32_t generation = e.generation;
     if (!owner->callOperation(op)) {
-        log::error("timer on " + owner->object().path() + ": no operation named " + op);
+        log::error("timer on " + owner->ownerPath() + ": no operation named " + op);
         release(slot);
         return;
     }
@@ -114,21 +113,21 @@ void Scheduler::fire(uint32_t slot, float dueTime) {
         release(slot);
 }
 
-void Scheduler::cancel(scene::Component& owner, std::string_view op) {
+void Scheduler::cancel(TimerOwner& owner, std::string_view op) {
     for (uint32_t i = 0; i < slots_.size(); ++i) {
         Entry& e = slots_[i];
         if (e.live && !e.routine && e.owner == &owner && e.op == op) release(i);
     }
 }
 
-void Scheduler::cancelAll(scene::Component& owner) {
+void Scheduler::cancelAll(TimerOwner& owner) {
     for (uint32_t i = 0; i < slots_.size(); ++i) {
         Entry& e = slots_[i];
         if (e.live && !e.routine && e.owner == &owner) release(i);
     }
 }
 
-void Scheduler::endOwner(scene::Component& owner) {
+void Scheduler::endOwner(TimerOwner& owner) {
     for (uint32_t i = 0; i < slots_.size(); ++i)
         if (slots_[i].live && slots_[i].owner == &owner) release(i);
 }

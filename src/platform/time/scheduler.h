@@ -12,10 +12,7 @@
 #include <vector>
 
 #include "platform/time/routine.h"
-
-namespace platform::scene {
-class Component;
-}
+#include "platform/time/timer_owner.h"
 
 namespace platform::time {
 
@@ -27,13 +24,13 @@ public:
     Scheduler& operator=(const Scheduler&) = delete;
 
     // Runs the first step now; queues the routine if it waits.
-    void start(scene::Component& owner, Routine routine);
+    void start(TimerOwner& owner, Routine routine);
     // Calls owner's operation `op` at now + first, then every `period` (period <= 0: once).
-    void repeat(scene::Component& owner, std::string_view op, float first, float period);
-    void cancel(scene::Component& owner, std::string_view op);
-    void cancelAll(scene::Component& owner);
+    void repeat(TimerOwner& owner, std::string_view op, float first, float period);
+    void cancel(TimerOwner& owner, std::string_view op);
+    void cancelAll(TimerOwner& owner);
     // Destroys every routine and timer of this owner (its object is being removed).
-    void endOwner(scene::Component& owner);
+    void endOwner(TimerOwner& owner);
     // Destroys everything (scene unload: kept objects' entries are ended by endOwner instead).
     void clear();
 
@@ -46,7 +43,7 @@ public:
 
 private:
     struct Entry {
-        scene::Component* owner = nullptr;
+        TimerOwner* owner = nullptr;
         Routine::Handle routine;  // empty for a timer
         std::string op;           // timer's operation
         float period = 0;
@@ -77,8 +74,5 @@ private:
     uint64_t pass_ = 0;
     size_t liveRoutines_ = 0, liveTimers_ = 0;
 };
-
-// The scheduler that Component::startRoutine and invokeRepeating use. Set by the engine.
-Scheduler*& currentScheduler();
 
 }  // namespace platform::time

@@ -1,6 +1,6 @@
 #include "platform/ui/button.h"
 
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 
 namespace platform::ui {
 

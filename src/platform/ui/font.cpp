@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 
 namespace platform::ui {
 

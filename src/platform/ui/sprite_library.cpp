@@ -8,9 +8,9 @@
 #include <functional>
 #include <optional>
 
-#include "platform/app/engine.h"
+#include "platform/core/services.h"
 #include "platform/core/data_document.h"
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 
 namespace platform::ui {
 namespace {
@@ -413,8 +413,7 @@ const SpriteImage* SpriteLibrary::get(std::string_view name) {
 }
 
 const SpriteImage* loadSprite(std::string_view name) {
-    auto* engine = app::Engine::current();
-    std::string content = engine ? engine->contentDir() : std::string("content");
+    std::string content = core::contentDir();
     std::string folder = (std::filesystem::path(content) / "sprites").string();
     auto& library = librariesByFolder()[folder];
     if (!library) library = std::make_unique<SpriteLibrary>(folder);

@@ -1,9 +1,8 @@
 #include "platform/ui/ui_module.h"
 
-#include "platform/app/engine.h"
 #include "platform/render/draw2d.h"
 #include "platform/scene/scene.h"
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 #include "platform/ui/font.h"
 #include "platform/ui/ui_renderer.h"
 
@@ -26,9 +25,9 @@ UiModule::~UiModule() = default;
 
 void UiModule::draw() {
     render::OverlayFrame frame = render::overlayFrame();
-    app::Engine* engine = app::Engine::current();
-    if (!ready_ || !frame || !engine || !engine->scene()) return;
-    renderer_->draw(*engine->scene(), frame.width, frame.height);
+    scene::Scene* current = scene::currentScene();
+    if (!ready_ || !frame || !current) return;
+    renderer_->draw(*current, frame.width, frame.height);
 }
 
 }  // namespace platform::ui

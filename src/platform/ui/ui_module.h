@@ -6,13 +6,13 @@
 #include <memory>
 #include <string>
 
-#include "platform/app/module.h"
+#include "platform/core/module.h"
 
 namespace platform::ui {
 
 class UiRenderer;
 
-class UiModule : public app::Module {
+class UiModule : public core::Module {
 public:
     // Builds its renderer now when a window is open.
     UiModule();

@@ -49,7 +49,7 @@ protected:
         writeFile(content.file("clips/lift.json"), R"({"length": 1, "tracks": [
             {"node": "Arm/Hand", "position": [[0, 0, 0, 0], [1, 0, 1, 0]]},
             {"node": "Arm", "position": [[0, 0, 0, 0], [1, 0, 3, 0]]}]})");
-        engine = std::make_unique<app::Engine>(nullptr, nullptr, content.path().string());
+        engine = std::make_unique<app::Engine>(nullptr, content.path().string());
         engine->addModule(std::make_unique<AnimModule>());
         auto s = std::make_unique<scene::Scene>("animtest", 0);
         rig = s->createObject("Rig");

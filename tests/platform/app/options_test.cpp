@@ -15,7 +15,8 @@ using platform::app::parseOptions;
 
 TEST(Options, ParsesTheContract) {
     auto o = parseOptions({"--headless", "--frames", "200", "--dt", "0.02", "--prefs", "/tmp/p.db",
-                           "--level", "12", "--dump-state", "-", "--seed", "7"});
+                           "--level", "12", "--dump-state", "-", "--seed", "7"},
+                          /*levelCount=*/20);
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(*o.frames, 200);
     EXPECT_FLOAT_EQ(*o.dt, 0.02f);
@@ -23,6 +24,11 @@ TEST(Options, ParsesTheContract) {
     EXPECT_EQ(*o.level, 12);
     EXPECT_EQ(o.dumpState, "-");
     EXPECT_EQ(*o.seed, 7u);
+}
+
+TEST(Options, LevelRangeIsTheGamesLevelCount) {
+    EXPECT_EQ(*parseOptions({"--level", "5"}, 5).level, 5);
+    EXPECT_THROW(parseOptions({"--level", "6"}, 5), OptionsError);
 }
 
 TEST(Options, RejectsBadOnesWithTheirName) {
@@ -36,12 +42,13 @@ TEST(Options, RejectsBadOnesWithTheirName) {
         {{"--frames", "ten"}, "--frames: expected a whole number"},
         {{"--frames", "-3"}, "--frames: expected"},
         {{"--level", "21"}, "--level: expected a level from 1 to 20"},
+        {{"--level", "0"}, "--level: expected a level from 1 to 20"},
         {{"--dt", "0"}, "--dt: expected seconds"},
         {{"--level", "3", "--scene", "Training"}, "give at most one"},
     };
     for (const Case& c : cases) {
         try {
-            parseOptions(c.args);
+            parseOptions(c.args, /*levelCount=*/20);
             ADD_FAILURE() << "accepted " << c.args[0];
         } catch (const OptionsError& e) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();

@@ -17,9 +17,35 @@ using platform::testing::writeFile;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
+// Bindings a game might give; the engine itself binds nothing.
+const core::Bindings kGameBindings = {{"mouse_left", "Panel/Shoot"}, {"R", "Panel/Reload"},
+                                      {"Escape", "Panel/Pause"}};
+
+core::EngineSettings defaults(core::Bindings bindings = {}) {
+    core::EngineSettings settings;
+    settings.input.bindings = std::move(bindings);
+    return settings;
+}
+
+// Reads a file into engine settings that start from `start`.
+core::EngineSettings loadSettings(const std::string& path, bool explicitPath,
+                                  core::EngineSettings start = {}) {
+    core::SettingsTable table;
+    core::addEngineSettings(table, start);
+    readSettings(table, path, explicitPath);
+    return start;
+}
+
+std::string describeSettings(core::EngineSettings settings = {}) {
+    core::SettingsTable table;
+    core::addEngineSettings(table, settings);
+    return app::describeSettings(table);
+}
+
 TEST(SettingsLoad, AbsentDefaultFileGivesDefaults) {
     TempFolder folder;
-    EXPECT_EQ(loadSettings(folder.file("settings.toml"), false), Settings{});
+    EXPECT_EQ(loadSettings(folder.file("settings.toml"), false, defaults(kGameBindings)),
+              defaults(kGameBindings));
 }
 
 TEST(SettingsLoad, FileOverridesOnlyTheKeysItNames) {
@@ -32,33 +58,32 @@ master_volume = 0   # an integer is fine for a real number
 [input]
 invert_look = true
 [input.bindings]
-R = "HUD/Melee"
-G = "HUD/Grenade"
-[game_services]
-achievement_koban_saved = "CgkI_velmor_ach_koban_v2"
+R = "Panel/Melee"
+G = "Panel/Grenade"
 )");
-    Settings expected;
+    core::EngineSettings expected = defaults();
     expected.window.width = 1920;
     expected.audio.masterVolume = 0.0;
     expected.input.invertLook = true;
-    expected.input.bindings = {{"mouse_left", "HUD/Fire"}, {"mouse_right", "HUD/Zoom"},
-                               {"R", "HUD/Melee"},         {"C", "HUD/Crouch"},
-                               {"Space", "HUD/Jump"},      {"Escape", "HUD/Pause"},
-                               {"G", "HUD/Grenade"}};
-    expected.gameServices.achievementKobanSaved = "CgkI_velmor_ach_koban_v2";
-    EXPECT_EQ(loadSettings(path, true), expected);
+    expected.input.bindings = {{"mouse_left", "Panel/Shoot"}, {"R", "Panel/Melee"},
+                               {"Escape", "Panel/Pause"},     {"G", "Panel/Grenade"}};
+    EXPECT_EQ(loadSettings(path, true, defaults(kGameBindings)), expected);
 }
 
 // The listing is meant to be pasted into a settings file; it must read back as the defaults.
 TEST(SettingsLoad, DescriptionReadsBackAsTheDefaults) {
     TempFolder folder;
     const std::string path = folder.file("settings.toml");
-    const std::string description = describeSettings();
+    const std::string description = describeSettings(defaults(kGameBindings));
     writeFile(path, description);
-    EXPECT_EQ(loadSettings(path, true), Settings{});
+    EXPECT_EQ(loadSettings(path, true, defaults(kGameBindings)), defaults(kGameBindings));
+    // Bindings the listing names are read too (a table's keys come back sorted).
+    EXPECT_THAT(loadSettings(path, true).input.bindings,
+                ::testing::UnorderedElementsAreArray(kGameBindings));
     EXPECT_THAT(description, HasSubstr("\nwindow.height = 720  # "));
     EXPECT_THAT(description, HasSubstr("\naudio.master_volume = 1.0  # "));
-    EXPECT_THAT(description, HasSubstr("\nads.menu_banner_unit = \"ca-app-pub-"));
+    EXPECT_THAT(description,
+                HasSubstr("\ninput.bindings = { mouse_left = \"Panel/Shoot\", R = \"Panel/Reload\""));
 }
 
 TEST(SettingsPath, FollowsXdgConfigHomeWhenAbsolute) {
@@ -113,15 +138,13 @@ INSTANTIATE_TEST_SUITE_P(
                 "1:17: window.height: expected an integer, found a floating-point number"},
         BadFile{"IntegerForBoolean", "[window]\nvsync = 1\n",
                 "2:9: window.vsync: expected a boolean, found an integer"},
-        BadFile{"ArrayForString", "[store]\nhost = [\"a\"]\n",
-                "2:8: store.host: expected a string, found an array"},
-        BadFile{"ValueForTable", "ads = 3\n", "1:7: ads: expected a table, found an integer"},
+        BadFile{"ValueForTable", "audio = 3\n", "1:9: audio: expected a table, found an integer"},
         BadFile{"BindingNotAString", "[input.bindings]\nR = 5\n",
                 "2:5: input.bindings.R: expected a string, found an integer"},
         BadFile{"BindingsNotATable", "input.bindings = \"R\"\n",
                 "1:18: input.bindings: expected a table, found a string"},
-        BadFile{"UnknownKey", "[ads]\nload_delay = 1\ncolour = \"red\"\n",
-                "3:1: unknown setting ads.colour"},
+        BadFile{"UnknownKey", "[audio]\nmaster_volume = 1\ncolour = \"red\"\n",
+                "3:1: unknown setting audio.colour"},
         BadFile{"UnknownNestedTable", "[window.extra]\nx = 1\n",
                 "1:9: unknown setting window.extra"},
         BadFile{"UnknownTable", "\n[video]\nwidth = 3\n", "2:2: unknown settings table video"},
@@ -135,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "2:17: audio.master_volume: nan is out of range, expected 0..1"},
         BadFile{"MissingBracket", "[window\nwidth = 3\n", "1:"},
         BadFile{"DuplicateKey", "[window]\nwidth = 3\nwidth = 4\n", "3:"},
-        BadFile{"UnclosedString", "[store]\nhost = \"play\n", "2:"}),
+        BadFile{"UnclosedString", "[input.bindings]\nR = \"Panel\n", "2:"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SettingsLoadFailures, ExplicitMissingFileIsAnError) {

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "platform/app/engine.h"
-#include "platform/app/settings.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/clip_library.h"
@@ -22,20 +21,14 @@ namespace {
 using testing::LogCapture;
 using testing::TempFolder;
 
-std::shared_ptr<const app::Settings> settingsWithMasterVolume(double volume) {
-    auto s = std::make_shared<app::Settings>();
-    s->audio.masterVolume = volume;
-    return s;
-}
-
 // An engine with the recording backend and an empty scene.
 class AudioWorld : public ::testing::Test {
 protected:
     explicit AudioWorld(std::string contentDir = VELMOR_SOURCE_CONTENT_DIR,
-                        std::shared_ptr<const app::Settings> settings = nullptr)
-        : engine_(std::move(settings), nullptr, std::move(contentDir)) {
+                        float masterVolumeSetting = 1)
+        : engine_(nullptr, std::move(contentDir)) {
         registerAudioComponents();
-        engine_.addModule(std::make_unique<AudioModule>(Backend::recording));
+        engine_.addModule(std::make_unique<AudioModule>(Backend::recording, masterVolumeSetting));
         engine_.setScene(std::make_unique<scene::Scene>("audio test", 0));
     }
     AudioModule& audio() { return *engine_.module<AudioModule>(); }
@@ -171,7 +164,7 @@ TEST_F(AudioWorld, ListenerFollowsTheMainCamera) {
 
 class AudioWorldWithSettings : public AudioWorld {
 protected:
-    AudioWorldWithSettings() : AudioWorld(VELMOR_SOURCE_CONTENT_DIR, settingsWithMasterVolume(0.25)) {}
+    AudioWorldWithSettings() : AudioWorld(VELMOR_SOURCE_CONTENT_DIR, 0.25f) {}
 };
 
 TEST_F(AudioWorldWithSettings, MasterVolumeStartsFromSettingsAndStaysInRange) {
@@ -209,7 +202,7 @@ TEST_F(AudioWorldWithBrokenContent, MalformedRecipeIsLoggedWithFileAndPath) {
 }
 
 TEST(AudioModuleDevice, WithoutASoundDeviceTheGameGoesOnSilent) {
-    app::Engine engine(nullptr, nullptr, VELMOR_SOURCE_CONTENT_DIR);
+    app::Engine engine(nullptr, VELMOR_SOURCE_CONTENT_DIR);
     engine.setScene(std::make_unique<scene::Scene>("audio test", 0));
     TempFolder folder;
     std::unique_ptr<AudioModule> module;

@@ -185,7 +185,7 @@ const Loader kLoaders[] = {
      }},
     {"BuildList", "build.json", "build list", false,
      [](const std::string& content) {
-         return messageOf<scene::LoadError>([&] { app::Engine(nullptr, nullptr, content); });
+         return messageOf<scene::LoadError>([&] { app::Engine(nullptr, content); });
      }},
     {"SoundRecipe", "sounds/x.json", "sound recipe", true,
      [](const std::string& content) {

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "harness/engine_fixture.h"
-#include "platform/app/settings.h"
 #include "platform/input/pointer_input.h"
 #include "platform/input/pointer_target.h"
 #include "platform/ui/event_system.h"
@@ -163,17 +162,6 @@ TEST(BindingsTarget, ForgottenPressesAreNotReleasedLater) {
     bindings.changed("Space", false);
     bindings.releaseAll();
     EXPECT_EQ(spy.calls, (std::vector<std::string>{"press HUD/Jump 1000"}));
-}
-
-TEST(BindingsDefaults, SettingsDefaultsBindTheHudControls) {
-    app::Settings settings;
-    input::Bindings bindings(ui::EventSystem::pointerTarget(), settings.input.bindings);
-    EXPECT_EQ(bindings.pathFor("mouse_left"), "HUD/Fire");
-    EXPECT_EQ(bindings.pathFor("mouse_right"), "HUD/Zoom");
-    EXPECT_EQ(bindings.pathFor("R"), "HUD/Reload");
-    EXPECT_EQ(bindings.pathFor("C"), "HUD/Crouch");
-    EXPECT_EQ(bindings.pathFor("Space"), "HUD/Jump");
-    EXPECT_EQ(bindings.pathFor("Escape"), "HUD/Pause");
 }
 
 }  // namespace

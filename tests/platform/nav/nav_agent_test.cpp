@@ -157,7 +157,7 @@ TEST(NavModuleAddedLate, TakesTheAgentsOfTheRunningScene) {
     testing::TempFolder cache;
     setCacheDir(cache.path().string());
     {
-        app::Engine engine(nullptr, nullptr, content.path().string());
+        app::Engine engine(nullptr, content.path().string());
         auto s = std::make_unique<scene::Scene>("late", 0);
         NavTestWorld::addGround(*s, 20);
         NavAgent* agent = NavTestWorld::addAgent(*s, {-5, 0, 0});

@@ -16,7 +16,7 @@
 #include "platform/physics/box_collider.h"
 #include "platform/scene/object.h"
 #include "platform/scene/scene.h"
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 #include "platform/store/temp_folder.h"
 
 namespace platform::testing {
@@ -59,7 +59,7 @@ public:
         writeFile(content_.file("build.json"), R"({"scenes": []})");
         nav::setCacheDir(cache_.file("nav"));
         nav::registerNavComponents();
-        engine_ = std::make_unique<app::Engine>(nullptr, nullptr, content_.path().string());
+        engine_ = std::make_unique<app::Engine>(nullptr, content_.path().string());
         auto module = std::make_unique<nav::NavModule>();
         nav_ = module.get();
         engine_->addModule(std::move(module));

@@ -29,7 +29,7 @@ public:
             content = temp_.path().string();
         }
         physics::registerPhysicsComponents();
-        engine_ = std::make_unique<app::Engine>(nullptr, nullptr, content);
+        engine_ = std::make_unique<app::Engine>(nullptr, content);
         auto module = std::make_unique<physics::PhysicsModule>();
         module_ = module.get();
         engine_->addModule(std::move(module));

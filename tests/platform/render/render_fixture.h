@@ -13,7 +13,7 @@
 
 #include "harness/temp_dir.h"
 #include "platform/app/engine.h"
-#include "platform/app/settings.h"
+#include "platform/core/settings.h"
 #include "platform/gui/gui_module.h"
 #include "platform/input/input_module.h"
 #include "platform/render/camera.h"
@@ -22,7 +22,7 @@
 #include "platform/render/screen.h"
 #include "platform/render/window.h"
 #include "platform/scene/scene.h"
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/ui_module.h"
 
@@ -38,7 +38,7 @@ public:
         // threads; a single-threaded driver draws the same pictures.
         setenv("LP_NUM_THREADS", "0", 0);
 #endif
-        platform::app::Settings settings;
+        platform::core::EngineSettings settings;
         settings.window.width = width;
         settings.window.height = height;
         settings.window.vsync = false;
@@ -61,16 +61,19 @@ class RenderFixture : public ::testing::Test {
 protected:
     // Derived fixtures may change the window size in their constructor.
     int windowWidth = 320, windowHeight = 240;
+    // The input settings the windowed modules are built with (bindings a game would give).
+    platform::core::EngineSettings::Input input{.bindings = {{"Space", "HUD/Jump"}}};
 
     void SetUp() override {
         platform::log::setThreshold(platform::log::Level::warning);
         window_ = std::make_unique<ScopedWindow>(windowWidth, windowHeight);
         if (!window_->error().empty()) GTEST_SKIP() << "no GL context here: " << window_->error();
         std::ofstream(content_.file("build.json")) << R"({"scenes": []})";
-        engine_ = std::make_unique<platform::app::Engine>(nullptr, nullptr, content_.path().string());
+        engine_ = std::make_unique<platform::app::Engine>(nullptr, content_.path().string());
         engine_->setScene(std::make_unique<platform::scene::Scene>("test", 0));
         // Windowed runs always read the window's events; so do these tests.
-        engine_->addModule(std::make_unique<platform::input::InputModule>(platform::ui::EventSystem::pointerTarget()));
+        engine_->addModule(std::make_unique<platform::input::InputModule>(
+            platform::ui::EventSystem::pointerTarget(), input));
         auto module = std::make_unique<platform::render::RenderModule>();
         module_ = module.get();
         ASSERT_TRUE(module_->ready()) << module_->error();

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 #include "platform/store/temp_folder.h"
 
 namespace platform::testing {

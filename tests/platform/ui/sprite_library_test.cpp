@@ -165,7 +165,7 @@ protected:
         testing::writeFile(content_.file("sprites/dot.json"),
                            R"({"size": [8, 8], "shapes": [{"type": "circle", "center": [4, 4], "radius": 3, "fill": "#ffffff"}]})");
         testing::writeFile(content_.file("sprites/broken.json"), R"({"size": [8, 8], "shapes": [{}]})");
-        engine_ = std::make_unique<app::Engine>(nullptr, nullptr, content_.path().string());
+        engine_ = std::make_unique<app::Engine>(nullptr, content_.path().string());
     }
     TempFolder content_;
     std::unique_ptr<app::Engine> engine_;

@@ -11,7 +11,7 @@
 #include "platform/physics/world.h"
 #include "platform/scene/object.h"
 #include "platform/scene/scene.h"
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 #include "platform/time/clock.h"
 
 namespace platform::physics::detail {

@@ -1,11 +1,11 @@
-#include "platform/services/user_folders.h"
+#include "platform/core/user_folders.h"
 
 #include <pwd.h>
 #include <unistd.h>
 
 #include <cstdlib>
 
-namespace platform::services {
+namespace platform::core {
 namespace {
 
 std::string homeFolder() {
@@ -25,4 +25,4 @@ std::string xdgFolder(const char* variable, const char* underHome) {
 std::string userConfigFolder() { return xdgFolder("XDG_CONFIG_HOME", "/.config"); }
 std::string userDataFolder() { return xdgFolder("XDG_DATA_HOME", "/.local/share"); }
 
-}  // namespace platform::services
+}  // namespace platform::core

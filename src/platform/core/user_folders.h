@@ -6,9 +6,9 @@
 
 #include <string>
 
-namespace platform::services {
+namespace platform::core {
 
 std::string userConfigFolder();
 std::string userDataFolder();
 
-}  // namespace platform::services
+}  // namespace platform::core

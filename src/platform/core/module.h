@@ -12,14 +12,14 @@
 //
 // Scene changes: sceneLoaded after a scene's objects are built and their fields set, before
 // any created hook; sceneStarted after the created hooks; sceneSetUp in the scene's first frame,
-// once its start hooks have run (a level's set-up has switched its objects by then);
+// once its start hooks have run (the game's set-up has switched its objects by then);
 // sceneUnloading before the objects go.
 
 namespace platform::scene {
 class Scene;
 }
 
-namespace platform::app {
+namespace platform::core {
 
 class Module {
 public:
@@ -40,4 +40,4 @@ public:
     virtual void endFrame() {}
 };
 
-}  // namespace platform::app
+}  // namespace platform::core

@@ -1,0 +1,59 @@
+#include "platform/core/settings.h"
+
+#include <algorithm>
+
+namespace platform::core {
+
+void SettingsTable::add(std::string key, int& value, std::string comment, std::optional<Range> range) {
+    entries_.push_back({std::move(key), &value, std::move(comment), range});
+}
+
+void SettingsTable::add(std::string key, double& value, std::string comment,
+                        std::optional<Range> range) {
+    entries_.push_back({std::move(key), &value, std::move(comment), range});
+}
+
+void SettingsTable::add(std::string key, bool& value, std::string comment) {
+    entries_.push_back({std::move(key), &value, std::move(comment), std::nullopt});
+}
+
+void SettingsTable::add(std::string key, std::string& value, std::string comment) {
+    entries_.push_back({std::move(key), &value, std::move(comment), std::nullopt});
+}
+
+void SettingsTable::add(std::string key, Bindings& value, std::string comment) {
+    entries_.push_back({std::move(key), &value, std::move(comment), std::nullopt});
+}
+
+const SettingsTable::Entry* SettingsTable::find(std::string_view key) const {
+    for (const Entry& entry : entries_)
+        if (entry.key == key) return &entry;
+    return nullptr;
+}
+
+bool SettingsTable::hasTable(std::string_view name) const {
+    return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) {
+        return e.key.size() > name.size() && e.key.compare(0, name.size(), name) == 0 &&
+               e.key[name.size()] == '.';
+    });
+}
+
+void addEngineSettings(SettingsTable& table, EngineSettings& s) {
+    constexpr SettingsTable::Range kFraction{0.0, 1.0};
+    constexpr SettingsTable::Range kWindowSide{1, 16384};
+    table.add("window.width", s.window.width, "window width in pixels", kWindowSide);
+    table.add("window.height", s.window.height, "window height in pixels", kWindowSide);
+    table.add("window.fullscreen", s.window.fullscreen, "start in fullscreen");
+    table.add("window.vsync", s.window.vsync, "wait for the display's refresh");
+    table.add("audio.master_volume", s.audio.masterVolume, "volume of all sound", kFraction);
+    table.add("input.look_sensitivity", s.input.lookSensitivity, "degrees turned per mouse pixel",
+              SettingsTable::Range{0.001, 10});
+    table.add("input.invert_look", s.input.invertLook, "mouse and stick up look down");
+    table.add("input.gamepad_dead_zone", s.input.gamepadDeadZone,
+              "stick travel ignored around the centre", SettingsTable::Range{0, 0.9});
+    table.add("input.touch_controls", s.input.touchControls, "show the on-screen controls");
+    table.add("input.bindings", s.input.bindings,
+              "key or mouse button name -> control path; listed names replace the defaults one by one");
+}
+
+}  // namespace platform::core
