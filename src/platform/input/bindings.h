@@ -1,6 +1,6 @@
 #pragma once
 // Keys and buttons bound to UI controls (settings: input.bindings, name → control path such
-// as "mouse_left" → "HUD/Fire"). Pressing the key presses that control through the pointer
+// as "mouse_left" → "Panel/Button"). Pressing the key presses that control through the pointer
 // target (the UI's event system), as a finger on it would; releasing it releases (and so clicks) the control. Desktop
 // and touch play thus reach the game through the same controls.
 //

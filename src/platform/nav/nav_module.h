@@ -1,7 +1,7 @@
 #pragma once
 // The navigation service of the engine: the scene's navigation mesh and the crowd of NavAgents.
 //
-// In a scene's first frame, once its start hooks have run (sceneSetUp: a level's set-up has
+// In a scene's first frame, once its start hooks have run (sceneSetUp: the game's set-up has
 // switched its barricades and props on or off by then), the module gathers the scene's static
 // walkable geometry with its geometry collector, takes the bake settings from the scene's
 // NavSettings, and loads the matching mesh from the cache (nav_cache.h) or bakes it with Recast

@@ -3,7 +3,7 @@
 // included (a height below twice the radius makes a sphere). Under scale the radius takes the
 // larger of x and z, the height y.
 //
-// Changing `height` or `radius` of a capsule that belongs to a body (the player's, an enemy's)
+// Changing `height` or `radius` of a capsule that belongs to a body (a walking character's)
 // keeps the bottom of the capsule where it was: the world moves the body's object by the
 // difference at the next step. A standing character that crouches stays on the ground, and one
 // that stands up again does not sink into it. A `center` changed together with the size is

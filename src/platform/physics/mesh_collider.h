@@ -1,5 +1,5 @@
 #pragma once
-// A static triangle-mesh collider for level geometry. It takes no part on an object that
+// A static triangle-mesh collider for static world geometry. It takes no part on an object that
 // belongs to a body (Bullet cannot move concave meshes); use boxes, spheres or capsules there.
 //
 // The triangles come from code (setTriangles) or from the model named by `mesh`, through the

@@ -2,15 +2,15 @@
 // Registration of component types by name: the fields that scene data may set or the state dump
 // shows, and the operations that controls, timers and scripts may call.
 //
-//   class levels : public Component {
+//   class door : public Component {
 //   public:
-//       int numberofCity = 0;
-//       void OpenLevel();
-//       static void describe(TypeBuilder<levels>& t) {
-//           t.field("numberofCity", &levels::numberofCity).operation("OpenLevel", &levels::OpenLevel);
+//       float width = 1;
+//       void Open();
+//       static void describe(TypeBuilder<door>& t) {
+//           t.field("width", &door::width).operation("Open", &door::Open);
 //       }
 //   };
-//   TypeRegistry::instance().add<levels>("levels");
+//   TypeRegistry::instance().add<door>("door");
 //
 // Defaults stay the component's own: scene data only overrides what it names. Fields marked
 // internal are shown in the dump but scene data naming them is a load error.
@@ -55,7 +55,7 @@ enum class FieldKind {
 };
 
 // A call of a component operation by name, bound in scene data to a control's event.
-// Scene data: {"target": "HUD/Player", "call": "fire.Pause"}.
+// Scene data: {"target": "Panel/Door", "call": "door.Open"}.
 struct Binding {
     ObjectRef target;
     std::string component;  // registered type name

@@ -26,7 +26,7 @@ std::string storeDetailsUrl(std::string_view host, std::string_view package);
 // Percent-encodes everything but unreserved characters (RFC 3986).
 std::string percentEncode(std::string_view text);
 
-// Asks the allocator to give unused memory back (after a level is chosen).
+// Asks the allocator to give unused memory back (after a heavy scene change).
 void reclaimMemory();
 
 }  // namespace platform::services

@@ -1,12 +1,12 @@
 #pragma once
 // Timed routines as C++20 coroutines.
 //
-//   time::Routine mission::FinishLevel() {
+//   time::Routine door::SwingShut() {
 //       ...
 //       co_await time::seconds(0.2f);
 //       ...
 //   }
-//   owner.startRoutine(missionComponent->FinishLevel());
+//   owner.startRoutine(doorComponent->SwingShut());
 //
 // A routine does nothing until it is started on an owner component (Component::startRoutine).
 // Its first step then runs at once; each `co_await seconds(s)` resumes it once `s` seconds of

@@ -134,7 +134,7 @@ private:
     ContactTracker contacts_;
 
     std::vector<std::unique_ptr<ColliderState>> colliders_;
-    // The city's merged statics are many and almost never change: each step looks at a slice
+    // The scene's merged statics are many and almost never change: each step looks at a slice
     // of them (queries still see every moved one at once). Everything else is looked at always.
     static constexpr size_t kMergedSlices = 8;
     std::vector<ColliderState*> watched_;

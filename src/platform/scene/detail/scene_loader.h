@@ -7,12 +7,12 @@
 //                another prefab; never spawned)
 // OBJECT:       {"name": "Canvas", "tag": "Untagged", "layer": 0, "active": true,
 //                "position": [x, y, z], "rotation": [pitch, yaw, roll] (degrees), "scale": [x, y, z],
-//                "components": [{"type": "levels", "numberofCity": 1, ...}, ...],
+//                "components": [{"type": "door", "width": 1, ...}, ...],
 //                "children": [OBJECT, ...]}
-//            or  {"prefab": "player_rig", "name": ..., "tag": ..., "active": ..., "position": ...,
+//            or  {"prefab": "door_frame", "name": ..., "tag": ..., "active": ..., "position": ...,
 //                 "rotation": ..., "scale": ..., "children": [...],
-//                 "overrides": {"Head/Camera": {"active": false, "tag": ..., "position": ...,
-//                                               "components": {"fire": {"thisLevelPlay": 1}},
+//                 "overrides": {"Frame/Door": {"active": false, "tag": ..., "position": ...,
+//                                               "components": {"door": {"width": 2}},
 //                                               "children": [OBJECT, ...]}}}
 //                (override children come after the prefab's own; an instance of a prefab of
 //                 several roots takes only "overrides", each path starting with a root's name:
