@@ -38,9 +38,12 @@ public:
     // Collider pairs touching after the last step.
     size_t touchingPairCount() const;
 
+private:
+    // The engine side: the module steps the world, components register through WorldImpl.
+    friend class PhysicsModule;
+    friend class detail::WorldImpl;
     detail::WorldImpl& impl() { return *impl_; }
 
-private:
     std::unique_ptr<detail::WorldImpl> impl_;
 };
 
