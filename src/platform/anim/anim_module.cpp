@@ -5,6 +5,7 @@
 #include "platform/anim/animation.h"
 #include "platform/anim/clip_library.h"
 #include "platform/core/services.h"
+#include "platform/scene/detail/scene_passes.h"
 #include "platform/scene/scene.h"
 
 namespace platform::anim {
@@ -21,7 +22,7 @@ void AnimModule::sceneStarted(scene::Scene& scene) {
     std::vector<Animation*> found;
     for (auto& root : scene.roots()) root->getComponentsInChildren(found, false);
     for (Animation* a : found)
-        if (!a->module_ && a->isActiveAndEnabled() && a->createdDone()) attach(*a);
+        if (!a->module_ && a->isActiveAndEnabled() && scene::detail::ComponentState::created(*a)) attach(*a);
 }
 
 void AnimModule::afterRoutines(float seconds) {

@@ -13,6 +13,7 @@
 #include "platform/nav/nav_settings.h"
 #include "platform/nav/nav_surface.h"
 #include "platform/physics/box_collider.h"
+#include "platform/scene/detail/scene_passes.h"
 #include "platform/scene/scene.h"
 #include "platform/core/log.h"
 
@@ -131,7 +132,7 @@ void NavModule::sceneStarted(scene::Scene& scene) {
     std::vector<NavAgent*> agents;
     for (auto& root : scene.roots()) root->getComponentsInChildren(agents, false);
     for (NavAgent* a : agents)
-        if (!a->module_ && a->isActiveAndEnabled() && a->createdDone()) {
+        if (!a->module_ && a->isActiveAndEnabled() && scene::detail::ComponentState::created(*a)) {
             attached_.push_back(a);
             a->module_ = this;
         }

@@ -39,6 +39,9 @@ namespace platform::scene {
 
 class Object;
 struct TypeInfo;
+namespace detail {
+struct ComponentState;
+}
 
 class Component : public time::TimerOwner {
 public:
@@ -92,16 +95,11 @@ public:
     // ("size: expected non-negative values"). The loader reports it with the file and place.
     virtual std::string validate() const { return {}; }
 
-    // Engine bookkeeping; not for game code.
-    bool createdDone() const { return created_; }
-    bool startDone() const { return started_; }
-    // The per-pass hooks this component's type overrides (reflect.h HookBits).
-    uint32_t hookBits() const { return hookBits_; }
-
 private:
     friend class Object;
     friend class Scene;
     friend class TypeRegistry;
+    friend struct detail::ComponentState;  // the engine's modules read the lifecycle state there
     Object* object_ = nullptr;
     const TypeInfo* type_ = nullptr;
     bool enabled_ = true;
@@ -110,6 +108,7 @@ private:
     bool removedDone_ = false;
     // Whether the enabled hook ran last (so enable/disable hooks alternate strictly).
     bool enabledHookState_ = false;
+    // The per-pass hooks this component's type overrides (reflect.h HookBits).
     uint32_t hookBits_ = ~0u;
     size_t liveIndex_ = 0;  // place in the scene's live list
 };

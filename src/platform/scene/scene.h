@@ -84,8 +84,8 @@ template <class F> void Scene::forEachLive(uint32_t hooks, F&& f) {
     size_t n = live_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = live_[i];
-        if (!c || !(c->hookBits() & hooks)) continue;
-        if (!c->startDone() || c->object().removalPending()) continue;
+        if (!c || !(c->hookBits_ & hooks)) continue;
+        if (!c->started_ || c->object().removalPending()) continue;
         if (!c->isActiveAndEnabled()) continue;
         f(*c);
     }

@@ -6,6 +6,7 @@
 
 #include "harness/engine_fixture.h"
 #include "platform/scene/detail/scene_loader.h"
+#include "platform/scene/detail/scene_passes.h"
 #include "platform/scene/reflect.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/spawn.h"
@@ -216,7 +217,7 @@ TEST_F(SceneLoaderTest, SpawnedPrefabGetsCreatedHooksAndButtonsCallBoundOperatio
     engine().setScene(std::move(s));
     platform::scene::Object* crate = platform::scene::spawn(platform::scene::Prefab{"crate"}, {1, 2, 3});
     ASSERT_NE(crate, nullptr);
-    EXPECT_TRUE(crate->getComponent<Holder>()->createdDone());
+    EXPECT_TRUE(platform::scene::detail::ComponentState::created(*crate->getComponent<Holder>()));
     EXPECT_FLOAT_EQ(crate->position().z, 3);
     auto& a = *scene().find("A");
     EXPECT_TRUE(platform::ui::EventSystem::click(a, 1));

@@ -9,6 +9,7 @@
 #include "platform/physics/detail/collider_state.h"
 #include "platform/physics/detail/proxy.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/scene/detail/scene_passes.h"
 #include "platform/scene/object.h"
 
 namespace platform::physics::detail {
@@ -24,7 +25,8 @@ bool takesPart(const Collider* c) {
 }
 
 bool listens(const scene::Component& c) {
-    return c.createdDone() && c.startDone() && c.isActiveAndEnabled();
+    return scene::detail::ComponentState::created(c) && scene::detail::ComponentState::started(c) &&
+           c.isActiveAndEnabled();
 }
 
 // The objects whose components hear about `self`: its own and its body's.
