@@ -12,20 +12,11 @@
 #include "platform/time/detail/current.h"
 
 namespace platform::app {
-namespace {
+
 using Passes = scene::detail::ScenePasses;
-
-Engine*& currentEngine() {
-    static Engine* engine = nullptr;
-    return engine;
-}
-}  // namespace
-
-Engine* Engine::current() { return currentEngine(); }
 
 Engine::Engine(std::shared_ptr<store::PrefStore> prefs, std::string contentDir)
     : core::Services(std::move(contentDir)), prefs_(std::move(prefs)) {
-    currentEngine() = this;
     time::detail::currentClockSlot() = &clock_;
     time::detail::currentSchedulerSlot() = &scheduler_;
     store::detail::currentPrefStoreSlot() = prefs_.get();
@@ -37,7 +28,7 @@ Engine::Engine(std::shared_ptr<store::PrefStore> prefs, std::string contentDir)
 Engine::~Engine() {
     if (scene_) {
         for (auto& m : modules_) m->sceneUnloading(*scene_);
-        scene::detail::ScenePasses::unload(*scene_);
+        Passes::unload(*scene_);
         scene_.reset();
     }
     scene::detail::currentSceneSlot() = nullptr;
@@ -49,7 +40,6 @@ Engine::~Engine() {
         store::detail::currentPrefStoreSlot() = nullptr;
     if (time::detail::currentSchedulerSlot() == &scheduler_) time::detail::currentSchedulerSlot() = nullptr;
     if (time::detail::currentClockSlot() == &clock_) time::detail::currentClockSlot() = nullptr;
-    if (currentEngine() == this) currentEngine() = nullptr;
 }
 
 void Engine::addModule(std::unique_ptr<core::Module> module) {

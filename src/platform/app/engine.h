@@ -32,8 +32,6 @@ public:
     Engine(std::shared_ptr<store::PrefStore> prefs, std::string contentDir);
     ~Engine();
 
-    static Engine* current();
-
     void addModule(std::unique_ptr<core::Module> module);
 
     // Runs one frame of `seconds` of real time.

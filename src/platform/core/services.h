@@ -23,7 +23,6 @@ public:
             if (auto* t = dynamic_cast<M*>(m.get())) return t;
         return nullptr;
     }
-    const std::vector<std::unique_ptr<Module>>& modules() const { return modules_; }
     const std::string& contentDir() const { return contentDir_; }
 
 protected:
