@@ -11,7 +11,7 @@
 //   onDisable  when the object leaves the active hierarchy or the component is disabled.
 //   removed    once, when the object is removed or its scene unloads.
 //
-// Frame order (see app/engine.h): input and UI events; fixed steps of 0.02 s of scaled time
+// Frame order (see core/module.h): input and UI events; fixed steps of 0.02 s of scaled time
 // (physicsStep hooks, simulation, trigger and collision hooks); frame hooks; routines and
 // repeating timers that are due; navigation and animation; drawing (3D, UI, gui hooks);
 // deferred removals; a requested scene load. Within one pass, components are called in the
