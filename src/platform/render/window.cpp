@@ -158,6 +158,10 @@ std::string openWindow(const core::EngineSettings& settings) {
     log::info("window: " + std::to_string(window->pixelWidth()) + " x " + std::to_string(window->pixelHeight()) +
               " pixels, " + window->glVersion_ + ", " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     openedWindow() = std::move(window);
+    // A new window starts at its settings' size: a resolution asked for while no window was
+    // open (a headless run before it) is not meant for this one.
+    Resolution stale;
+    Screen::takePendingResolution(stale);
     return {};
 }
 
