@@ -39,7 +39,7 @@ public:
     Object* find(std::string_view path) const;
 
     // Whether the scene's created hooks have run (spawned objects then come alive at once).
-    bool loaded() const { return loaded_; }
+    bool loaded() const { return loaded_ && !holding_; }
     size_t liveComponentCount() const { return live_.size(); }
 
 private:
@@ -50,6 +50,9 @@ private:
     // Runs created and onEnable hooks of every active component, in scene order. Called once
     // the whole scene (or a spawned prefab) is built and its fields are set.
     void finishLoading();
+    // While a prefab is built into a running scene no hook runs, so that its created hooks see
+    // it whole (fields set, children there, placed); spawn activates it once built.
+    void holdActivation(bool hold) { holding_ = hold; }
     void activateSubtree(Object& root);
 
     // Engine passes.
@@ -73,6 +76,7 @@ private:
     std::string name_;
     int buildIndex_;
     bool loaded_ = false;
+    bool holding_ = false;
     std::vector<std::shared_ptr<Object>> roots_;
     std::vector<Component*> live_;  // created, in creation order; null once removed
     std::vector<Component*> pendingStart_;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "platform/scene/detail/scene_passes.h"
 #include "platform/scene/reflect.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_manager.h"
@@ -143,6 +144,11 @@ Object* SceneLoader::instantiate(const Prefab& prefab, Scene& scene, Vec3 positi
         if (holdsSeveralRoots(body)) body.fail("a prefab of several roots is placed by a file, not spawned");
         pending_.clear();
         validations_.clear();
+        struct Hold {
+            Scene& scene;
+            explicit Hold(Scene& s) : scene(s) { detail::ScenePasses::holdActivation(scene, true); }
+            ~Hold() { detail::ScenePasses::holdActivation(scene, false); }
+        } hold(scene);
         Object* root = buildPrefabRoot(body, scene, nullptr, 1);
         root->setLocalPosition(position);
         root->setLocalRotation(rotation);

@@ -3,9 +3,15 @@
 #include <exception>
 
 #include "platform/core/log.h"
+#include "platform/time/clock.h"
 #include "platform/time/detail/current.h"
 
 namespace platform::time {
+
+namespace {
+// Timers may come due in the frame that scheduled them.
+constexpr long kAnyFrame = -1;
+}  // namespace
 
 Scheduler*& detail::currentSchedulerSlot() {
     static Scheduler* scheduler = nullptr;
@@ -45,7 +51,8 @@ void Scheduler::release(uint32_t slot) {
 }
 
 void Scheduler::push(uint32_t slot, float time) {
-    queue_.push(Due{time, order_++, slot, slots_[slot].generation});
+    long frame = slots_[slot].routine ? frameCount() : kAnyFrame;
+    queue_.push(Due{time, order_++, slot, slots_[slot].generation, frame});
 }
 
 static void reportFailure(TimerOwner* owner, std::exception_ptr error) {
@@ -140,10 +147,13 @@ void Scheduler::clear() {
 void Scheduler::run(float time) {
     ++pass_;
     duePass_.clear();
+    long frame = frameCount();
     while (!queue_.empty() && queue_.top().time <= time) {
-        duePass_.push_back(queue_.top());
+        (queue_.top().frame == frame ? notYet_ : duePass_).push_back(queue_.top());
         queue_.pop();
     }
+    for (const Due& due : notYet_) queue_.push(due);
+    notYet_.clear();
     for (const Due& due : duePass_) {
         if (due.slot >= slots_.size()) continue;
         Entry& e = slots_[due.slot];

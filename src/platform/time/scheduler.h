@@ -55,6 +55,7 @@ private:
         uint64_t order;  // FIFO among equal times
         uint32_t slot;
         uint32_t generation;
+        long frame;  // a routine's wait made in this frame ends in a later one
         bool operator>(const Due& o) const {
             return time != o.time ? time > o.time : order > o.order;
         }
@@ -70,6 +71,7 @@ private:
     std::vector<uint32_t> freeSlots_;
     std::priority_queue<Due, std::vector<Due>, std::greater<Due>> queue_;
     std::vector<Due> duePass_;
+    std::vector<Due> notYet_;
     uint64_t order_ = 0;
     uint64_t pass_ = 0;
     size_t liveRoutines_ = 0, liveTimers_ = 0;

@@ -49,7 +49,8 @@ public:
     // The same from JSON text, reported under `label` (tests and tools).
     std::unique_ptr<Scene> loadSceneText(const std::string& text, const std::string& label,
                                          std::string name, int buildIndex);
-    // Builds a prefab instance as a root of `scene`; throws LoadError.
+    // Builds a prefab instance as a root of `scene`; throws LoadError. No hook of it runs
+    // while it is built: the caller activates it (spawn does).
     Object* instantiate(const Prefab& prefab, Scene& scene, Vec3 position, Quat rotation);
 
     const std::string& contentDir() const { return contentDir_; }

@@ -16,6 +16,7 @@ namespace platform::scene::detail {
 struct ScenePasses {
     static void finishLoading(Scene& s) { s.finishLoading(); }
     static void activateSubtree(Scene& s, Object& root) { s.activateSubtree(root); }
+    static void holdActivation(Scene& s, bool hold) { s.holdActivation(hold); }
     static void runPendingStarts(Scene& s) { s.runPendingStarts(); }
     template <class F> static void forEachLive(Scene& s, uint32_t hooks, F&& f) {
         s.forEachLive(hooks, std::forward<F>(f));
