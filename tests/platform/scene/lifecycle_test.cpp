@@ -17,7 +17,7 @@
 
 #include "harness/temp_dir.h"
 #include "platform/app/engine.h"
-#include "platform/app/module.h"
+#include "platform/core/module.h"
 #include "platform/physics/physics_module.h"
 #include "platform/scene/reflect.h"
 #include "platform/scene/scene.h"
@@ -105,7 +105,7 @@ struct LifecycleSpy : platform::scene::Component {
     }
 };
 
-struct SpyModule : platform::app::Module {
+struct SpyModule : platform::core::Module {
     const char* name() const override { return "spy"; }
     void sceneLoaded(platform::scene::Scene& s) override { note("M", "sceneLoaded " + s.name()); }
     void sceneStarted(platform::scene::Scene& s) override { note("M", "sceneStarted " + s.name()); }
@@ -179,7 +179,7 @@ TEST_P(Lifecycle, RecordsTheExpectedJournal) {
     writeContent(c);
     std::vector<std::string> seen;
     {
-        platform::app::Engine engine(nullptr, nullptr, content_.path().string());
+        platform::app::Engine engine(nullptr, content_.path().string());
         engine.addModule(std::make_unique<platform::physics::PhysicsModule>());
         engine.addModule(std::make_unique<SpyModule>());
         engine.scenes().loadNow(0);
