@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -20,6 +21,9 @@ int scriptPointerId(const std::string& path) {
 }
 
 std::vector<ScriptEvent> readInputScript(const std::string& file) {
+    // A folder opens as a stream that reads nothing, which would pass as an empty script.
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) throw ScriptError(file + ": is a folder, not an input script");
     std::ifstream in(file);
     if (!in) throw ScriptError(file + ": cannot read the input script");
     std::vector<ScriptEvent> out;

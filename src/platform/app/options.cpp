@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
 namespace platform::app {
 namespace {
@@ -55,6 +57,8 @@ Options parseOptions(const std::vector<std::string>& args, int levelCount) {
         auto value = [&]() -> const std::string& {
             if (i + 1 >= args.size() || (args[i + 1].rfind("--", 0) == 0 && args[i + 1].size() > 2))
                 throw OptionsError(a + ": expected a value");
+            // An empty path would otherwise read as "the default": --prefs "" wrote the real store.
+            if (args[i + 1].empty()) throw OptionsError(a + ": expected a value, got an empty one");
             return args[++i];
         };
         if (a == "--headless") o.headless = true;
@@ -87,7 +91,25 @@ Options parseOptions(const std::vector<std::string>& args, int levelCount) {
     }
     int starts = !o.sceneName.empty() + o.sceneIndex.has_value() + o.level.has_value();
     if (starts > 1) throw OptionsError("--scene, --scene-index and --level: give at most one");
+    // Found only at exit, this would fail a run that may already have saved progress.
+    if (o.headless && !o.screenshot.empty())
+        throw OptionsError("--screenshot: headless runs render nothing; drop --headless or --screenshot");
     return o;
+}
+
+void checkOutputFiles(const Options& o) {
+    namespace fs = std::filesystem;
+    auto refuseFolder = [](const char* option, const std::string& path) {
+        std::error_code ec;
+        if (path.empty() || path == "-") return;
+        if (fs::is_directory(path, ec))
+            throw OptionsError(std::string(option) + ": " + path + " is a folder, expected a file");
+        const fs::path parent = fs::path(path).parent_path();
+        if (!parent.empty() && !fs::is_directory(parent, ec))
+            throw OptionsError(std::string(option) + ": " + path + ": no folder " + parent.string());
+    };
+    refuseFolder("--dump-state", o.dumpState);
+    refuseFolder("--screenshot", o.screenshot);
 }
 
 }  // namespace platform::app

@@ -35,6 +35,9 @@ struct Options {
 // Throws OptionsError for an unknown option, a missing or malformed value, or conflicting ones.
 // `levelCount` is the highest level --level accepts.
 Options parseOptions(const std::vector<std::string>& args, int levelCount);
+// Throws OptionsError when --dump-state or --screenshot names a folder or a file in a folder
+// that does not exist: checked before the run, as the files are written only at its end.
+void checkOutputFiles(const Options& options);
 std::string usage(int levelCount);
 
 }  // namespace platform::app

@@ -53,6 +53,7 @@ int runProgram(const std::vector<std::string>& args, const std::string& programP
     Options options;
     try {
         options = parseOptions(args, hooks.levelCount);
+        checkOutputFiles(options);
     } catch (const OptionsError& e) {
         return failWith(e.what());
     }
@@ -80,6 +81,16 @@ int runProgram(const std::vector<std::string>& args, const std::string& programP
         return failWith(e.what());
     }
 
+    // Read before the store opens, so that a bad script leaves the store as it was.
+    std::vector<ScriptEvent> script;
+    if (!options.inputScript.empty()) {
+        try {
+            script = readInputScript(options.inputScript);
+        } catch (const ScriptError& e) {
+            return failWith(e.what());
+        }
+    }
+
     std::string contentDir = findContentDir(options, programPath);
     if (!fs::exists(fs::path(contentDir) / "build.json"))
         return failWith(contentDir + ": not a content folder (expected build.json in it)");
@@ -103,15 +114,6 @@ int runProgram(const std::vector<std::string>& args, const std::string& programP
     if (hooks.registerComponents) hooks.registerComponents();
     if (options.seed) random::seed(*options.seed);
     services::setUrlOpening(!options.headless);
-
-    std::vector<ScriptEvent> script;
-    if (!options.inputScript.empty()) {
-        try {
-            script = readInputScript(options.inputScript);
-        } catch (const ScriptError& e) {
-            return failWith(e.what());
-        }
-    }
 
     std::unique_ptr<Engine> engine;
     try {

@@ -45,6 +45,7 @@ TEST(Options, RejectsBadOnesWithTheirName) {
         {{"--level", "0"}, "--level: expected a level from 1 to 20"},
         {{"--dt", "0"}, "--dt: expected seconds"},
         {{"--level", "3", "--scene", "Training"}, "give at most one"},
+        {{"--headless", "--screenshot", "shot.png"}, "--screenshot: headless runs render nothing"},
     };
     for (const Case& c : cases) {
         try {
@@ -52,6 +53,48 @@ TEST(Options, RejectsBadOnesWithTheirName) {
             ADD_FAILURE() << "accepted " << c.args[0];
         } catch (const OptionsError& e) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+}
+
+// An empty value would read as "not given", and for a path as "the default one": --prefs ""
+// wrote the player's real store.
+TEST(Options, RefuseAnEmptyValueForEveryOptionThatTakesOne) {
+    for (const char* option : {"--frames", "--dt", "--prefs", "--settings", "--content", "--scene",
+                               "--scene-index", "--level", "--input", "--dump-state", "--screenshot", "--seed"}) {
+        try {
+            parseOptions({"--headless", option, "", "--frames", "1"}, /*levelCount=*/20);
+            ADD_FAILURE() << "accepted " << option << " \"\"";
+        } catch (const OptionsError& e) {
+            EXPECT_EQ(std::string(e.what()), std::string(option) + ": expected a value, got an empty one");
+        }
+    }
+}
+
+// The state dump and the screenshot are written when the run ends; a path that cannot take them
+// is refused before the run, which may already save progress.
+TEST(Options, RefuseOutputFilesThatCannotBeWritten) {
+    testing_support::TempDir dir;
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;  // "" when accepted
+    };
+    const Case cases[] = {
+        {{"--dump-state", dir.path().string()}, "--dump-state: " + dir.path().string() + " is a folder, expected a file"},
+        {{"--screenshot", dir.path().string()}, "--screenshot: " + dir.path().string() + " is a folder, expected a file"},
+        {{"--dump-state", dir.file("none/state.json")},
+         "--dump-state: " + dir.file("none/state.json") + ": no folder " + dir.file("none")},
+        {{"--dump-state", "-"}, ""},
+        {{"--dump-state", dir.file("state.json"), "--screenshot", dir.file("shot.png")}, ""},
+        {{"--dump-state", "state.json"}, ""},
+    };
+    for (const Case& c : cases) {
+        auto options = parseOptions(c.args, /*levelCount=*/20);
+        try {
+            platform::app::checkOutputFiles(options);
+            EXPECT_EQ(c.message, "") << "accepted " << c.args[1];
+        } catch (const OptionsError& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
         }
     }
 }
@@ -75,6 +118,16 @@ TEST(InputScript, ReadsEventsInTimeOrderAndNamesBadLines) {
     }
     std::ofstream(dir.file("verb.txt")) << "1.0 jump A\n";
     EXPECT_THROW(platform::app::readInputScript(dir.file("verb.txt")), platform::app::ScriptError);
+}
+
+TEST(InputScript, AFolderIsNoScript) {
+    testing_support::TempDir dir;
+    try {
+        platform::app::readInputScript(dir.path().string());
+        ADD_FAILURE() << "a folder read as an empty script";
+    } catch (const platform::app::ScriptError& e) {
+        EXPECT_EQ(std::string(e.what()), dir.path().string() + ": is a folder, not an input script");
+    }
 }
 
 }  // namespace
