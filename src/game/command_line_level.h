@@ -6,7 +6,6 @@ class SceneManager;
 }
 
 namespace game {
-// Builds the city scene first, so a broken scene file leaves the store untouched; then writes
-// the chosen city and level and makes the city current. Throws platform::scene::LoadError.
+// Starts the level's city at once (game/base/level_start.h); throws platform::scene::LoadError.
 void startLevelFromCommandLine(platform::scene::SceneManager& scenes, int level);
 }  // namespace game

@@ -1,5 +1,8 @@
 #include "game/flow/levels.h"
 
+#include <string>
+
+#include "game/base/level_start.h"
 #include "game/base/progress_keys.h"
 #include "platform/scene/object.h"
 #include "platform/scene/scene_manager.h"
@@ -25,9 +28,12 @@ void levels::start() {
 }
 
 void levels::OpenLevel() {
-    store::setInt(ProgressKeys::levelCity, numberofCity);
-    store::setInt(ProgressKeys::levelClick, numberOfLevel);
-    platform::scene::load(numberofCity);
+    auto* scenes = platform::scene::sceneManager();
+    if (!scenes) {
+        platform::log::warning("levels: no engine to open level " + std::to_string(numberOfLevel) + " in");
+        return;
+    }
+    startLevel(*scenes, numberofCity, numberOfLevel, CityLoad::atFrameEnd);
     platform::services::reclaimMemory();
 }
 

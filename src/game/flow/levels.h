@@ -17,8 +17,9 @@ public:
     // Writes the unlock flags of levels 1, 6, 11 and 16, then sets the Button on this object
     // interactable exactly when "level" + numberOfLevel reads 1.
     void start() override;
-    // Bound to the button: stores the chosen city and level, requests the city scene (loaded at
-    // the end of the frame) and asks for unused memory to be given back.
+    // Bound to the button: builds the city scene, then stores the chosen city and level; the
+    // city becomes current at the end of the frame, and unused memory is given back. A broken
+    // city scene throws platform::scene::LoadError before anything is stored.
     void OpenLevel();
 
     static void describe(platform::scene::TypeBuilder<levels>& t);

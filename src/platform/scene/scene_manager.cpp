@@ -54,17 +54,26 @@ const BuildEntry* SceneManager::entry(int buildIndex) const {
 }
 
 void SceneManager::request(std::string_view name) {
-    if (const BuildEntry* e = entry(name))
+    if (const BuildEntry* e = entry(name)) {
         pending_ = e->index;
-    else
+        pendingBuilt_.reset();
+    } else {
         log::error("no scene named \"" + std::string(name) + "\" in the build list");
+    }
 }
 
 void SceneManager::request(int buildIndex) {
-    if (entry(buildIndex))
+    if (entry(buildIndex)) {
         pending_ = buildIndex;
-    else
+        pendingBuilt_.reset();
+    } else {
         log::error("no scene with build index " + std::to_string(buildIndex));
+    }
+}
+
+void SceneManager::request(std::unique_ptr<Scene> built) {
+    pending_.reset();
+    pendingBuilt_ = std::move(built);
 }
 
 std::unique_ptr<Scene> SceneManager::build(const BuildEntry& e) const {
@@ -86,6 +95,10 @@ void SceneManager::loadNow(int buildIndex) {
 }
 
 void SceneManager::processRequest() {
+    if (pendingBuilt_) {
+        replaceWith(std::move(pendingBuilt_));
+        return;
+    }
     if (!pending_) return;
     int index = *pending_;
     pending_.reset();
@@ -98,6 +111,8 @@ SceneManager*& detail::currentSceneManagerSlot() {
 }
 
 static SceneManager* manager() { return detail::currentSceneManagerSlot(); }
+
+SceneManager* sceneManager() { return manager(); }
 
 void load(std::string_view name) {
     if (auto* m = manager()) m->request(name);

@@ -45,7 +45,10 @@ public:
     // An unknown name or index logs an error and keeps the current scene.
     void request(std::string_view name);
     void request(int buildIndex);
-    bool pending() const { return pending_.has_value(); }
+    // The same for a scene built beforehand (by build()), which replaces the current one at the
+    // end of this frame without reading its file again.
+    void request(std::unique_ptr<Scene> built);
+    bool pending() const { return pending_.has_value() || pendingBuilt_ != nullptr; }
 
     // Builds a scene from its file without making it current; throws LoadError.
     std::unique_ptr<Scene> build(const BuildEntry& entry) const;
@@ -62,11 +65,14 @@ private:
     std::string contentDir_;
     std::vector<BuildEntry> build_;
     std::optional<int> pending_;
+    std::unique_ptr<Scene> pendingBuilt_;
 };
 
 // Game-facing operations on the current engine's scene manager.
 void load(std::string_view name);
 void load(int buildIndex);
+// The current engine's scene manager; null while no engine runs.
+SceneManager* sceneManager();
 int activeBuildIndex();
 const std::string& activeName();
 

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 
 #include "harness/game_harness.h"
+#include "harness/temp_dir.h"
 #include "platform/scene/scene_manager.h"
 
 namespace {
@@ -68,6 +71,7 @@ TEST(LevelSelect, OpeningLevelTwelveStoresTheChoiceAndLoadsKobani) {
     game.click(buttonPath(12));
     EXPECT_EQ(game.prefs().getInt("levelCity"), 3);
     EXPECT_EQ(game.prefs().getInt("levelClick"), 12);
+    EXPECT_EQ(platform::scene::activeName(), "levelMenu") << "the city replaces the menu at the frame's end";
     game.step();
     EXPECT_EQ(platform::scene::activeBuildIndex(), 3);
     EXPECT_EQ(platform::scene::activeName(), "Kobanî");
@@ -84,6 +88,39 @@ TEST(LevelSelect, ALockedButtonStartsNothing) {
     game.step();
     EXPECT_EQ(platform::scene::activeName(), "levelMenu");
     EXPECT_EQ(game.prefs().getInt("levelClick"), 0);
+}
+
+// A level whose city cannot be built stops the run before its choice is stored: the store keeps
+// no "levelCity" or "levelClick" a later run would start from, and the level menu stays.
+TEST(LevelSelect, ACityThatCannotBeBuiltLeavesTheChoiceUnstored) {
+    testing_support::TempDir content;
+    std::filesystem::copy(VELMOR_SOURCE_CONTENT_DIR, content.path(), std::filesystem::copy_options::recursive);
+    std::ofstream(content.file("scenes/sere_kani.json")) << R"({"objects": [{"name": "A", "position": [0, 1]}]})";
+    struct Case {
+        const char* what;
+        int level;
+        int city;  // written over the button's own
+        std::string message;
+    };
+    const Case cases[] = {
+        {"broken city scene", 1, 1, "scenes/sere_kani.json: /objects/0/position: expected [x, y, z]"},
+        {"city missing from the build list", 6, 9, "build.json: /scenes: no city scene at build index 9"},
+    };
+    for (const Case& c : cases) {
+        GameHarness game(content.path().string());
+        game.load("levelMenu");
+        game.step();
+        game.component<game::levels>(buttonPath(c.level)).numberofCity = c.city;
+        try {
+            game.click(buttonPath(c.level));
+            ADD_FAILURE() << c.what << ": the click went through";
+        } catch (const platform::scene::LoadError& e) {
+            EXPECT_EQ(std::string(e.what()), c.message) << c.what;
+        }
+        EXPECT_EQ(game.prefs().getInt("levelCity"), 0) << c.what;
+        EXPECT_EQ(game.prefs().getInt("levelClick"), 0) << c.what;
+        EXPECT_EQ(platform::scene::activeName(), "levelMenu") << c.what;
+    }
 }
 
 }  // namespace
