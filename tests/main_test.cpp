@@ -164,6 +164,63 @@ TEST_F(Program, BadInputExitsTwoWithOneLineAndLeavesTheStoreAlone) {
     EXPECT_EQ(prefsOf(before), prefsOf(after));
 }
 
+// Options that cannot be used end the run before the store is opened: neither the file given
+// nor the player's own store in the XDG folder is created or changed.
+TEST_F(Program, UnusableOptionsExitTwoBeforeAnyStoreIsOpened) {
+    const std::string xdg = "env XDG_DATA_HOME=" + dir.file("data") + " XDG_CONFIG_HOME=" + dir.file("config") + " ";
+    const std::string run = "--headless --settings " + dir.file("none.toml") + " --frames 1 --level 3 ";
+    std::filesystem::create_directories(dir.file("folder"));
+    struct Case {
+        std::string args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"--prefs \"\"", "--prefs: expected a value, got an empty one"},
+        {"--prefs " + prefs() + " --content \"\"", "--content: expected a value, got an empty one"},
+        {"--prefs " + prefs() + " --input \"\"", "--input: expected a value, got an empty one"},
+        {"--prefs " + prefs() + " --input " + dir.file("folder"), dir.file("folder") + ": is a folder, not an input script"},
+        {"--prefs " + prefs() + " --dump-state " + dir.file("folder"), "--dump-state: " + dir.file("folder") + " is a folder"},
+    };
+    for (const Case& c : cases) {
+        RunResult r = velmor(run + c.args, err(), xdg);
+        EXPECT_EQ(r.status, 2) << c.args;
+        std::string e = slurp(err());
+        EXPECT_NE(e.find(c.message), std::string::npos) << c.args << ": " << e;
+        EXPECT_EQ(std::count(e.begin(), e.end(), '\n'), 1) << e;
+        EXPECT_FALSE(std::filesystem::exists(dir.file("data"))) << c.args << " made the XDG store";
+        EXPECT_FALSE(std::filesystem::exists(prefs())) << c.args << " opened the store";
+    }
+    // The same run without --prefs does use the XDG folder, so the checks above can see it.
+    ASSERT_EQ(velmor(run, err(), xdg).status, 0) << slurp(err());
+    EXPECT_TRUE(std::filesystem::exists(dir.file("data/velmor/prefs.db")));
+}
+
+// A click on a level whose city scene is broken ends the run with the file's one line, before
+// the choice of city and level is stored.
+TEST_F(Program, ALevelButtonWhoseCityIsBrokenExitsTwoAndStoresNothing) {
+    const std::string content = dir.file("content");
+    std::filesystem::copy(VELMOR_SOURCE_CONTENT_DIR, content, std::filesystem::copy_options::recursive);
+    std::ofstream(content + "/scenes/sere_kani.json") << "{ \"objects\": [ oops ] }";
+    std::ofstream(dir.file("click.input")) << "0.1 click Canvas/Level1\n";
+    const std::string menu = common() + " --content " + content + " --scene levelMenu";
+    auto storedPrefs = [&] {
+        RunResult r = velmor(common() + " --frames 0 --scene-index 0 --dump-state -", err());
+        return nlohmann::json::parse(r.out)["prefs"];
+    };
+    // The menu's own unlock flags, written before any click.
+    ASSERT_EQ(velmor(menu + " --frames 3", err()).status, 0) << slurp(err());
+    const auto before = storedPrefs();
+
+    RunResult r = velmor(menu + " --frames 30 --input " + dir.file("click.input"), err());
+    EXPECT_EQ(r.status, 2);
+    std::string e = slurp(err());
+    EXPECT_NE(e.find("scenes/sere_kani.json: /: parse error"), std::string::npos) << e;
+    EXPECT_EQ(std::count(e.begin(), e.end(), '\n'), 1) << e;
+    const auto after = storedPrefs();
+    EXPECT_EQ(before, after);
+    EXPECT_FALSE(after.contains("levelClick")) << after;
+}
+
 TEST_F(Program, WithoutHeadlessAndWithoutADisplayItSaysSoAndExitsTwo) {
     // No X display and the X11 video driver: as on a machine without a desktop.
     RunResult r = velmor("--prefs " + prefs() + " --frames 1", err(),
