@@ -129,7 +129,9 @@ void mergeBindings(const std::string& file, const Descriptor& setting, const tom
     for (auto&& [name, value] : *table) {
         const std::string key = std::string(setting.key) + "." + std::string(name.str());
         std::string control = readString(file, key, value);
-        auto same = [&](const auto& binding) { return binding.first == name.str(); };
+        // A plain copy: older clangs cannot capture a structured binding.
+        const std::string_view input = name.str();
+        auto same = [input](const auto& binding) { return binding.first == input; };
         auto existing = std::find_if(bindings.begin(), bindings.end(), same);
         if (existing != bindings.end()) {
             existing->second = std::move(control);
