@@ -99,7 +99,7 @@ Options parseOptions(const std::vector<std::string>& args, int levelCount) {
 
 void checkOutputFiles(const Options& o) {
     namespace fs = std::filesystem;
-    auto refuseFolder = [](const char* option, const std::string& path) {
+    auto refuseUnwritable = [](const char* option, const std::string& path) {
         std::error_code ec;
         if (path.empty() || path == "-") return;
         if (fs::is_directory(path, ec))
@@ -108,8 +108,8 @@ void checkOutputFiles(const Options& o) {
         if (!parent.empty() && !fs::is_directory(parent, ec))
             throw OptionsError(std::string(option) + ": " + path + ": no folder " + parent.string());
     };
-    refuseFolder("--dump-state", o.dumpState);
-    refuseFolder("--screenshot", o.screenshot);
+    refuseUnwritable("--dump-state", o.dumpState);
+    refuseUnwritable("--screenshot", o.screenshot);
 }
 
 }  // namespace platform::app

@@ -32,7 +32,8 @@ struct Options {
     bool help = false, version = false;
 };
 
-// Throws OptionsError for an unknown option, a missing or malformed value, or conflicting ones.
+// Throws OptionsError for an unknown option, a missing, empty or malformed value, or conflicting
+// ones.
 // `levelCount` is the highest level --level accepts.
 Options parseOptions(const std::vector<std::string>& args, int levelCount);
 // Throws OptionsError when --dump-state or --screenshot names a folder or a file in a folder
