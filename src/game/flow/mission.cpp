@@ -11,6 +11,7 @@
 #include "platform/scene/scene_manager.h"
 #include "platform/core/log.h"
 #include "platform/store/prefs.h"
+#include "platform/store/transaction.h"
 #include "platform/time/clock.h"
 #include "platform/ui/button.h"
 #include "platform/ui/graphic.h"
@@ -193,8 +194,10 @@ platform::time::Routine mission::FinishLevel() {
     platform::time::setScale(0);
 }
 
-// Accumulating keys are read, added to and written with nothing in between.
+// Accumulating keys are read, added to and written with nothing in between. One commit: a
+// level finished without the next one unlocked could never be unlocked again.
 void mission::recordWin() {
+    const store::Transaction win;
     const int levelNumber = store::getInt(ProgressKeys::levelClick);
     store::setInt(ProgressKeys::levelFinished(levelNumber), 1);
     setActive(replay, false, "replay", 0);

@@ -275,9 +275,28 @@ struct PrefStore::Connection {
     Statement eraseAll;
     Statement selectAll;
     bool reportedOddValue = false;
+    int transactionDepth = 0;
+    // The transaction in progress failed or was abandoned: what it wrote is rolled back and its
+    // later writes are dropped, so that none of it is stored.
+    bool transactionLost = false;
 
     void logFailure(const std::string& what) const {
         log::error("preference store " + path + ": " + what + ": " + sqlite3_errmsg(db.get()));
+    }
+
+    bool dropsWrites() const { return transactionDepth > 0 && transactionLost; }
+
+    void logDropped(const std::string& what) const {
+        log::error("preference store " + path + ": dropped " + what +
+                   ": an earlier write of its transaction failed");
+    }
+
+    void loseTransaction(const std::string& why) {
+        if (transactionDepth == 0 || transactionLost) return;
+        transactionLost = true;
+        if (!sqlite3_get_autocommit(db.get())) execute(db.get(), "ROLLBACK");
+        log::error("preference store " + path + ": " + why +
+                   "; none of the writes of its transaction are kept");
     }
 
     // Clamps what a hand-edited file may hold instead of trusting it.
@@ -334,19 +353,65 @@ int32_t PrefStore::getInt(std::string_view key) const {
 }
 
 void PrefStore::setInt(std::string_view key, int32_t value) {
+    if (connection_->dropsWrites()) {
+        connection_->logDropped("key " + shownKey(key) + " = " + std::to_string(value));
+        return;
+    }
+    if (!upsert(key, value)) {
+        connection_->logFailure("cannot save key " + shownKey(key) + " = " + std::to_string(value));
+        connection_->loseTransaction("a write failed");
+    }
+}
+
+bool PrefStore::upsert(std::string_view key, int32_t value) {
     sqlite3_stmt* statement = connection_->upsert.get();
     ResetOnExit reset(statement);
     bindKey(statement, key);
     sqlite3_bind_int64(statement, 2, value);
-    if (sqlite3_step(statement) != SQLITE_DONE) {
-        connection_->logFailure("cannot save key " + shownKey(key) + " = " + std::to_string(value));
-    }
+    return sqlite3_step(statement) == SQLITE_DONE;
 }
 
 void PrefStore::deleteAll() {
-    sqlite3_stmt* statement = connection_->eraseAll.get();
-    ResetOnExit reset(statement);
-    if (sqlite3_step(statement) != SQLITE_DONE) connection_->logFailure("cannot delete all keys");
+    if (connection_->dropsWrites()) {
+        connection_->logDropped("the deletion of every key");
+        return;
+    }
+    bool deleted;
+    {
+        sqlite3_stmt* statement = connection_->eraseAll.get();
+        ResetOnExit reset(statement);
+        deleted = sqlite3_step(statement) == SQLITE_DONE;
+    }
+    if (!deleted) {
+        connection_->logFailure("cannot delete all keys");
+        connection_->loseTransaction("a write failed");
+    }
+}
+
+// IMMEDIATE takes the write lock now, so a busy file fails here rather than halfway through.
+void PrefStore::beginTransaction() {
+    Connection& c = *connection_;
+    if (c.transactionDepth++ > 0) return;
+    c.transactionLost = false;
+    if (!execute(c.db.get(), "BEGIN IMMEDIATE")) {
+        c.logFailure("cannot start a transaction; its writes are dropped");
+        c.transactionLost = true;
+    }
+}
+
+void PrefStore::endTransaction(bool commit) {
+    Connection& c = *connection_;
+    if (c.transactionDepth == 0) return;
+    if (!commit) c.loseTransaction("a transaction was abandoned");
+    if (--c.transactionDepth > 0) return;
+    if (c.transactionLost) {
+        c.transactionLost = false;
+        return;
+    }
+    if (!execute(c.db.get(), "COMMIT")) {
+        c.logFailure("cannot commit a transaction; none of its writes are kept");
+        if (!sqlite3_get_autocommit(c.db.get())) execute(c.db.get(), "ROLLBACK");
+    }
 }
 
 std::vector<std::pair<std::string, int32_t>> PrefStore::all() const {

@@ -1,7 +1,8 @@
 #pragma once
 // The player's saved progress: a persistent map from text keys to 32-bit integers.
 // One store per save file; use it from one thread. Every write is committed before setInt
-// returns, so a crash of the game loses nothing that was written.
+// returns, so a crash of the game loses nothing that was written; writes that belong together
+// are made one commit with a Transaction (transaction.h).
 
 #include <cstdint>
 #include <memory>
@@ -44,12 +45,21 @@ public:
     // Every key with its value, sorted by key (byte order). Used by the state dump.
     std::vector<std::pair<std::string, int32_t>> all() const;
 
+    // The writes between these two calls are one commit: a crash in between keeps none of them.
+    // Reads in between see them. Calls nest; the outermost pair commits. A failed write drops
+    // every write of the transaction (logged), as does ending it with commit = false; the writes
+    // that follow until the outermost end are dropped too, so it stays all or none. Use it
+    // through Transaction, which pairs the calls.
+    void beginTransaction();
+    void endTransaction(bool commit);
+
     // The file this store writes to.
     const std::string& path() const;
 
 private:
     struct Connection;
     explicit PrefStore(std::unique_ptr<Connection> connection);
+    bool upsert(std::string_view key, int32_t value);
     std::unique_ptr<Connection> connection_;
 };
 

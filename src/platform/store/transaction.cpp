@@ -1,0 +1,20 @@
+#include "platform/store/transaction.h"
+
+#include "platform/store/detail/current.h"
+#include "platform/store/pref_store.h"
+
+namespace platform::store {
+
+Transaction::Transaction() : Transaction(detail::currentPrefStoreSlot()) {}
+
+Transaction::Transaction(PrefStore& store) : Transaction(&store) {}
+
+Transaction::Transaction(PrefStore* store) : store_(store) {
+    if (store_) store_->beginTransaction();
+}
+
+Transaction::~Transaction() {
+    if (store_) store_->endTransaction(std::uncaught_exceptions() == uncaughtAtStart_);
+}
+
+}  // namespace platform::store
