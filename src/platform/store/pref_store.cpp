@@ -12,6 +12,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/user_folders.h"
+#include "platform/store/detail/write_ahead_log.h"
 
 namespace fs = std::filesystem;
 
@@ -213,6 +214,47 @@ std::string moveAside(const std::string& path) {
     return aside;
 }
 
+// A partial copy is removed: it is ours, not the player's.
+void copyOrFail(const std::string& from, const std::string& to, const std::string& path) {
+    std::error_code error;
+    fs::copy_file(from, to, error);
+    if (!error) return;
+    std::error_code ignored;
+    fs::remove(to, ignored);
+    failOpen(path, "cannot keep a copy of " + from + " as " + to + ": " + error.message());
+}
+
+// SQLite's recovery drops what follows a damaged frame of the log without a word, and the next
+// write overwrites it: the store and its log are copied, as found, before SQLite opens them.
+// True when a copy was kept.
+bool keepDamagedLog(const std::string& path) {
+    const std::string walPath = path + "-wal";
+    std::error_code ignored;
+    if (!fs::is_regular_file(walPath, ignored)) return false;
+    const std::optional<std::string> damage = detail::writeAheadLogDamage(walPath);
+    if (!damage) return false;
+    const std::string copy = freeAsideName(path);
+    if (fs::exists(path, ignored)) copyOrFail(path, copy, path);
+    try {
+        copyOrFail(walPath, copy + "-wal", path);
+    } catch (const StoreError&) {
+        fs::remove(copy, ignored);
+        throw;
+    }
+    log::warning("preference store " + path + ": its write-ahead log " + walPath +
+                 " is damaged (" + *damage + "); kept a copy of the store and its log as " +
+                 copy + " and " + copy + "-wal, and went on with what SQLite recovers");
+    return true;
+}
+
+// Once the damaged log is kept, the live one starts over: its frames past the damage would
+// otherwise stay behind the new ones and be reported again after the next crash.
+void restartLog(sqlite3* db, const std::string& path) {
+    if (!execute(db, "PRAGMA wal_checkpoint(TRUNCATE)"))
+        log::warning("preference store " + path + ": cannot restart its write-ahead log: " +
+                     sqlite3_errmsg(db));
+}
+
 void configure(sqlite3* db, const std::string& path) {
     Statement journal = prepare(db, "PRAGMA journal_mode=WAL");
     if (!journal || sqlite3_step(journal.get()) != SQLITE_ROW) failOpen(path, sqlite3_errmsg(db));
@@ -317,8 +359,10 @@ struct PrefStore::Connection {
 
 PrefStore PrefStore::open(const std::string& path) {
     createFolderFor(path);
+    const bool keptLog = keepDamagedLog(path);
     Db db = openHealthy(path);
     configure(db.get(), path);
+    if (keptLog) restartLog(db.get(), path);
     checkWritable(db.get(), path);
 
     auto connection = std::make_unique<Connection>();

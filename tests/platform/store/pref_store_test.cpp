@@ -2,9 +2,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sqlite3.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cctype>
@@ -17,16 +15,21 @@
 #include <string>
 #include <vector>
 
+#include "platform/store/file_size_limit.h"
 #include "platform/store/log_capture.h"
 #include "platform/store/scoped_env.h"
+#include "platform/store/store_files.h"
 #include "platform/store/temp_folder.h"
 
 namespace platform::store {
 namespace {
 
 namespace fs = std::filesystem;
+using platform::testing::FileSizeLimit;
+using platform::testing::damagedCopies;
 using platform::testing::LogCapture;
 using platform::testing::readFile;
+using platform::testing::runSql;
 using platform::testing::ScopedEnv;
 using platform::testing::TempFolder;
 using platform::testing::writeFile;
@@ -34,36 +37,6 @@ using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
 using Entries = std::vector<std::pair<std::string, int32_t>>;
-
-// Edits a store file behind PrefStore's back, as another tool would.
-void runSql(const std::string& path, const std::string& sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    char* error = nullptr;
-    const int result = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
-    const std::string message = error ? error : "";
-    sqlite3_free(error);
-    sqlite3_close(db);
-    ASSERT_EQ(result, SQLITE_OK) << message;
-}
-
-// "prefs.db.damaged-20250101-120000", maybe with "-2" after it; not the files beside it.
-bool isDamagedCopyName(const std::string& name) {
-    const std::string prefix = "prefs.db.damaged-";
-    if (name.rfind(prefix, 0) != 0) return false;
-    const std::string stamp = name.substr(prefix.size());
-    return stamp.size() >= 15 && stamp[8] == '-' &&
-           std::all_of(stamp.begin(), stamp.end(),
-                       [](char c) { return std::isdigit(c) || c == '-'; });
-}
-
-std::vector<fs::path> damagedCopies(const TempFolder& folder) {
-    std::vector<fs::path> copies;
-    for (const auto& entry : fs::directory_iterator(folder.path())) {
-        if (isDamagedCopyName(entry.path().filename().string())) copies.push_back(entry.path());
-    }
-    return copies;
-}
 
 TEST(PrefStoreValues, AbsentKeyReadsZero) {
     TempFolder folder;
@@ -347,28 +320,6 @@ INSTANTIATE_TEST_SUITE_P(
                                        return folder.file("prefs.db");
                                    }}),
     [](const auto& info) { return std::string(info.param.name); });
-
-// Makes the disk look full to this process: writes past the limit fail with EFBIG.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &previous_);
-        previousHandler_ = signal(SIGXFSZ, SIG_IGN);
-        rlimit limited = previous_;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &previous_);
-        signal(SIGXFSZ, previousHandler_);
-    }
-
-private:
-    rlimit previous_{};
-    sighandler_t previousHandler_{};
-};
 
 TEST(PrefStoreFailures, WriteOnFullDiskIsLoggedAndSavedValuesSurvive) {
     TempFolder folder;
