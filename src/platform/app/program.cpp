@@ -103,12 +103,13 @@ int runProgram(const std::vector<std::string>& args, const std::string& programP
 
     std::shared_ptr<store::PrefStore> prefs;
     std::string prefsPath = options.prefsPath.empty() ? store::defaultPrefsPath() : options.prefsPath;
+    // The log first: the player's log must say where a damaged store was set aside.
+    log::openFile((fs::path(prefsPath).parent_path() / "velmor.log").string());
     try {
         prefs = std::make_shared<store::PrefStore>(store::PrefStore::open(prefsPath));
     } catch (const store::StoreError& e) {
         return failWith(e.what());
     }
-    log::openFile((fs::path(prefsPath).parent_path() / "velmor.log").string());
 
     registerPlatformComponents();
     if (hooks.registerComponents) hooks.registerComponents();

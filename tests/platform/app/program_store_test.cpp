@@ -1,0 +1,103 @@
+// The velmor program with a damaged save file: the player's own log, velmor.log beside the
+// store, says what was set aside and where, and the game starts.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "platform/store/pref_store.h"
+#include "platform/store/store_files.h"
+#include "platform/store/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::testing::copyWithLog;
+using platform::testing::damagedCopies;
+using platform::testing::flipByte;
+using platform::testing::framesOf;
+using platform::testing::readFile;
+using platform::testing::TempFolder;
+using platform::testing::writeFile;
+using ::testing::HasSubstr;
+
+int runVelmor(const TempFolder& folder, const std::string& args) {
+    writeFile(folder.file("defaults.toml"), "# defaults\n");
+    const std::string command = std::string(VELMOR_BINARY) + " --headless --frames 1 --settings " +
+                                folder.file("defaults.toml") + " " + args + " >" +
+                                folder.file("out.txt") + " 2>" + folder.file("err.txt");
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void garbageStore(const TempFolder&, const std::string& path) {
+    std::string bytes;
+    for (int i = 0; i < 3000; ++i) bytes.push_back(char((i * 7919 + 13) % 251));
+    writeFile(path, bytes);
+}
+
+// The log of three commits with a byte of the second one's page flipped.
+void storeWithDamagedLog(const TempFolder& folder, const std::string& path) {
+    const std::string source = folder.file("source/prefs.db");
+    {
+        auto store = platform::store::PrefStore::open(source);
+        for (const char* key : {"levelFinished1", "level2", "Tkilled"}) store.setInt(key, 1);
+        copyWithLog(source, path);
+    }
+    std::string log = readFile(path + "-wal");
+    const auto frames = framesOf(log);
+    ASSERT_EQ(frames.commits.size(), 4u);
+    flipByte(log, frames.pageOffset(frames.commits[1] + 1) + 100);
+    writeFile(path + "-wal", log);
+}
+
+struct DamageCase {
+    const char* name;
+    std::function<void(const TempFolder&, const std::string& path)> make;
+    std::function<std::string(const std::string& path, const std::string& kept)> logLine;
+};
+void PrintTo(const DamageCase& damage, std::ostream* out) {
+    *out << damage.name;
+}
+
+class ProgramDamagedStore : public ::testing::TestWithParam<DamageCase> {};
+
+TEST_P(ProgramDamagedStore, VelmorLogSaysWhatWasSetAsideAndWhere) {
+    TempFolder folder;
+    const std::string path = folder.file("prefs.db");
+    GetParam().make(folder, path);
+    const std::string found = readFile(path);
+
+    ASSERT_EQ(runVelmor(folder, "--prefs " + path), 0) << readFile(folder.file("err.txt"));
+
+    const auto kept = damagedCopies(folder);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(readFile(kept[0].string()), found);
+    const std::string playerLog = readFile(folder.file("velmor.log"));
+    EXPECT_THAT(playerLog, HasSubstr(GetParam().logLine(path, kept[0].string()))) << playerLog;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ProgramDamagedStore,
+    ::testing::Values(
+        DamageCase{"Store", garbageStore,
+                   [](const std::string& path, const std::string& kept) {
+                       return "[warning] preference store " + path +
+                              " is damaged (file is not a database); moved it to " + kept +
+                              " and started a fresh store";
+                   }},
+        DamageCase{"WriteAheadLog", storeWithDamagedLog,
+                   [](const std::string& path, const std::string& kept) {
+                       return "[warning] preference store " + path + ": its write-ahead log " +
+                              path + "-wal is damaged (frame 6 of 9 fails its checks, so 2 " +
+                              "commits from there on would be dropped); kept a copy of the " +
+                              "store and its log as " + kept + " and " + kept + "-wal";
+                   }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
