@@ -24,8 +24,11 @@ class PrefStore {
 public:
     // Called once at start-up. Creates the folder and the file when absent. A damaged file is
     // moved aside to "<path>.damaged-<UTC yyyymmdd-hhmmss>" (logged as a warning) and a fresh
-    // store is started in its place. Throws StoreError, naming the path and the reason, when the
-    // location cannot be written (folder cannot be created, read-only file, path is a folder).
+    // store is started in its place. A write-ahead log ("<path>-wal") whose recovery would drop
+    // commits is first copied, with the store as found, to "<path>.damaged-<...>" and its "-wal"
+    // (logged as a warning); the store then opens with what SQLite recovers. Throws StoreError,
+    // naming the path and the reason, when the location cannot be written (folder cannot be
+    // created, read-only file, path is a folder) or a damaged log cannot be copied.
     static PrefStore open(const std::string& path);
 
     PrefStore(PrefStore&& other) noexcept;
