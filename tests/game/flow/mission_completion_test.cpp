@@ -214,16 +214,20 @@ TEST(MissionWinKilled, AKillAtAnyWriteLeavesAllOfTheWinOrNone) {
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         finished = WIFEXITED(status);
-        if (finished) ASSERT_EQ(WEXITSTATUS(status), 0) << "the child failed before write " << n;
-        else ASSERT_EQ(WTERMSIG(status), SIGKILL);
+        if (finished) {
+            ASSERT_EQ(WEXITSTATUS(status), 0) << "the child failed before write " << n;
+        } else {
+            ASSERT_EQ(WTERMSIG(status), SIGKILL);
+        }
         const std::array<int, 5> stored = winKeysIn(folder.path());
-        if (finished)
+        if (finished) {
             EXPECT_EQ(stored, kAfterTheWin);
-        else
+        } else {
             EXPECT_TRUE(stored == kBeforeTheWin || stored == kAfterTheWin)
                 << "killed before write " << n << ": levelFinished5 " << stored[0] << ", level6 "
                 << stored[1] << ", Tkilled " << stored[2] << ", BestScore " << stored[3]
                 << ", levelCityKanye " << stored[4];
+        }
     }
 }
 

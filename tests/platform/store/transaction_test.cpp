@@ -186,7 +186,9 @@ TEST(PrefStoreTransaction, AKillAtAnyMomentLeavesAllOfItOrNone) {
         outcome = runChild(path, {true, n});
         ASSERT_NE(outcome, Outcome::failed) << "file write " << n;
         const bool all = expectAllOrNone(path, "before file write " + std::to_string(n));
-        if (outcome == Outcome::finished) EXPECT_TRUE(all) << "a finished child stored all";
+        if (outcome == Outcome::finished) {
+            EXPECT_TRUE(all) << "a finished child stored all";
+        }
         (all ? sawAll : sawNone) = true;
     }
     EXPECT_TRUE(sawNone);

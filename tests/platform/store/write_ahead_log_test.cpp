@@ -61,12 +61,16 @@ std::size_t firstFrameOfB(const LogFrames& frames) {
     return frames.commits[1] + 1;
 }
 
+std::string numberedKey(int i) {
+    return std::string("k").append(std::to_string(i));
+}
+
 // After 20 commits the log is checkpointed and restarted by the next write, which overwrites
 // its start: the frames beyond are an older generation's, commits among them.
 void restartedOverOlderFrames(const TempFolder& folder, const std::string& path) {
     const std::string source = folder.file("source/prefs.db");
     auto store = PrefStore::open(source);
-    for (int i = 0; i < 20; ++i) store.setInt("k" + std::to_string(i), i);
+    for (int i = 0; i < 20; ++i) store.setInt(numberedKey(i), i);
     runSql(source, "PRAGMA wal_checkpoint(RESTART)");
     store.setInt("late", 1);
     copyWithLog(source, path);
@@ -78,7 +82,7 @@ void restartedOverOlderFrames(const TempFolder& folder, const std::string& path)
 
 Entries keysK0ToK19AndLate() {
     Entries entries;
-    for (int i = 0; i < 20; ++i) entries.emplace_back("k" + std::to_string(i), i);
+    for (int i = 0; i < 20; ++i) entries.emplace_back(numberedKey(i), i);
     entries.emplace_back("late", 1);
     std::sort(entries.begin(), entries.end());
     return entries;
