@@ -20,6 +20,7 @@ const std::map<std::string, Color, std::less<>> kBuiltInColors = {
     {"crate", {0.55f, 0.42f, 0.25f, 1}}, {"ramp", {0.56f, 0.55f, 0.52f, 1}},
 };
 
+constexpr double kMaxMetres = 1000;
 constexpr float kRoofSlab = 0.2f;     // roof thickness, and how far it overhangs each side / 2
 constexpr float kParapetHeight = 0.6f;
 constexpr float kParapetThickness = 0.2f;
@@ -61,8 +62,11 @@ private:
         }
     }
 
+    // Every number of a map is metres, degrees or a colour part. The bound keeps a city one
+    // that the navigation mesh can be baked over (content spans about 220 m).
     static float finite(DataNode v) {
         if (!v.isNumber() || !std::isfinite(v.number())) v.fail("expected a number");
+        if (std::abs(v.number()) > kMaxMetres) v.fail("expected a number from -1000 to 1000");
         return float(v.number());
     }
 

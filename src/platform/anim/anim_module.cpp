@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "platform/anim/animation.h"
+#include "platform/anim/clip.h"
 #include "platform/anim/clip_library.h"
+#include "platform/core/data_document.h"
 #include "platform/core/services.h"
 #include "platform/scene/detail/scene_passes.h"
 #include "platform/scene/scene.h"
@@ -52,6 +54,10 @@ void AnimModule::detach(Animation& animation) {
 
 void registerAnimComponents() {
     scene::TypeRegistry::instance().add<Animation>("Animation");
+    scene::setAssetCheck(scene::AssetKind::clip, [](const std::string& path, const std::string& file) {
+        std::string error;
+        if (!Clip::read(path, file, file, error)) throw core::DataError(error);
+    });
 }
 
 }  // namespace platform::anim

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/core/data_document.h"
 
@@ -14,7 +15,9 @@ using core::DataNode;
 float finiteNumber(DataNode v, const std::string& what) {
     if (!v.isNumber()) v.fail("expected " + what + ", not " + std::string(v.kindName()));
     double d = v.number();
-    if (!std::isfinite(d)) v.fail("expected " + what);
+    // Beyond float's range the value would become infinite once stored.
+    if (!std::isfinite(d) || std::abs(d) > double(std::numeric_limits<float>::max()))
+        v.fail("expected " + what + " within float range");
     return float(d);
 }
 

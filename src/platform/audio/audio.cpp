@@ -2,6 +2,8 @@
 
 #include "platform/audio/audio_module.h"
 #include "platform/audio/audio_source.h"
+#include "platform/audio/sound_recipe.h"
+#include "platform/core/data_document.h"
 
 namespace platform::audio {
 
@@ -34,6 +36,16 @@ void clearRecorded() {
     if (auto* audio = AudioModule::current()) audio->clearRecorded();
 }
 
-void registerAudioComponents() { scene::TypeRegistry::instance().add<AudioSource>("AudioSource"); }
+void registerAudioComponents() {
+    scene::TypeRegistry::instance().add<AudioSource>("AudioSource");
+    // Only the recipe is read: synthesis waits for first use, and the recipe's limits bound it.
+    scene::setAssetCheck(scene::AssetKind::sound, [](const std::string& path, const std::string& file) {
+        try {
+            loadSoundRecipe(path, file);
+        } catch (const SoundRecipeError& e) {
+            throw core::DataError(e.what());
+        }
+    });
+}
 
 }  // namespace platform::audio

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
+#include "platform/audio/synthesizer.h"
 #include "platform/core/data_document.h"
 
 namespace platform::audio {
@@ -14,6 +16,24 @@ using core::DataObject;
 constexpr double kMaxSeconds = 30;
 constexpr double kMaxHz = 20000;
 constexpr double kMaxGain = 100;
+// The synthesizer runs every layer over the whole clip and each repeat over its own length, so
+// these bound the work a recipe asks for: the biggest in content/ has 10 layers and about 0.7
+// million samples of work (the explosion); the limits leave room tenfold and more while a
+// recipe at the limit still synthesizes in well under a second.
+constexpr size_t kMaxLayers = 64;
+constexpr double kMaxWorkSamples = 8'000'000;
+
+// Samples the synthesizer renders for `r`: each layer over the whole clip (its filters and
+// the mix) plus each repeat's own sound.
+double workSamples(const SoundRecipe& r) {
+    double clip = r.length() * kSampleRate;
+    double work = 0;
+    for (auto& l : r.layers) {
+        double once = l.end() - l.delay - l.repeatInterval * (l.repeatCount - 1);
+        work += clip + l.repeatCount * once * kSampleRate;
+    }
+    return work;
+}
 
 SoundEnvelope readEnvelope(DataNode value) {
     DataObject f(value);
@@ -157,9 +177,15 @@ SoundRecipe readRecipe(const core::DataDocument& doc) {
     r.tail = f.number("tail", 0.0, 0, kMaxSeconds);
     DataNode layers = f.member("layers");
     if (!layers.isArray() || layers.empty()) layers.fail("expected a non-empty array of layers");
+    if (layers.size() > kMaxLayers)
+        layers.fail("expected at most " + std::to_string(kMaxLayers) + " layers, found " +
+                    std::to_string(layers.size()));
     for (DataNode layer : layers) r.layers.push_back(readLayer(layer));
     f.rejectUnknown();
     if (r.length() > kMaxSeconds) f.fail("layers", "expected a clip of at most 30 seconds");
+    if (workSamples(r) > kMaxWorkSamples)
+        f.fail("layers", "expected at most 8000000 samples of synthesis (layers times the clip's "
+                         "length, plus every repeat), found " + std::to_string(size_t(workSamples(r))));
     return r;
 }
 
@@ -173,9 +199,11 @@ SoundRecipe parseSoundRecipe(std::string_view jsonText, const std::string& fileN
     }
 }
 
-SoundRecipe loadSoundRecipe(const std::string& path) {
+SoundRecipe loadSoundRecipe(const std::string& path) { return loadSoundRecipe(path, path); }
+
+SoundRecipe loadSoundRecipe(const std::string& path, const std::string& fileName) {
     try {
-        return readRecipe(core::DataDocument::read(path, path, "sound recipe"));
+        return readRecipe(core::DataDocument::read(path, fileName, "sound recipe"));
     } catch (const core::DataError& e) {
         throw SoundRecipeError(e.what());
     }

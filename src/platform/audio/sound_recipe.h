@@ -130,5 +130,7 @@ struct SoundRecipe {
 SoundRecipe parseSoundRecipe(std::string_view jsonText, const std::string& fileName);
 // Reads the recipe file at `path`; throws SoundRecipeError also when it cannot be read.
 SoundRecipe loadSoundRecipe(const std::string& path);
+// The same, naming the file `fileName` in errors ("sounds/rifle_shot.json").
+SoundRecipe loadSoundRecipe(const std::string& path, const std::string& fileName);
 
 }  // namespace platform::audio

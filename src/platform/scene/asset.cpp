@@ -1,6 +1,24 @@
 #include "platform/scene/asset.h"
 
+#include <array>
+
 namespace platform::scene {
+
+namespace {
+
+std::array<AssetCheck, 6>& checks() {
+    static std::array<AssetCheck, 6> all;
+    return all;
+}
+
+}  // namespace
+
+void setAssetCheck(AssetKind kind, AssetCheck check) { checks()[size_t(kind)] = std::move(check); }
+
+const AssetCheck* assetCheck(AssetKind kind) {
+    const AssetCheck& check = checks()[size_t(kind)];
+    return check ? &check : nullptr;
+}
 
 std::string_view assetFolder(AssetKind kind) {
     switch (kind) {

@@ -25,7 +25,9 @@ std::string expected(const std::string& what, DataNode j) {
 float number(DataNode j) {
     if (!j.isNumber()) j.fail(expected("a number", j));
     double v = j.number();
-    if (!std::isfinite(v)) j.fail("expected a finite number");
+    // A double beyond float's range would become infinite once stored.
+    if (!std::isfinite(v) || std::abs(v) > double(std::numeric_limits<float>::max()))
+        j.fail("expected a number within float range (|x| <= 3.4e38)");
     return float(v);
 }
 
@@ -75,6 +77,20 @@ Object* findAmong(const std::vector<Object*>& roots, std::string_view path) {
         if (r->name() == head)
             return slash == std::string_view::npos ? r : descend(r, path.substr(slash + 1));
     return nullptr;
+}
+
+using FileStamp = std::pair<std::filesystem::file_time_type, uintmax_t>;
+
+FileStamp stampOf(const std::filesystem::directory_entry& file) {
+    std::error_code ec;
+    return {file.last_write_time(ec), file.file_size(ec)};
+}
+
+// Asset files that passed their library's check, with the time and size they had then: a level
+// load checks each file once a run, and again only once it has changed.
+std::map<std::string, FileStamp>& checkedAssets() {
+    static std::map<std::string, FileStamp> checked;
+    return checked;
 }
 
 bool holdsSeveralRoots(DataNode prefabBody) { return prefabBody.has("objects"); }
@@ -127,6 +143,7 @@ std::unique_ptr<Scene> SceneLoader::buildScene(const std::string& file, std::str
     DataNode doc = document(file, "scene").root();
     if (!doc.isObject()) doc.fail(expected("an object with \"objects\"", doc));
     doc.checkKeys({"objects", "name"});
+    if (DataNode label = doc.find("name"); label && !label.isString()) label.fail(expected("a string", label));
     DataNode objects = doc.find("objects");
     if (!objects.isArray()) doc.failMember("objects", "expected an array of objects");
     auto scene = std::make_unique<Scene>(std::move(name), buildIndex);
@@ -159,8 +176,19 @@ Object* SceneLoader::instantiate(const Prefab& prefab, Scene& scene, Vec3 positi
 
 void SceneLoader::checkAsset(AssetKind kind, const std::string& name, DataNode at) {
     std::string rel = std::string(assetFolder(kind)) + "/" + name + ".json";
-    if (!std::filesystem::exists(std::filesystem::path(contentDir_) / rel))
+    std::string path = (std::filesystem::path(contentDir_) / rel).string();
+    std::error_code ec;
+    std::filesystem::directory_entry file(path, ec);
+    if (!file.exists(ec))
         at.fail("no " + std::string(assetKindName(kind)) + " named \"" + name + "\" (expected " + rel + ")");
+    if (const AssetCheck* check = assetCheck(kind)) {
+        auto stamp = stampOf(file);
+        auto& checked = checkedAssets();
+        if (auto it = checked.find(path); it == checked.end() || it->second != stamp) {
+            (*check)(path, rel);
+            checked[path] = stamp;
+        }
+    }
     if (kind != AssetKind::prefab || !checkedPrefabs_->insert(name).second) return;
     // Build it once into a scratch scene so that a broken prefab fails at load, not at spawn.
     SceneLoader scratch(contentDir_);

@@ -9,6 +9,8 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/sprite_library.h"
+#include "platform/core/data_document.h"
 
 namespace platform::ui {
 namespace {
@@ -205,6 +207,14 @@ void registerUiComponents() {
     r.add<Text>("Text");
     r.add<Image>("Image");
     r.add<Button>("Button");
+    // Headless runs never draw a sprite, so its recipe is checked when a scene names it.
+    scene::setAssetCheck(scene::AssetKind::sprite, [](const std::string& path, const std::string& file) {
+        try {
+            checkSprite(path, file);
+        } catch (const SpriteError& e) {
+            throw core::DataError(e.what());
+        }
+    });
 }
 
 }  // namespace platform::ui

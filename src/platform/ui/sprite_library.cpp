@@ -390,6 +390,14 @@ SpriteImage renderSprite(std::string_view jsonText, const std::string& fileName)
     }
 }
 
+void checkSprite(const std::string& path, const std::string& fileName) {
+    try {
+        readSprite(core::DataDocument::read(path, fileName, "sprite"));
+    } catch (const core::DataError& e) {
+        throw SpriteError(e.what());
+    }
+}
+
 SpriteLibrary::SpriteLibrary(std::string spritesFolder) : folder_(std::move(spritesFolder)) {}
 
 const SpriteImage* SpriteLibrary::get(std::string_view name) {

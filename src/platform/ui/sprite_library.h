@@ -55,6 +55,10 @@ struct SpriteImage {
 // Throws SpriteError for bad JSON, an unknown key or type, a missing or out-of-range value.
 SpriteImage renderSprite(std::string_view jsonText, const std::string& fileName);
 
+// Reads and draws the recipe file at `path` to prove it usable, naming it `fileName` in errors;
+// throws SpriteError as renderSprite does.
+void checkSprite(const std::string& path, const std::string& fileName);
+
 // The sprites of one folder, drawn on first use and kept.
 class SpriteLibrary {
 public:

@@ -73,6 +73,60 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+// Recipes that ask the synthesizer for more work than any sound needs: rejected at load, before
+// the first shot would freeze the game synthesizing them.
+std::string recipeOf(int layers, const std::string& layer) {
+    std::string json = R"({"layers": [)";
+    for (int i = 0; i < layers; ++i) json += (i ? ", " : "") + layer;
+    return json + "]}";
+}
+
+struct CostlyRecipe {
+    const char* what;
+    std::string json;
+    const char* message;  // after "costly.json: "
+};
+
+class CostlySoundRecipe : public ::testing::TestWithParam<CostlyRecipe> {};
+
+TEST_P(CostlySoundRecipe, IsRefusedNamingTheLimit) {
+    try {
+        parseSoundRecipe(GetParam().json, "costly.json");
+        FAIL() << "accepted " << GetParam().what;
+    } catch (const SoundRecipeError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind(std::string("costly.json: ") + GetParam().message, 0), 0u)
+            << e.what();
+    }
+}
+
+const std::string kLongNoise = R"({"type": "noise", "duration": 29})";
+const std::string kClick = R"({"type": "click"})";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CostlySoundRecipe,
+    ::testing::Values(
+        CostlyRecipe{"twenty thousand long layers", recipeOf(20000, kLongNoise),
+                     "/layers: expected at most 64 layers, found 20000"},
+        CostlyRecipe{"one layer too many", recipeOf(65, kClick), "/layers: expected at most 64 layers, found 65"},
+        CostlyRecipe{"four layers of 29 s", recipeOf(4, kLongNoise),
+                     "/layers: expected at most 8000000 samples of synthesis"},
+        CostlyRecipe{"a thousand overlapping repeats",
+                     recipeOf(1, R"({"type": "noise", "duration": 20, "repeat": {"count": 1000, "interval": 0.001}})"),
+                     "/layers: expected at most 8000000 samples of synthesis"}),
+    [](const auto& info) {
+        std::string name = info.param.what;
+        for (char& c : name)
+            if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+        return name;
+    });
+
+TEST(SoundRecipe, WorkWithinTheLimitsIsAccepted) {
+    EXPECT_EQ(parseSoundRecipe(recipeOf(64, kClick), "many.json").layers.size(), 64u);
+    // Three layers of 29 s, each run over the clip and over its own sound: about 7.7 million
+    // samples, just under the limit.
+    EXPECT_EQ(parseSoundRecipe(recipeOf(3, kLongNoise), "long.json").layers.size(), 3u);
+}
+
 TEST(SoundRecipe, ReadsEveryPartOfALayer) {
     auto r = parseSoundRecipe(R"({
         "seed": 9, "gain": 0.5, "peak": 0.8, "tail": 0.1,
