@@ -85,6 +85,9 @@ TEST_F(Program, LevelOptionStartsTheCityAsItsButtonWould) {
 // One damaged content file ends the run with one line naming the file and the place, status 2.
 TEST_F(Program, DamagedContentExitsTwoWithOneLineNamingTheFileAndThePlace) {
     const std::string deep = std::string(20000, '[') + std::string(20000, ']');
+    std::string twentyThousandLayers = R"({"layers": [)";
+    for (int i = 0; i < 20000; ++i) twentyThousandLayers += std::string(i ? "," : "") + R"({"type": "noise", "duration": 29})";
+    twentyThousandLayers += "]}";
     struct Case {
         const char* what;
         std::vector<std::pair<std::string, std::string>> files;  // written over content/; "" makes a folder
@@ -109,6 +112,29 @@ TEST_F(Program, DamagedContentExitsTwoWithOneLineNamingTheFileAndThePlace) {
             {"type": "Image"}, {"type": "Button", "onClick": [{"target": null, "call": "Button.Press"}]}]}]})"}},
          "--scene cityComplete", "scenes/city_complete.json: /objects/0/components/2/onClick/0/target: expected the path"},
         {"map is a folder", {{"maps/sere_kani.json", ""}}, "--level 1", "maps/sere_kani.json: /: is a folder, not a map file"},
+        // Files a scene needs that headless runs never drew or played, checked when it loads.
+        {"damaged sprite", {{"sprites/btn_fire.json", R"({"size": [8, 8], "shapes": [{}]})"}}, "--level 1",
+         "sprites/btn_fire.json: /shapes/0/type: is required"},
+        {"damaged sound", {{"sounds/rifle_shot.json", R"({"layers": [{"type": "noise"}]})"}}, "--level 1",
+         "sounds/rifle_shot.json: /layers/0/duration: expected a number"},
+        {"sound of 20000 layers", {{"sounds/explosion.json", twentyThousandLayers}}, "--level 1",
+         "sounds/explosion.json: /layers: expected at most 64 layers, found 20000"},
+        {"damaged clip", {{"clips/Run.json", R"({"length": 1, "tracks": [{"node": 3}]})"}}, "--level 1",
+         "clips/Run.json: /tracks/0/node: expected a node path"},
+        // Values that were infinite, wrapped or of the wrong kind once converted.
+        {"position 1e308", {{"scenes/city_complete.json", R"({"objects": [{"name": "A", "position": [0, 1e308, 0]}]})"}},
+         "--scene cityComplete", "scenes/city_complete.json: /objects/0/position/1: expected a number within float range"},
+        {"layer 4294967296", {{"scenes/city_complete.json", R"({"objects": [{"name": "A", "layer": 4294967296}]})"}},
+         "--scene cityComplete", "scenes/city_complete.json: /objects/0/layer: expected a layer from 0 to 31"},
+        {"scene name of the wrong type", {{"scenes/city_complete.json", R"({"name": ["x"], "objects": []})"}},
+         "--scene cityComplete", "scenes/city_complete.json: /name: expected a string, found an array"},
+        {"unknown key in a build entry",
+         {{"build.json", R"({"scenes": [{"name": "intro", "file": "scenes/intro.json", "index": 0}]})"}}, "",
+         "build.json: /scenes/0/index: unknown key"},
+        {"unknown key in the build list", {{"build.json", R"({"scenes": [], "start": 1})"}}, "",
+         "build.json: /start: unknown key"},
+        {"map block of size 1e30", {{"maps/sere_kani.json", R"({"blocks": [{"at": [0, 0], "size": [1e30, 4], "height": 2}]})"}},
+         "--level 1", "maps/sere_kani.json: /blocks/0/size/0: expected a number from -1000 to 1000"},
     };
     int n = 0;
     for (const Case& c : cases) {

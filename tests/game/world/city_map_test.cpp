@@ -58,6 +58,12 @@ const BadMap kBadMaps[] = {
      "/blocks/0/height: repeated key"},
     {"HugeNumber", R"({"ramps": [{"from": [0, 0, 0], "to": [5, 1e400, 0]}]})",
      "/ramps/0/to/1: number out of range"},
+    // Finite, but a city no navigation mesh can be baked over.
+    {"BlockOfSize1e30", R"({"blocks": [{"at": [0, 0], "size": [1e30, 4], "height": 2}]})",
+     "/blocks/0/size/0: expected a number from -1000 to 1000"},
+    {"FarAwayCrate", R"({"crates": [{"at": [0, -1e39]}]})", "/crates/0/at/1: expected a number from -1000 to 1000"},
+    {"TowerBeyondTheSky", R"({"blocks": [{"at": [0, 0], "size": [4, 4], "height": 5000}]})",
+     "/blocks/0/height: expected a number from -1000 to 1000"},
 };
 
 class CityMapBadData : public ::testing::TestWithParam<BadMap> {};

@@ -225,6 +225,10 @@ TEST(ClipParse, BadFilesNameTheFileThePlaceAndWhatWasExpected) {
         {R"({"length": 1, "tracks": [{"node": "A", "positon": []}]})",
          "clips/c.json: /tracks/0/positon: expected no such key (node, position, rotation)"},
         {R"({"length": 1, )", "clips/c.json: /: parse error at line 1, column 15"},
+        // Finite doubles that would be infinite as floats.
+        {R"({"length": 1e39, "tracks": []})", "clips/c.json: /length: expected a length in seconds within float range"},
+        {R"({"length": 1, "tracks": [{"node": "A", "position": [[0, 1e308, 0, 0]]}]})",
+         "clips/c.json: /tracks/0/position/0/1: expected a number within float range"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);

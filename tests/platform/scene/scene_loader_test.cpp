@@ -5,6 +5,8 @@
 #include <fstream>
 
 #include "harness/engine_fixture.h"
+#include "platform/anim/anim_module.h"
+#include "platform/audio/audio.h"
 #include "platform/scene/detail/scene_loader.h"
 #include "platform/scene/detail/scene_passes.h"
 #include "platform/scene/reflect.h"
@@ -45,12 +47,31 @@ struct Picky : platform::scene::Component {
     static void describe(platform::scene::TypeBuilder<Picky>& t) { t.field("size", &Picky::size); }
 };
 
+// Names one asset of each kind that a library checks, and a model, which none does.
+struct Kit : platform::scene::Component {
+    platform::scene::SoundClip sound;
+    platform::scene::Sprite icon;
+    std::vector<platform::scene::AnimClip> clips;
+    platform::scene::Model model;
+    static void describe(platform::scene::TypeBuilder<Kit>& t) {
+        t.field("sound", &Kit::sound).field("icon", &Kit::icon).field("clips", &Kit::clips).field("model", &Kit::model);
+    }
+};
+
 class SceneLoaderTest : public testing_support::EngineFixture {
 protected:
     void SetUp() override {
         platform::scene::TypeRegistry::instance().add<Holder>("Holder");
         platform::scene::TypeRegistry::instance().add<Picky>("Picky");
+        platform::scene::TypeRegistry::instance().add<Kit>("Kit");
         platform::ui::registerUiComponents();
+        platform::audio::registerAudioComponents();
+        platform::anim::registerAnimComponents();
+        for (const char* folder : {"sounds", "sprites", "clips", "models"})
+            std::filesystem::create_directories(content_.path() / folder);
+        write("sounds/tick.json", R"({"layers": [{"type": "click"}]})");
+        write("sprites/dot.json", R"({"size": [4, 4], "shapes": [{"type": "circle", "center": [2, 2], "radius": 1, "fill": "#ffffff"}]})");
+        write("clips/nod.json", R"({"length": 1, "tracks": []})");
         std::filesystem::create_directories(content_.path() / "scenes");
         std::filesystem::create_directories(content_.path() / "prefabs");
         write("prefabs/crate.json",
@@ -189,6 +210,22 @@ TEST_F(SceneLoaderTest, BadFilesNameTheFileThePlaceAndWhatWasExpected) {
          "prefabs/pair.json: /: a prefab of several roots is placed by a file, not spawned"},
         {R"({"objects": [{"children": [{"components": [{"type": "Picky", "size": -2}]}]}]})",
          "scenes/s.json: /objects/0/children/0/components/0: size: expected non-negative values"},
+        // Values that would not survive their conversion: infinite as floats, layers that wrap.
+        {R"({"objects": [{"name": "A", "position": [0, 1e308, 0]}]})",
+         "scenes/s.json: /objects/0/position/1: expected a number within float range"},
+        {R"({"objects": [{"name": "A", "rotation": [-1e39, 0, 0]}]})",
+         "scenes/s.json: /objects/0/rotation/0: expected a number within float range"},
+        {R"({"objects": [{"components": [{"type": "Holder", "speed": 3.5e38}]}]})",
+         "scenes/s.json: /objects/0/components/0/speed: expected a number within float range"},
+        {R"({"objects": [{"components": [{"type": "Holder", "count": 2147483648}]}]})",
+         "scenes/s.json: /objects/0/components/0/count: expected a 32-bit integer"},
+        {R"({"objects": [{"components": [{"type": "Holder", "count": -3e9}]}]})",
+         "scenes/s.json: /objects/0/components/0/count: expected a 32-bit integer"},
+        {R"({"objects": [{"name": "A", "layer": 4294967296}]})", "scenes/s.json: /objects/0/layer: expected a layer from 0 to 31"},
+        {R"({"objects": [{"name": "A", "layer": 32}]})", "scenes/s.json: /objects/0/layer: expected a layer from 0 to 31"},
+        {R"({"objects": [{"prefab": "crate", "overrides": {"Lid": {"layer": -1}}}]})",
+         "scenes/s.json: /objects/0/overrides/Lid/layer: expected a layer from 0 to 31"},
+        {R"({"name": 5, "objects": []})", "scenes/s.json: /name: expected a string, found an integer"},
     };
     for (const Case& c : cases) {
         std::string err = errorOf(c.text);
@@ -208,6 +245,69 @@ TEST_F(SceneLoaderTest, PrefabsThatNameEachOtherAreCheckedOnce) {
     write("prefabs/egg.json", R"({"name": "Egg", "components": [{"type": "Holder", "drop": "hen"}]})");
     auto s = load(R"({"objects": [{"prefab": "egg"}]})");
     EXPECT_EQ(s->find("Egg")->getComponent<Holder>()->drop.name, "hen");
+}
+
+// A damaged sound, sprite or clip fails the load of the scene (or prefab) that names it, headless
+// too, with its library's own error; it does not wait for the first use to log and run on.
+TEST_F(SceneLoaderTest, DamagedAssetsFailTheSceneThatNamesThem) {
+    std::string manyClicks = R"({"layers": [)";
+    for (int i = 0; i < 65; ++i) manyClicks += std::string(i ? "," : "") + R"({"type": "click"})";
+    manyClicks += "]}";
+    write("sounds/hiss.json", R"({"layers": [{"type": "noise"}]})");
+    write("sounds/many.json", manyClicks);
+    write("sprites/blot.json", R"({"size": [8, 8], "shapes": [{}]})");
+    write("clips/wave.json", R"({"length": 0, "tracks": []})");
+    write("prefabs/noisy.json", R"({"name": "Noisy", "components": [{"type": "Kit", "sound": "hiss"}]})");
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"objects": [{"components": [{"type": "Kit", "sound": "hiss"}]}]})",
+         "sounds/hiss.json: /layers/0/duration: expected a number from 0.001 to 30 (it is required)"},
+        {R"({"objects": [{"components": [{"type": "Kit", "sound": "many"}]}]})",
+         "sounds/many.json: /layers: expected at most 64 layers, found 65"},
+        {R"({"objects": [{"components": [{"type": "Kit", "icon": "blot"}]}]})",
+         "sprites/blot.json: /shapes/0/type: is required"},
+        {R"({"objects": [{"components": [{"type": "Kit", "clips": ["nod", "wave"]}]}]})",
+         "clips/wave.json: /length: expected a length above 0 seconds"},
+        {R"({"objects": [{"prefab": "noisy"}]})", "sounds/hiss.json: /layers/0/duration: expected a number"},
+        {R"({"objects": [{"components": [{"type": "Holder", "drop": "noisy"}]}]})",
+         "sounds/hiss.json: /layers/0/duration: expected a number"},
+        {R"({"objects": [{"components": [{"type": "Kit", "sound": "gone"}]}]})",
+         "scenes/s.json: /objects/0/components/0/sound: no sound named \"gone\" (expected sounds/gone.json)"},
+    };
+    for (const Case& c : cases) {
+        std::string err = errorOf(c.text);
+        EXPECT_EQ(err.rfind(c.message, 0), 0u) << "got: " << err << "\nfor: " << c.text;
+    }
+    auto s = load(R"({"objects": [{"name": "K", "components": [{"type": "Kit", "sound": "tick", "icon": "dot", "clips": ["nod"]}]}]})");
+    EXPECT_EQ(s->find("K")->getComponent<Kit>()->icon.name, "dot");
+}
+
+// Each asset file is checked once while it stays as it was, so that loading a level again costs
+// nothing more; a file that changes is checked again.
+TEST_F(SceneLoaderTest, AnAssetIsCheckedAgainOnlyOnceItsFileChanges) {
+    int checks = 0;
+    std::string lastFile;
+    platform::scene::setAssetCheck(platform::scene::AssetKind::model,
+                                   [&](const std::string&, const std::string& file) {
+                                       ++checks;
+                                       lastFile = file;
+                                       if (checks == 2) throw platform::core::DataError(file + ": /: damaged");
+                                   });
+    write("models/box.json", "{}");
+    const std::string scene = R"({"objects": [{"components": [{"type": "Kit", "model": "box"}, {"type": "Kit", "model": "box"}]}]})";
+    load(scene);
+    load(scene);
+    EXPECT_EQ(checks, 1);
+    EXPECT_EQ(lastFile, "models/box.json");
+    write("models/box.json", "{\"changed\": 1}");
+    EXPECT_EQ(errorOf(scene), "models/box.json: /: damaged");
+    // A file that failed is not taken as checked.
+    load(scene);
+    EXPECT_EQ(checks, 3);
+    platform::scene::setAssetCheck(platform::scene::AssetKind::model, nullptr);
 }
 
 TEST_F(SceneLoaderTest, SpawnedPrefabGetsCreatedHooksAndButtonsCallBoundOperations) {
