@@ -18,7 +18,8 @@ public:
 
     // The clip `name`, read on first use. nullptr when the file is missing or malformed; the
     // first call logs why ("clips/wave.json: tracks[0].node: expected a node path (text)"),
-    // later calls return nullptr quietly.
+    // later calls return nullptr quietly. A clip that scene data names was checked when the
+    // scene loaded.
     const Clip* get(std::string_view name);
 
 private:

@@ -22,7 +22,8 @@ public:
     explicit ClipLibrary(std::string soundsFolder);
 
     // The clip `name`, made on first use. nullptr when the recipe is missing or malformed,
-    // logged once per name (later calls return nullptr quietly).
+    // logged once per name (later calls return nullptr quietly). Recipes that scene data names
+    // were already read when the scene loaded, so this is only met by names code makes up.
     const Clip* get(std::string_view name);
     const std::string& folder() const { return folder_; }
 

@@ -72,7 +72,8 @@ private:
 };
 
 // Called by the UI when it first shows a sprite: the sprite from the current engine's content
-// folder (content/sprites), cached. nullptr and one log line when missing or malformed.
+// folder (content/sprites), cached. nullptr and one log line when missing or malformed (a
+// sprite that scene data names was checked when the scene loaded; this is for the rest).
 const SpriteImage* loadSprite(std::string_view name);
 
 }  // namespace platform::ui

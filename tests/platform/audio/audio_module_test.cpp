@@ -10,7 +10,9 @@
 #include "platform/audio/audio.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/clip_library.h"
+#include "platform/scene/detail/scene_loader.h"
 #include "platform/scene/scene.h"
+#include "platform/scene/scene_manager.h"
 #include "platform/store/log_capture.h"
 #include "platform/store/temp_folder.h"
 #include "platform/time/clock.h"
@@ -190,6 +192,22 @@ class AudioWorldWithBrokenContent : private BrokenContent, public AudioWorld {
 protected:
     AudioWorldWithBrokenContent() : AudioWorld(BrokenContent::folder.path().string()) {}
 };
+
+// A scene whose source names the broken recipe does not load; only a name that code alone
+// reaches is still met at first use, logged, and played as silence (the test after).
+TEST(AudioBrokenContent, ASceneNamingTheBrokenRecipeFailsToLoad) {
+    registerAudioComponents();
+    BrokenContent content;
+    scene::SceneLoader loader(content.folder.path().string());
+    try {
+        loader.loadSceneText(R"({"objects": [{"components": [{"type": "AudioSource", "clip": "broken"}]}]})",
+                             "scenes/s.json", "s", 0);
+        FAIL() << "loaded";
+    } catch (const scene::LoadError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("sounds/broken.json: /layers/0/duration: expected a number", 0), 0u)
+            << e.what();
+    }
+}
 
 TEST_F(AudioWorldWithBrokenContent, MalformedRecipeIsLoggedWithFileAndPath) {
     TempFolder folder;

@@ -8,6 +8,10 @@
 #include <string>
 
 #include "platform/app/engine.h"
+#include "platform/scene/detail/scene_loader.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/ui/event_system.h"
 #include "platform/store/log_capture.h"
 #include "platform/store/temp_folder.h"
 
@@ -176,6 +180,20 @@ TEST_F(SpriteContent, LoadsFromTheContentFolderOnceAndKeepsIt) {
     ASSERT_NE(dot, nullptr);
     EXPECT_EQ(dot->width, 8);
     EXPECT_EQ(loadSprite("dot"), dot);
+}
+
+// A scene that names the broken sprite does not load, headless or not, so the sprite is never
+// first met while playing; the log-and-go-on below is what is left for names only code reaches.
+TEST_F(SpriteContent, ASceneNamingTheBrokenSpriteFailsToLoad) {
+    registerUiComponents();
+    scene::SceneLoader loader(content_.path().string());
+    try {
+        loader.loadSceneText(R"({"objects": [{"components": [{"type": "RectTransform"}, {"type": "Image", "sprite": "broken"}]}]})",
+                             "scenes/s.json", "s", 0);
+        FAIL() << "loaded";
+    } catch (const scene::LoadError& e) {
+        EXPECT_STREQ(e.what(), "sprites/broken.json: /shapes/0/type: is required");
+    }
 }
 
 TEST_F(SpriteContent, MissingOrMalformedIsNullWithOneLogLine) {
