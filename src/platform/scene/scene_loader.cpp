@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <unordered_map>
 
 #include "platform/scene/detail/scene_passes.h"
 #include "platform/scene/reflect.h"
@@ -79,17 +80,10 @@ Object* findAmong(const std::vector<Object*>& roots, std::string_view path) {
     return nullptr;
 }
 
-using FileStamp = std::pair<std::filesystem::file_time_type, uintmax_t>;
-
-FileStamp stampOf(const std::filesystem::directory_entry& file) {
-    std::error_code ec;
-    return {file.last_write_time(ec), file.file_size(ec)};
-}
-
-// Asset files that passed their library's check, with the time and size they had then: a level
+// Asset files that passed their library's check, with the time they were written then: a level
 // load checks each file once a run, and again only once it has changed.
-std::map<std::string, FileStamp>& checkedAssets() {
-    static std::map<std::string, FileStamp> checked;
+std::unordered_map<std::string, std::filesystem::file_time_type>& checkedAssets() {
+    static std::unordered_map<std::string, std::filesystem::file_time_type> checked;
     return checked;
 }
 
@@ -177,16 +171,16 @@ Object* SceneLoader::instantiate(const Prefab& prefab, Scene& scene, Vec3 positi
 void SceneLoader::checkAsset(AssetKind kind, const std::string& name, DataNode at) {
     std::string rel = std::string(assetFolder(kind)) + "/" + name + ".json";
     std::string path = (std::filesystem::path(contentDir_) / rel).string();
+    // One look at the file tells both that it is there and whether it changed since its check.
     std::error_code ec;
-    std::filesystem::directory_entry file(path, ec);
-    if (!file.exists(ec))
+    auto written = std::filesystem::last_write_time(path, ec);
+    if (ec)
         at.fail("no " + std::string(assetKindName(kind)) + " named \"" + name + "\" (expected " + rel + ")");
     if (const AssetCheck* check = assetCheck(kind)) {
-        auto stamp = stampOf(file);
         auto& checked = checkedAssets();
-        if (auto it = checked.find(path); it == checked.end() || it->second != stamp) {
+        if (auto it = checked.find(path); it == checked.end() || it->second != written) {
             (*check)(path, rel);
-            checked[path] = stamp;
+            checked[path] = written;
         }
     }
     if (kind != AssetKind::prefab || !checkedPrefabs_->insert(name).second) return;

@@ -303,6 +303,8 @@ TEST_F(SceneLoaderTest, AnAssetIsCheckedAgainOnlyOnceItsFileChanges) {
     EXPECT_EQ(checks, 1);
     EXPECT_EQ(lastFile, "models/box.json");
     write("models/box.json", "{\"changed\": 1}");
+    auto file = content_.path() / "models" / "box.json";
+    std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) + std::chrono::seconds(1));
     EXPECT_EQ(errorOf(scene), "models/box.json: /: damaged");
     // A file that failed is not taken as checked.
     load(scene);
