@@ -7,8 +7,11 @@
 //     "gain": 0.8,          linear factor on the mix, default 1
 //     "peak": 0.9,          optional: the mix is scaled so its largest sample is this (0..1]
 //     "tail": 0.1,          seconds of silence-or-ring kept after the last layer ends, default 0
-//     "layers": [ LAYER, ... ]   at least one
+//     "layers": [ LAYER, ... ]   at least one, at most 64
 //   }
+//
+// A clip lasts at most 30 s, and a recipe may ask for at most 8 million samples of synthesis:
+// every layer is run over the whole clip, and every repeat over its own sound.
 //
 // Every LAYER has:
 //   "type"      "noise", "tone" or "click"
