@@ -166,8 +166,7 @@ int runProgram(const std::vector<std::string>& args, const std::string& programP
     if (!options.dumpState.empty() && !writeStateDump(*engine, options.dumpState))
         status = failWith("cannot write the state dump to " + options.dumpState);
     if (!options.screenshot.empty() && !saveScreenshot(*engine, options.screenshot))
-        status = failWith("cannot save a screenshot to " + options.screenshot +
-                          (options.headless ? " (headless runs render nothing)" : ""));
+        status = failWith("cannot save a screenshot to " + options.screenshot);
     engine.reset();
     render::closeWindow();
     log::closeFile();
