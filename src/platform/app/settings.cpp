@@ -122,6 +122,19 @@ std::string readString(const std::string& file, std::string_view key, const toml
     return text->get();
 }
 
+std::string tomlString(std::string_view text);
+
+std::string readChoice(const std::string& file, const Descriptor& setting, const toml::node& node) {
+    std::string text = readString(file, setting.key, node);
+    const auto& choices = setting.choices;
+    if (choices.empty() || std::find(choices.begin(), choices.end(), text) != choices.end())
+        return text;
+    std::string expected;
+    for (const auto& c : choices) expected += (expected.empty() ? "" : ", ") + tomlString(c);
+    fail(file, node.source(),
+         std::string(setting.key) + ": " + tomlString(text) + " is not one of " + expected);
+}
+
 void mergeBindings(const std::string& file, const Descriptor& setting, const toml::node& node,
                    Bindings& bindings) {
     const toml::table* table = node.as_table();
@@ -147,7 +160,7 @@ void apply(const std::string& file, const Descriptor& setting, const toml::node&
     if (auto* real = std::get_if<double*>(&target)) **real = readReal(file, setting, node);
     if (auto* flag = std::get_if<bool*>(&target)) **flag = readBoolean(file, setting, node);
     if (auto* text = std::get_if<std::string*>(&target))
-        **text = readString(file, setting.key, node);
+        **text = readChoice(file, setting, node);
     if (auto* bindings = std::get_if<Bindings*>(&target)) {
         mergeBindings(file, setting, node, **bindings);
     }
@@ -241,6 +254,11 @@ std::string defaultText(const Target& target) {
 }
 
 std::string rangeText(const Descriptor& setting, const Target& target) {
+    if (!setting.choices.empty()) {
+        std::string text;
+        for (const auto& c : setting.choices) text += (text.empty() ? "" : " | ") + c;
+        return " (" + text + ")";
+    }
     if (!setting.range) return "";
     if (std::holds_alternative<int*>(target)) {
         return " (" + shortest(int64_t(setting.range->min)) + ".." +

@@ -5,24 +5,25 @@
 namespace platform::core {
 
 void SettingsTable::add(std::string key, int& value, std::string comment, std::optional<Range> range) {
-    entries_.push_back({std::move(key), &value, std::move(comment), range});
+    entries_.push_back({std::move(key), &value, std::move(comment), range, {}});
 }
 
 void SettingsTable::add(std::string key, double& value, std::string comment,
                         std::optional<Range> range) {
-    entries_.push_back({std::move(key), &value, std::move(comment), range});
+    entries_.push_back({std::move(key), &value, std::move(comment), range, {}});
 }
 
 void SettingsTable::add(std::string key, bool& value, std::string comment) {
-    entries_.push_back({std::move(key), &value, std::move(comment), std::nullopt});
+    entries_.push_back({std::move(key), &value, std::move(comment), std::nullopt, {}});
 }
 
-void SettingsTable::add(std::string key, std::string& value, std::string comment) {
-    entries_.push_back({std::move(key), &value, std::move(comment), std::nullopt});
+void SettingsTable::add(std::string key, std::string& value, std::string comment,
+                        std::vector<std::string> choices) {
+    entries_.push_back({std::move(key), &value, std::move(comment), std::nullopt, std::move(choices)});
 }
 
 void SettingsTable::add(std::string key, Bindings& value, std::string comment) {
-    entries_.push_back({std::move(key), &value, std::move(comment), std::nullopt});
+    entries_.push_back({std::move(key), &value, std::move(comment), std::nullopt, {}});
 }
 
 const SettingsTable::Entry* SettingsTable::find(std::string_view key) const {
@@ -54,6 +55,9 @@ void addEngineSettings(SettingsTable& table, EngineSettings& s) {
     table.add("input.touch_controls", s.input.touchControls, "show the on-screen controls");
     table.add("input.bindings", s.input.bindings,
               "key or mouse button name -> control path; listed names replace the defaults one by one");
+    table.add("render.quality", s.render.quality,
+              "shadows, ambient occlusion and anti-aliasing", {"low", "medium", "high"});
+    table.add("render.api", s.render.api, "OpenGL 3.3 or OpenGL ES 3.0 context", {"gl", "gles"});
 }
 
 }  // namespace platform::core

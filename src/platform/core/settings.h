@@ -37,9 +37,16 @@ struct EngineSettings {
         bool operator==(const Input&) const = default;
     };
 
+    struct Render {
+        std::string quality = "high";  // "low" | "medium" | "high"
+        std::string api = "gl";        // "gl" (desktop OpenGL 3.3) | "gles" (OpenGL ES 3.0)
+        bool operator==(const Render&) const = default;
+    };
+
     Window window;
     Audio audio;
     Input input;
+    Render render;
     bool operator==(const EngineSettings&) const = default;
 };
 
@@ -55,12 +62,14 @@ public:
         Value value;      // where the file's value goes; it must outlive the reading
         std::string comment;
         std::optional<Range> range;
+        std::vector<std::string> choices;  // for a string: the values allowed (empty: any)
     };
 
     void add(std::string key, int& value, std::string comment, std::optional<Range> range = {});
     void add(std::string key, double& value, std::string comment, std::optional<Range> range = {});
     void add(std::string key, bool& value, std::string comment);
-    void add(std::string key, std::string& value, std::string comment);
+    void add(std::string key, std::string& value, std::string comment,
+             std::vector<std::string> choices = {});
     // A table of bindings: listed names replace the current ones one by one, new names add.
     void add(std::string key, Bindings& value, std::string comment);
 

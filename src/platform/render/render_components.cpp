@@ -2,6 +2,7 @@
 
 #include "platform/render/environment.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/point_light.h"
 
 namespace platform::render {
 
@@ -9,6 +10,7 @@ void registerRenderComponents() {
     auto& registry = scene::TypeRegistry::instance();
     registry.add<MeshRenderer>("MeshRenderer");
     registry.add<Environment>("Environment");
+    registry.add<PointLight>("PointLight");
 }
 
 }  // namespace platform::render

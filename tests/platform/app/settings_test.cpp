@@ -156,6 +156,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "2:17: audio.master_volume: 1.5 is out of range, expected 0..1"},
         BadFile{"VolumeNotANumber", "[audio]\nmaster_volume = nan\n",
                 "2:17: audio.master_volume: nan is out of range, expected 0..1"},
+        BadFile{"QualityNotAChoice", "[render]\nquality = \"ultra\"\n",
+                "2:11: render.quality: \"ultra\" is not one of \"low\", \"medium\", \"high\""},
         BadFile{"MissingBracket", "[window\nwidth = 3\n", "1:"},
         BadFile{"DuplicateKey", "[window]\nwidth = 3\nwidth = 4\n", "3:"},
         BadFile{"UnclosedString", "[input.bindings]\nR = \"Panel\n", "2:"}),
