@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "platform/app/crash_report.h"
 #include "platform/app/engine.h"
 #include "platform/app/input_script.h"
 #include "platform/app/options.h"
@@ -104,7 +105,9 @@ int runProgram(const std::vector<std::string>& args, const std::string& programP
     std::shared_ptr<store::PrefStore> prefs;
     std::string prefsPath = options.prefsPath.empty() ? store::defaultPrefsPath() : options.prefsPath;
     // The log first: the player's log must say where a damaged store was set aside.
-    log::openFile((fs::path(prefsPath).parent_path() / "velmor.log").string());
+    const std::string storeFolder = fs::path(prefsPath).parent_path().string();
+    log::openFile((fs::path(storeFolder) / "velmor.log").string());
+    installCrashReport(storeFolder);
     try {
         prefs = std::make_shared<store::PrefStore>(store::PrefStore::open(prefsPath));
     } catch (const store::StoreError& e) {
@@ -153,6 +156,8 @@ int runProgram(const std::vector<std::string>& args, const std::string& programP
                 dt = std::chrono::duration<float>(now - last).count();
                 last = now;
             }
+            noteCrashScene(scene::activeName());
+            noteCrashFrame(frames);
             engine->frame(dt);
             if (player)
                 for (auto& file : player->takeScreenshotRequests()) saveScreenshot(*engine, file);

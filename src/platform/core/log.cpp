@@ -1,6 +1,11 @@
 #include "platform/core/log.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -13,6 +18,28 @@ struct Sink {
     Level threshold = Level::info;
     bool echo = true;
 };
+
+// A fixed ring, so that a crash handler can read it without allocating.
+struct RecentLines {
+    std::array<std::array<char, kRecentLineLength>, kRecentLines> text{};
+    std::array<int, kRecentLines> length{};
+    int next = 0;
+    int count = 0;
+};
+
+RecentLines& recent() {
+    static RecentLines r;
+    return r;
+}
+
+void keepRecent(std::string_view text, const char* name) {
+    RecentLines& r = recent();
+    auto& slot = r.text[r.next];
+    int n = std::snprintf(slot.data(), slot.size(), "[%s] %.*s", name, int(text.size()), text.data());
+    r.length[r.next] = std::clamp(n, 0, int(slot.size()) - 1);
+    r.next = (r.next + 1) % kRecentLines;
+    r.count = std::min(r.count + 1, kRecentLines);
+}
 
 Sink& sink() {
     static Sink s;
@@ -34,6 +61,7 @@ const char* label(Level level) {
 void write(Level level, std::string_view text) {
     Sink& s = sink();
     if (level < s.threshold) return;
+    keepRecent(text, label(level));
     if (s.echo) std::fprintf(stderr, "[%s] %.*s\n", label(level), int(text.size()), text.data());
     if (s.file.is_open()) {
         s.file << '[' << label(level) << "] " << text << '\n';
@@ -60,6 +88,17 @@ void closeFile() {
 }
 
 const std::string& filePath() { return sink().path; }
+
+void writeRecentLines(int fd) {
+    const RecentLines& r = recent();
+    int first = (r.next - r.count + kRecentLines) % kRecentLines;
+    for (int i = 0; i < r.count; ++i) {
+        int at = (first + i) % kRecentLines;
+        ssize_t ignored = ::write(fd, r.text[at].data(), size_t(r.length[at]));
+        ignored = ::write(fd, "\n", 1);
+        (void)ignored;
+    }
+}
 
 void setThreshold(Level level) { sink().threshold = level; }
 void setEcho(bool toStderr) { sink().echo = toStderr; }

@@ -28,4 +28,11 @@ void setThreshold(Level level);
 // When false, lines go only to the file (used by tests and by --dump-state to stdout).
 void setEcho(bool toStderr);
 
+// How many of the last lines are kept for a crash report, and how long each may be.
+constexpr int kRecentLines = 50;
+constexpr int kRecentLineLength = 240;
+// Writes the kept lines, oldest first, one a line, to the file descriptor. Only write(2) is
+// called and nothing is allocated, so a signal handler may use it.
+void writeRecentLines(int fd);
+
 }  // namespace platform::log
