@@ -11,6 +11,7 @@
 #include "game/player/fps_walker_enhanced.h"
 #include "game/player/player_look.h"
 #include "game/player/selector_movement.h"
+#include "game/services/internet_checker.h"
 #include "game/world/add_explosion.h"
 #include "game/world/city_map.h"
 #include "game/world/end_existence.h"
@@ -37,6 +38,8 @@ void registerComponents() {
     r.add<FPSWalkerEnhanced>("FPSWalkerEnhanced");
     r.add<SelectorMovement>("SelectorMovement");
     r.add<PlayerLook>("PlayerLook");
+    // Online services.
+    r.add<InternetChecker>("InternetChecker");
     // Enemies and world.
     r.add<enemy>("enemy");
     r.add<addExplosion>("addExplosion");

@@ -1,5 +1,7 @@
 #include "game/base/game_settings.h"
 
+#include "platform/services/network.h"
+
 namespace game {
 
 GameSettings& gameSettings() {
@@ -12,6 +14,11 @@ void addGameSettings(platform::core::SettingsTable& table, GameSettings& setting
     table.add("store.game_package", settings.store.gamePackage, "this game's store package");
     table.add("store.sister_package", settings.store.sisterPackage,
               "store package of the sister game");
+    table.add(
+        "network.ping_address", settings.network.pingAddress,
+        "IPv4 address the connectivity check pings",
+        [](std::string_view text) { return platform::services::parseIpv4(text).has_value(); },
+        "a dotted-decimal IPv4 address");
 }
 
 platform::core::Bindings defaultBindings() {

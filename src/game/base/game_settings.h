@@ -1,5 +1,5 @@
 #pragma once
-// The game's own part of the settings file: the [store] table, the key bindings of the HUD
+// The game's own part of the settings file: the [store] and [network] tables, the key bindings of the HUD
 // controls, and the number of levels. The program adds them to the engine's at start-up.
 
 #include <string>
@@ -15,7 +15,12 @@ struct GameSettings {
         std::string sisterPackage = "com.velmor.orvanel";
         bool operator==(const Store&) const = default;
     };
+    struct Network {
+        std::string pingAddress = "127.0.0.1";  // the connectivity probe's echo goes here
+        bool operator==(const Network&) const = default;
+    };
     Store store;
+    Network network;
     bool operator==(const GameSettings&) const = default;
 };
 

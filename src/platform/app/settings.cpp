@@ -126,6 +126,9 @@ std::string tomlString(std::string_view text);
 
 std::string readChoice(const std::string& file, const Descriptor& setting, const toml::node& node) {
     std::string text = readString(file, setting.key, node);
+    if (setting.accepts && !setting.accepts(text))
+        fail(file, node.source(),
+             std::string(setting.key) + ": " + tomlString(text) + " is not " + setting.expected);
     const auto& choices = setting.choices;
     if (choices.empty() || std::find(choices.begin(), choices.end(), text) != choices.end())
         return text;

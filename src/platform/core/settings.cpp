@@ -5,25 +5,31 @@
 namespace platform::core {
 
 void SettingsTable::add(std::string key, int& value, std::string comment, std::optional<Range> range) {
-    entries_.push_back({std::move(key), &value, std::move(comment), range, {}});
+    entries_.push_back({std::move(key), &value, std::move(comment), range, {}, {}, {}});
 }
 
 void SettingsTable::add(std::string key, double& value, std::string comment,
                         std::optional<Range> range) {
-    entries_.push_back({std::move(key), &value, std::move(comment), range, {}});
+    entries_.push_back({std::move(key), &value, std::move(comment), range, {}, {}, {}});
 }
 
 void SettingsTable::add(std::string key, bool& value, std::string comment) {
-    entries_.push_back({std::move(key), &value, std::move(comment), std::nullopt, {}});
+    entries_.push_back({std::move(key), &value, std::move(comment), std::nullopt, {}, {}, {}});
 }
 
 void SettingsTable::add(std::string key, std::string& value, std::string comment,
                         std::vector<std::string> choices) {
-    entries_.push_back({std::move(key), &value, std::move(comment), std::nullopt, std::move(choices)});
+    entries_.push_back({std::move(key), &value, std::move(comment), std::nullopt, std::move(choices), {}, {}});
+}
+
+void SettingsTable::add(std::string key, std::string& value, std::string comment,
+                        std::function<bool(std::string_view)> accepts, std::string expected) {
+    entries_.push_back({std::move(key), &value, std::move(comment), std::nullopt, {},
+                        std::move(accepts), std::move(expected)});
 }
 
 void SettingsTable::add(std::string key, Bindings& value, std::string comment) {
-    entries_.push_back({std::move(key), &value, std::move(comment), std::nullopt, {}});
+    entries_.push_back({std::move(key), &value, std::move(comment), std::nullopt, {}, {}, {}});
 }
 
 const SettingsTable::Entry* SettingsTable::find(std::string_view key) const {

@@ -4,6 +4,7 @@
 // engine adds its keys to the table, the game adds its own at start-up, and the program reads
 // the file into the values the table points at (the file format lives with the program).
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -63,6 +64,8 @@ public:
         std::string comment;
         std::optional<Range> range;
         std::vector<std::string> choices;  // for a string: the values allowed (empty: any)
+        std::function<bool(std::string_view)> accepts;  // for a string: its form, when checked
+        std::string expected;                           // what `accepts` wants, for the error
     };
 
     void add(std::string key, int& value, std::string comment, std::optional<Range> range = {});
@@ -70,6 +73,9 @@ public:
     void add(std::string key, bool& value, std::string comment);
     void add(std::string key, std::string& value, std::string comment,
              std::vector<std::string> choices = {});
+    // A string of a checked form; `expected` names it ("a dotted-decimal IPv4 address").
+    void add(std::string key, std::string& value, std::string comment,
+             std::function<bool(std::string_view)> accepts, std::string expected);
     // A table of bindings: listed names replace the current ones one by one, new names add.
     void add(std::string key, Bindings& value, std::string comment);
 
