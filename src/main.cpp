@@ -6,6 +6,7 @@
 #include "game/base/game_settings.h"
 #include "game/command_line_level.h"
 #include "game/game_components.h"
+#include "game/services/services_catalogue.h"
 #include "platform/app/program.h"
 
 int main(int argc, char** argv) {
@@ -18,5 +19,6 @@ int main(int argc, char** argv) {
     };
     hooks.registerComponents = game::registerComponents;
     hooks.startLevel = game::startLevelFromCommandLine;
+    hooks.servicesCatalogue = game::readServicesCatalogue;
     return platform::app::runProgram(args, argv[0], hooks);
 }

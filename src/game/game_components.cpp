@@ -11,7 +11,10 @@
 #include "game/player/fps_walker_enhanced.h"
 #include "game/player/player_look.h"
 #include "game/player/selector_movement.h"
+#include "game/services/add_gps.h"
 #include "game/services/internet_checker.h"
+#include "game/services/log_in_gps.h"
+#include "game/services/show_leader.h"
 #include "game/world/add_explosion.h"
 #include "game/world/city_map.h"
 #include "game/world/end_existence.h"
@@ -40,6 +43,9 @@ void registerComponents() {
     r.add<PlayerLook>("PlayerLook");
     // Online services.
     r.add<InternetChecker>("InternetChecker");
+    r.add<logInGPS>("logInGPS");
+    r.add<addGPS>("addGPS");
+    r.add<showLeader>("showLeader");
     // Enemies and world.
     r.add<enemy>("enemy");
     r.add<addExplosion>("addExplosion");

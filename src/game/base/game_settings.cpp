@@ -2,6 +2,8 @@
 
 #include "platform/services/network.h"
 
+#include <utility>
+
 namespace game {
 
 GameSettings& gameSettings() {
@@ -19,6 +21,23 @@ void addGameSettings(platform::core::SettingsTable& table, GameSettings& setting
         "IPv4 address the connectivity check pings",
         [](std::string_view text) { return platform::services::parseIpv4(text).has_value(); },
         "a dotted-decimal IPv4 address");
+    auto& g = settings.gpgs;
+    const std::pair<const char*, std::string*> ids[] = {
+        {"leaderboard_velmor_leaders", &g.leaderboard_velmor_leaders},
+        {"leaderboard_velmor", &g.leaderboard_velmor},
+        {"achievement_first_terrorist_eliminated", &g.achievement_first_terrorist_eliminated},
+        {"achievement_25_terrorists_eliminated", &g.achievement_25_terrorists_eliminated},
+        {"achievement_50_terrorists_eliminated", &g.achievement_50_terrorists_eliminated},
+        {"achievement_75_terrorists_eliminated", &g.achievement_75_terrorists_eliminated},
+        {"achievement_100_terrorists_eliminated", &g.achievement_100_terrorists_eliminated},
+        {"achievement_sere_kan_saved", &g.achievement_sere_kan_saved},
+        {"achievement_ingal_saved", &g.achievement_ingal_saved},
+        {"achievement_koban_saved", &g.achievement_koban_saved},
+        {"achievement_efrn_saved", &g.achievement_efrn_saved},
+        {"achievement_hese_saved", &g.achievement_hese_saved},
+    };
+    for (auto [name, value] : ids)
+        table.add(std::string("gpgs.") + name, *value, "game-services identifier");
 }
 
 platform::core::Bindings defaultBindings() {

@@ -1,5 +1,5 @@
 #pragma once
-// The game's own part of the settings file: the [store] and [network] tables, the key bindings of the HUD
+// The game's own part of the settings file: the [store], [network] and [gpgs] tables, the key bindings of the HUD
 // controls, and the number of levels. The program adds them to the engine's at start-up.
 
 #include <string>
@@ -19,8 +19,25 @@ struct GameSettings {
         std::string pingAddress = "127.0.0.1";  // the connectivity probe's echo goes here
         bool operator==(const Network&) const = default;
     };
+    // Game-services identifiers: one app prefix and a short code each.
+    struct Gpgs {
+        std::string leaderboard_velmor_leaders = "CgkI5vXq8LcZEAIQAQ";
+        std::string leaderboard_velmor = "CgkI5vXq8LcZEAIQAg";
+        std::string achievement_first_terrorist_eliminated = "CgkI5vXq8LcZEAIQAw";
+        std::string achievement_25_terrorists_eliminated = "CgkI5vXq8LcZEAIQBA";
+        std::string achievement_50_terrorists_eliminated = "CgkI5vXq8LcZEAIQBQ";
+        std::string achievement_75_terrorists_eliminated = "CgkI5vXq8LcZEAIQBg";
+        std::string achievement_100_terrorists_eliminated = "CgkI5vXq8LcZEAIQBw";
+        std::string achievement_sere_kan_saved = "CgkI5vXq8LcZEAIQCA";
+        std::string achievement_ingal_saved = "CgkI5vXq8LcZEAIQCQ";
+        std::string achievement_koban_saved = "CgkI5vXq8LcZEAIQCg";
+        std::string achievement_efrn_saved = "CgkI5vXq8LcZEAIQCw";
+        std::string achievement_hese_saved = "CgkI5vXq8LcZEAIQDA";
+        bool operator==(const Gpgs&) const = default;
+    };
     Store store;
     Network network;
+    Gpgs gpgs;
     bool operator==(const GameSettings&) const = default;
 };
 

@@ -6,6 +6,7 @@
 #include "platform/physics/physics_module.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_components.h"
+#include "platform/services/services_panel.h"
 #include "platform/ui/event_system.h"
 
 namespace platform::app {
@@ -18,6 +19,7 @@ void registerPlatformComponents() {
     nav::registerNavComponents();
     anim::registerAnimComponents();
     audio::registerAudioComponents();
+    services::registerServicesComponents();
 }
 
 }  // namespace platform::app

@@ -119,6 +119,22 @@ int runProgram(const std::vector<std::string>& args, const std::string& programP
     if (options.seed) random::seed(*options.seed);
     services::setUrlOpening(!options.headless);
 
+    std::unique_ptr<services::LocalGameServices> gameServices;
+    try {
+        services::ServicesCatalogue catalogue;
+        if (hooks.servicesCatalogue) catalogue = hooks.servicesCatalogue(contentDir);
+        gameServices = std::make_unique<services::LocalGameServices>(
+            services::LocalServicesConfig{fs::path(prefsPath).replace_extension("").string() + "-services.db",
+                                          settings.services.playerName, settings.services.signInFails},
+            std::move(catalogue));
+    } catch (const std::exception& e) {
+        return failWith(e.what());
+    }
+    services::setGameServices(gameServices.get());
+    struct Uninstall {
+        ~Uninstall() { services::setGameServices(nullptr); }
+    } uninstall;
+
     std::unique_ptr<Engine> engine;
     try {
         engine = std::make_unique<Engine>(prefs, contentDir);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/settings.h"
+#include "platform/services/local_game_services.h"
 
 namespace platform::scene {
 class SceneManager;
@@ -28,6 +29,9 @@ struct GameHooks {
     std::function<void()> registerComponents;
     // Starts level N as its level-select button would; throws scene::LoadError.
     std::function<void(scene::SceneManager&, int level)> startLevel;
+    // What the local game-services client's screens call the game's leaderboards and
+    // achievements (read once settings and content are known).
+    std::function<services::ServicesCatalogue(const std::string& contentDir)> servicesCatalogue;
 };
 
 // Runs the program; returns the exit status (0, or 2 for bad options, settings or content).

@@ -12,6 +12,7 @@
 #include "platform/physics/physics_module.h"
 #include "platform/render/render_module.h"
 #include "platform/render/window.h"
+#include "platform/services/services_module.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/ui_module.h"
 
@@ -27,6 +28,7 @@ void addStandardModules(Engine& engine, bool headless, const core::EngineSetting
         engine.addModule(std::make_unique<ui::UiModule>());
     }
     engine.addModule(std::make_unique<gui::GuiModule>());
+    engine.addModule(std::make_unique<services::ServicesModule>());
     engine.addModule(std::make_unique<physics::PhysicsModule>());
     // Scenes bake their navigation mesh from their static box colliders, plus any NavSurface.
     auto nav = std::make_unique<nav::NavModule>();

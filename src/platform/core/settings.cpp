@@ -64,6 +64,10 @@ void addEngineSettings(SettingsTable& table, EngineSettings& s) {
     table.add("render.quality", s.render.quality,
               "shadows, ambient occlusion and anti-aliasing", {"low", "medium", "high"});
     table.add("render.api", s.render.api, "OpenGL 3.3 or OpenGL ES 3.0 context", {"gl", "gles"});
+    table.add("services.player_name", s.services.playerName,
+              "name on the local leaderboard; empty: the desktop account's");
+    table.add("services.sign_in_fails", s.services.signInFails,
+              "the local game services refuse sign-in (to try the offline path)");
 }
 
 }  // namespace platform::core

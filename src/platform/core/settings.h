@@ -44,10 +44,17 @@ struct EngineSettings {
         bool operator==(const Render&) const = default;
     };
 
+    struct Services {
+        std::string playerName;    // "" = the desktop account's name
+        bool signInFails = false;  // the local game services refuse sign-in
+        bool operator==(const Services&) const = default;
+    };
+
     Window window;
     Audio audio;
     Input input;
     Render render;
+    Services services;
     bool operator==(const EngineSettings&) const = default;
 };
 

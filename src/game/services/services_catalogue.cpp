@@ -1,0 +1,74 @@
+#include "game/services/services_catalogue.h"
+
+#include <map>
+
+#include "game/base/game_settings.h"
+#include "platform/core/data_document.h"
+
+namespace game {
+namespace {
+
+using platform::core::DataNode;
+using platform::core::DataObject;
+
+std::map<std::string, std::string, std::less<>> idsByName() {
+    const auto& g = gameSettings().gpgs;
+    return {{"leaderboard_velmor_leaders", g.leaderboard_velmor_leaders},
+            {"leaderboard_velmor", g.leaderboard_velmor},
+            {"achievement_first_terrorist_eliminated", g.achievement_first_terrorist_eliminated},
+            {"achievement_25_terrorists_eliminated", g.achievement_25_terrorists_eliminated},
+            {"achievement_50_terrorists_eliminated", g.achievement_50_terrorists_eliminated},
+            {"achievement_75_terrorists_eliminated", g.achievement_75_terrorists_eliminated},
+            {"achievement_100_terrorists_eliminated", g.achievement_100_terrorists_eliminated},
+            {"achievement_sere_kan_saved", g.achievement_sere_kan_saved},
+            {"achievement_ingal_saved", g.achievement_ingal_saved},
+            {"achievement_koban_saved", g.achievement_koban_saved},
+            {"achievement_efrn_saved", g.achievement_efrn_saved},
+            {"achievement_hese_saved", g.achievement_hese_saved}};
+}
+
+std::string text(DataObject& entry, std::string_view key) {
+    DataNode node = entry.member(key);
+    if (!node.isString()) entry.fail(key, "expected a string");
+    return node.text();
+}
+
+DataNode arrayMember(DataObject& object, std::string_view key) {
+    DataNode node = object.member(key);
+    if (!node.isArray()) object.fail(key, "expected an array");
+    return node;
+}
+
+std::string idOf(DataObject& entry, const std::map<std::string, std::string, std::less<>>& ids) {
+    const std::string name = text(entry, "name");
+    auto found = ids.find(name);
+    if (found == ids.end()) entry.fail("name", "expected the name of a game-services identifier");
+    return found->second;
+}
+
+}  // namespace
+
+platform::services::ServicesCatalogue readServicesCatalogue(const std::string& contentDir) {
+    const auto doc = platform::core::DataDocument::read(contentDir + "/services/achievements.json",
+                                                        "services/achievements.json", "catalogue");
+    const auto ids = idsByName();
+    platform::services::ServicesCatalogue catalogue;
+    DataObject root(doc.root());
+    for (DataNode node : arrayMember(root, "leaderboards")) {
+        DataObject entry(node);
+        std::string id = idOf(entry, ids);
+        catalogue.leaderboards.push_back({std::move(id), text(entry, "title")});
+        entry.rejectUnknown();
+    }
+    for (DataNode node : arrayMember(root, "achievements")) {
+        DataObject entry(node);
+        std::string id = idOf(entry, ids);
+        std::string title = text(entry, "title");
+        catalogue.achievements.push_back({std::move(id), std::move(title), text(entry, "description")});
+        entry.rejectUnknown();
+    }
+    root.rejectUnknown();
+    return catalogue;
+}
+
+}  // namespace game
