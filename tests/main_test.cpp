@@ -290,9 +290,11 @@ TEST_F(Program, HelpListsEverySettingAsASettingsFileTheProgramReads) {
     listing.append(help.out, start + heading.size());
     for (const char* key : {"window.width = 1280", "audio.master_volume = 1.0", "input.invert_look = false",
                             "input.bindings = { mouse_left = \"HUD/Fire\"", "store.host = \"play.google.com\"",
-                            "store.game_package = ", "store.sister_package = "})
+                            "store.game_package = ", "store.sister_package = ",
+                            "network.ping_address = \"127.0.0.1\"", "gpgs.leaderboard_velmor_leaders = ",
+                            "ads.interstitial_unit = \"ca-app-pub-", "render.quality = \"high\""})
         EXPECT_NE(listing.find(std::string("\n") + key), std::string::npos) << key << " in\n" << listing;
-    for (const char* dropped : {"ads.", "game_services.", "connectivity."})
+    for (const char* dropped : {"game_services.", "connectivity."})
         EXPECT_EQ(listing.find(dropped), std::string::npos) << dropped;
 
     std::ofstream(dir.file("listed.toml")) << listing;

@@ -12,9 +12,12 @@
 #include "game/player/player_look.h"
 #include "game/player/selector_movement.h"
 #include "game/services/add_gps.h"
+#include "game/services/banner.h"
+#include "game/services/interstitial_request.h"
 #include "game/services/internet_checker.h"
 #include "game/services/log_in_gps.h"
 #include "game/services/show_leader.h"
+#include "game/services/test_gpg_menu.h"
 #include "game/world/add_explosion.h"
 #include "game/world/city_map.h"
 #include "game/world/end_existence.h"
@@ -46,6 +49,9 @@ void registerComponents() {
     r.add<logInGPS>("logInGPS");
     r.add<addGPS>("addGPS");
     r.add<showLeader>("showLeader");
+    r.add<Banner>("Banner");
+    r.add<testGPGMenu>("testGPGMenu");
+    r.add<InterstitialRequest>("InterstitialRequest");
     // Enemies and world.
     r.add<enemy>("enemy");
     r.add<addExplosion>("addExplosion");

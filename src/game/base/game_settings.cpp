@@ -38,6 +38,10 @@ void addGameSettings(platform::core::SettingsTable& table, GameSettings& setting
     };
     for (auto [name, value] : ids)
         table.add(std::string("gpgs.") + name, *value, "game-services identifier");
+    table.add("ads.banner_unit", settings.ads.bannerUnit, "ad unit of the level-select banner");
+    table.add("ads.menu_banner_unit", settings.ads.menuBannerUnit,
+              "second banner unit, carried by the interstitial's plug-in");
+    table.add("ads.interstitial_unit", settings.ads.interstitialUnit, "ad unit of the full-screen advert");
 }
 
 platform::core::Bindings defaultBindings() {

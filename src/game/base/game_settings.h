@@ -1,5 +1,5 @@
 #pragma once
-// The game's own part of the settings file: the [store], [network] and [gpgs] tables, the key bindings of the HUD
+// The game's own part of the settings file: the [store], [network], [gpgs] and [ads] tables, the key bindings of the HUD
 // controls, and the number of levels. The program adds them to the engine's at start-up.
 
 #include <string>
@@ -35,9 +35,17 @@ struct GameSettings {
         std::string achievement_hese_saved = "CgkI5vXq8LcZEAIQDA";
         bool operator==(const Gpgs&) const = default;
     };
+    // Ad unit identifiers: the publisher's number and the unit's.
+    struct Ads {
+        std::string bannerUnit = "ca-app-pub-7310582946103387/4419026583";        // Banner.AD_UNIT_ID
+        std::string menuBannerUnit = "ca-app-pub-7310582946103387/8862091457";    // testGPGMenu.AD_UNIT_ID
+        std::string interstitialUnit = "ca-app-pub-7310582946103387/1157304629";  // testGPGMenu.INTERSTITIAL_ID
+        bool operator==(const Ads&) const = default;
+    };
     Store store;
     Network network;
     Gpgs gpgs;
+    Ads ads;
     bool operator==(const GameSettings&) const = default;
 };
 

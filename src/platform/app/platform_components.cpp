@@ -6,6 +6,7 @@
 #include "platform/physics/physics_module.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_components.h"
+#include "platform/services/ad_plugin.h"
 #include "platform/services/services_panel.h"
 #include "platform/ui/event_system.h"
 
@@ -20,6 +21,7 @@ void registerPlatformComponents() {
     anim::registerAnimComponents();
     audio::registerAudioComponents();
     services::registerServicesComponents();
+    services::registerAdComponents();
 }
 
 }  // namespace platform::app

@@ -17,6 +17,8 @@
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/services/app_services.h"
+#include "platform/services/house_ads.h"
+#include "platform/core/data_document.h"
 #include "platform/core/log.h"
 #include "platform/store/pref_store.h"
 #include "platform/render/screen.h"
@@ -131,6 +133,12 @@ int runProgram(const std::vector<std::string>& args, const std::string& programP
         return failWith(e.what());
     }
     services::setGameServices(gameServices.get());
+    try {
+        services::loadHouseAds(contentDir);
+    } catch (const core::DataError& e) {
+        return failWith(e.what());
+    }
+    services::houseAds().failLoads = settings.services.adsFail;
     struct Uninstall {
         ~Uninstall() { services::setGameServices(nullptr); }
     } uninstall;

@@ -47,6 +47,7 @@ struct EngineSettings {
     struct Services {
         std::string playerName;    // "" = the desktop account's name
         bool signInFails = false;  // the local game services refuse sign-in
+        bool adsFail = false;      // every advert fails to load
         bool operator==(const Services&) const = default;
     };
 

@@ -1,0 +1,95 @@
+#pragma once
+// The advertising plug-in: a component beside the game's advert components, one instance of
+// the ad network each. Every operation on an instance that was not created does nothing.
+// Adverts come from the house-ad network (house_ads.h): they load in a later frame, the banner
+// is a strip at the top in the smart-banner height of the window, the interstitial covers the
+// screen, stops game time, and offers its close control after a short countdown.
+//
+// The five interstitial events are class-wide: a handler hears them from every instance.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/scene/component.h"
+#include "platform/scene/reflect.h"
+#include "platform/scene/refs.h"
+
+namespace platform::services {
+
+// A notification without arguments; handlers are called in the order they were added.
+class AdEvent {
+public:
+    using Handler = std::function<void()>;
+    int add(Handler handler);
+    void remove(int id);
+    void raise() const;
+    size_t handlerCount() const { return handlers_.size(); }
+
+private:
+    std::vector<std::pair<int, Handler>> handlers_;
+    int next_ = 1;
+};
+
+struct InterstitialEvents {
+    static AdEvent loaded, opened, closed, failedToLoad, leftApplication;
+};
+
+enum class AdSize { smartBanner };
+
+class AdPlugin : public scene::Component {
+public:
+    // Virtual so that a test can record what the game asks of the plug-in.
+    virtual void create(const std::string& bannerUnit, AdSize size, bool atTop,
+                        const std::string& interstitialUnit, bool testDevice);
+    virtual void requestBanner();
+    virtual void showBanner();
+    virtual void hideBanner();
+    virtual void requestInterstitial();
+    virtual void showInterstitial();
+
+    bool isCreated() const { return created_flag_; }
+    bool bannerLoaded() const { return bannerLoaded_; }
+    bool bannerShown() const;
+    bool interstitialShown() const;
+
+    void frame() override;
+    void removed() override;
+    // The interstitial's controls.
+    void CloseInterstitial();
+    void FollowInterstitial();
+    void FollowBanner();
+
+    static void describe(scene::TypeBuilder<AdPlugin>& t);
+
+private:
+    void finishBannerLoad();
+    void finishInterstitialLoad();
+    void placeBanner();
+
+    bool created_flag_ = false;
+    std::string bannerUnit_, interstitialUnit_;
+    bool atTop_ = true;
+
+    bool bannerLoading_ = false, bannerLoaded_ = false, bannerWanted_ = false;
+    float bannerReadyAt_ = 0;
+    std::string bannerPiece_;
+    scene::ObjectRef banner_;
+
+    std::vector<float> interstitialLoads_;  // when each requested load finishes (real time)
+    bool interstitialLoaded_ = false;
+    std::string interstitialPiece_;
+    scene::ObjectRef interstitial_;
+    float interstitialOpenedAt_ = 0;
+    float scaleBefore_ = 1;
+};
+
+// The smart-banner height in pixels for a screen this tall: 32, 50 or 90.
+int smartBannerHeight(int screenHeight);
+// Whether `unit` reads as an ad unit id: "ca-app-pub-" then 16 digits, "/", 10 digits.
+bool wellFormedAdUnit(std::string_view unit);
+
+void registerAdComponents();
+
+}  // namespace platform::services
