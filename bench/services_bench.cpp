@@ -2,7 +2,13 @@
 
 #include <string>
 
+#include "platform/core/log.h"
+
+#include "harness/game_harness.h"
+#include "platform/services/ad_plugin.h"
 #include "platform/services/game_services.h"
+#include "platform/ui/font.h"
+#include "platform/ui/ui_batcher.h"
 #include "platform/services/local_game_services.h"
 #include "platform/store/temp_folder.h"
 
@@ -39,5 +45,27 @@ void BM_ServicesReportProgress(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ServicesReportProgress);
+
+// A frame of the level-select screen's UI, laid out and batched, with the services idle: without
+// the advert components, and with the banner shown (argument 1).
+void BM_UiCanvasFrameLevelMenu(benchmark::State& state) {
+    platform::log::setThreshold(platform::log::Level::error);
+    testing_support::GameHarness game;
+    game.load("levelMenu");
+    if (state.range(0) == 0) {
+        game.at("Adverts").setActive(false);
+        game.at("AdvertsMenu").setActive(false);
+    }
+    game.stepSeconds(1);  // the banner has loaded and shows
+    platform::ui::UiBatcher batcher(platform::ui::Font::shared());
+    batcher.build(game.scene());
+    for (auto _ : state) {
+        game.step();
+        batcher.build(game.scene());
+        benchmark::DoNotOptimize(batcher.quads().vertices().data());
+    }
+    state.counters["quads"] = double(batcher.quads().quadCount());
+}
+BENCHMARK(BM_UiCanvasFrameLevelMenu)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
