@@ -195,6 +195,18 @@ void AdPlugin::placeBanner() {
         banner_ = root;
     }
     if (banner_) banner_->setActive(bannerWanted_);
+    reserveBannerStrip();
+}
+
+void AdPlugin::reserveBannerStrip() {
+    const bool shown = banner_ && bannerWanted_;
+    if (!shown && !reserved_) return;
+    reserved_ = shown;
+    ui::setReservedTop(shown ? float(smartBannerHeight(render::Screen::height())) : 0);
+}
+
+AdPlugin::~AdPlugin() {
+    if (reserved_) ui::setReservedTop(0);
 }
 
 void AdPlugin::finishInterstitialLoad() {
@@ -217,6 +229,7 @@ void AdPlugin::frame() {
         finishInterstitialLoad();
     }
     if (banner_) {
+        reserveBannerStrip();
         if (auto* strip = banner_->findChild("Strip"))
             if (auto* rect = strip->getComponent<ui::RectTransform>())
                 if (auto* canvas = rect->canvas())
@@ -232,6 +245,8 @@ void AdPlugin::frame() {
 
 void AdPlugin::removed() {
     if (banner_) banner_->remove();
+    if (reserved_) ui::setReservedTop(0);
+    reserved_ = false;
     if (interstitial_) {
         interstitial_->remove();
         time::setScale(scaleBefore_);

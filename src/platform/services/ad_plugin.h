@@ -54,6 +54,7 @@ public:
     bool bannerShown() const;
     bool interstitialShown() const;
 
+    ~AdPlugin() override;
     void frame() override;
     void removed() override;
     // The interstitial's controls.
@@ -67,6 +68,7 @@ private:
     void finishBannerLoad();
     void finishInterstitialLoad();
     void placeBanner();
+    void reserveBannerStrip();
 
     bool created_flag_ = false;
     std::string bannerUnit_, interstitialUnit_;
@@ -76,6 +78,7 @@ private:
     float bannerReadyAt_ = 0;
     std::string bannerPiece_;
     scene::ObjectRef banner_;
+    bool reserved_ = false;  // this instance's banner holds the top strip
 
     std::vector<float> interstitialLoads_;  // when each requested load finishes (real time)
     bool interstitialLoaded_ = false;

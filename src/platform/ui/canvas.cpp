@@ -1,26 +1,45 @@
 #include "platform/ui/canvas.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "platform/render/screen.h"
 
 namespace platform::ui {
 
+namespace {
+float& reservedTopPixels() {
+    static float pixels = 0;
+    return pixels;
+}
+}  // namespace
+
+void setReservedTop(float pixels) { reservedTopPixels() = pixels > 0 ? pixels : 0; }
+float reservedTop() { return reservedTopPixels(); }
+
+// The screen height this canvas lays out in.
+float Canvas::usableHeight() const {
+    const float height = float(render::Screen::height());
+    return clearOfReservedTop ? std::max(1.0f, height - reservedTopPixels()) : height;
+}
+
 float Canvas::scaleFactor() const {
-    float sw = float(render::Screen::width()), sh = float(render::Screen::height());
+    float sw = float(render::Screen::width()), sh = usableHeight();
     float lw = std::log2(sw / referenceResolution.x), lh = std::log2(sh / referenceResolution.y);
     return std::exp2(lw + (lh - lw) * matchWidthOrHeight);
 }
 
 Vec2 Canvas::size() const {
     float s = scaleFactor();
-    return {float(render::Screen::width()) / s, float(render::Screen::height()) / s};
+    return {float(render::Screen::width()) / s, usableHeight() / s};
 }
 
 void Canvas::describe(scene::TypeBuilder<Canvas>& t) {
     t.field("referenceResolution", &Canvas::referenceResolution)
         .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
-        .field("sortOrder", &Canvas::sortOrder);
+        .field("sortOrder", &Canvas::sortOrder)
+        .field("clearOfReservedTop", &Canvas::clearOfReservedTop);
 }
 
 std::string Canvas::validate() const {

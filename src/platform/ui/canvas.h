@@ -14,14 +14,24 @@ public:
     // 0 scales with the screen's width, 1 with its height; between them, a blend (in log space).
     float matchWidthOrHeight = 0.5f;
     int32_t sortOrder = 0;
+    // Lays out below the strip reserved at the top of the screen (a banner's); false for what
+    // is drawn in that strip or over the whole screen.
+    bool clearOfReservedTop = true;
 
     // Screen pixels per canvas unit.
     float scaleFactor() const;
-    // The canvas's size in canvas units.
+    // The canvas's size in canvas units (without the reserved strip, when it keeps clear of it).
     Vec2 size() const;
 
     static void describe(scene::TypeBuilder<Canvas>& t);
     std::string validate() const override;
+
+private:
+    float usableHeight() const;
 };
+
+// The strip at the top of the screen, in pixels, that canvases keep clear of; 0 when none.
+void setReservedTop(float pixels);
+float reservedTop();
 
 }  // namespace platform::ui

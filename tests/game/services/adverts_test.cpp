@@ -16,7 +16,10 @@
 #include "platform/services/ad_plugin.h"
 #include "platform/services/house_ads.h"
 #include "platform/store/log_capture.h"
+#include "platform/render/screen.h"
 #include "platform/time/clock.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
 
 namespace {
 
@@ -179,6 +182,25 @@ TEST(AdUnits, OnlyTheNetworksFormLoads) {
     EXPECT_EQ(smartBannerHeight(360), 32);
     EXPECT_EQ(smartBannerHeight(720), 50);
     EXPECT_EQ(smartBannerHeight(1080), 90);
+}
+
+}  // namespace
+
+namespace {
+
+// Every control of the level-select screen sits below the banner's strip once it shows.
+TEST(AdvertBanner, TheMenuKeepsTheStripClear) {
+    GameHarness game;
+    game.load("levelMenu");
+    game.stepSeconds(1);
+    const float strip = float(smartBannerHeight(platform::render::Screen::height()));
+    ASSERT_GT(platform::ui::reservedTop(), 0);
+    std::vector<platform::ui::RectTransform*> rects;
+    game.at("Canvas").getComponentsInChildren(rects, false);
+    ASSERT_FALSE(rects.empty());
+    for (auto* r : rects)
+        EXPECT_GE(r->screenRect().y, strip - 0.5f) << r->object().name();
+    game.load("intro");
 }
 
 }  // namespace
