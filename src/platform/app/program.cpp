@@ -84,6 +84,11 @@ int runProgram(const std::vector<std::string>& args, const std::string& programP
         return failWith(e.what());
     }
 
+    log::setThreshold(settings.log.level == "debug"     ? log::Level::debug
+                      : settings.log.level == "warning" ? log::Level::warning
+                      : settings.log.level == "error"   ? log::Level::error
+                                                        : log::Level::info);
+
     // Read before the store opens, so that a bad script leaves the store as it was.
     std::vector<ScriptEvent> script;
     if (!options.inputScript.empty()) {

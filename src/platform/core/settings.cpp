@@ -68,6 +68,8 @@ void addEngineSettings(SettingsTable& table, EngineSettings& s) {
               "name on the local leaderboard; empty: the desktop account's");
     table.add("services.sign_in_fails", s.services.signInFails,
               "the local game services refuse sign-in (to try the offline path)");
+    table.add("log.level", s.log.level, "lines below this level are left out of the log",
+              {"debug", "info", "warning", "error"});
     table.add("services.ads_fail", s.services.adsFail, "every advert fails to load (to try that path)");
 }
 

@@ -51,11 +51,17 @@ struct EngineSettings {
         bool operator==(const Services&) const = default;
     };
 
+    struct Log {
+        std::string level = "info";  // "debug" | "info" | "warning" | "error"
+        bool operator==(const Log&) const = default;
+    };
+
     Window window;
     Audio audio;
     Input input;
     Render render;
     Services services;
+    Log log;
     bool operator==(const EngineSettings&) const = default;
 };
 

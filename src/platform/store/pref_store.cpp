@@ -321,6 +321,21 @@ struct PrefStore::Connection {
     // The transaction in progress failed or was abandoned: what it wrote is rolled back and its
     // later writes are dropped, so that none of it is stored.
     bool transactionLost = false;
+    // Writes of the transaction in progress, reported once it is committed.
+    std::vector<std::string> uncommitted;
+
+    // A debug line for each write that is on disk, so a crash test can check none was lost.
+    void reportCommitted(std::string what) {
+        if (transactionDepth > 0) {
+            uncommitted.push_back(std::move(what));
+            return;
+        }
+        log::debug("store: committed " + what);
+    }
+    void reportTransactionCommitted() {
+        for (auto& what : uncommitted) log::debug("store: committed " + what);
+        uncommitted.clear();
+    }
 
     void logFailure(const std::string& what) const {
         log::error("preference store " + path + ": " + what + ": " + sqlite3_errmsg(db.get()));
@@ -336,6 +351,7 @@ struct PrefStore::Connection {
     void loseTransaction(const std::string& why) {
         if (transactionDepth == 0 || transactionLost) return;
         transactionLost = true;
+        uncommitted.clear();
         if (!sqlite3_get_autocommit(db.get())) execute(db.get(), "ROLLBACK");
         log::error("preference store " + path + ": " + why +
                    "; none of the writes of its transaction are kept");
@@ -404,7 +420,9 @@ void PrefStore::setInt(std::string_view key, int32_t value) {
     if (!upsert(key, value)) {
         connection_->logFailure("cannot save key " + shownKey(key) + " = " + std::to_string(value));
         connection_->loseTransaction("a write failed");
+        return;
     }
+    connection_->reportCommitted(shownKey(key) + " = " + std::to_string(value));
 }
 
 bool PrefStore::upsert(std::string_view key, int32_t value) {
@@ -429,7 +447,9 @@ void PrefStore::deleteAll() {
     if (!deleted) {
         connection_->logFailure("cannot delete all keys");
         connection_->loseTransaction("a write failed");
+        return;
     }
+    connection_->reportCommitted("the deletion of every key");
 }
 
 // IMMEDIATE takes the write lock now, so a busy file fails here rather than halfway through.
@@ -450,12 +470,16 @@ void PrefStore::endTransaction(bool commit) {
     if (--c.transactionDepth > 0) return;
     if (c.transactionLost) {
         c.transactionLost = false;
+        c.uncommitted.clear();
         return;
     }
     if (!execute(c.db.get(), "COMMIT")) {
         c.logFailure("cannot commit a transaction; none of its writes are kept");
         if (!sqlite3_get_autocommit(c.db.get())) execute(c.db.get(), "ROLLBACK");
+        c.uncommitted.clear();
+        return;
     }
+    c.reportTransactionCommitted();
 }
 
 std::vector<std::pair<std::string, int32_t>> PrefStore::all() const {
