@@ -81,6 +81,29 @@ void Engine::runFixedSteps() {
     clock_.endFixedSteps();
 }
 
+namespace {
+
+long countObjects(const scene::Object& o) {
+    long n = 1;
+    for (const auto& child : o.children()) n += countObjects(*child);
+    return n;
+}
+
+}  // namespace
+
+core::LiveCounts Engine::liveCounts() const {
+    core::LiveCounts counts;
+    long objects = 0;
+    if (scene_)
+        for (const auto& root : scene_->roots()) objects += countObjects(*root);
+    counts["objects"] = objects;
+    counts["components"] = scene_ ? long(scene_->liveComponentCount()) : 0;
+    counts["routines"] = long(scheduler_.routineCount());
+    counts["timers"] = long(scheduler_.timerCount());
+    for (const auto& m : modules_) m->countLive(counts);
+    return counts;
+}
+
 void Engine::frame(float seconds) {
     clock_.beginFrame(seconds);
     for (auto& m : modules_) m->beginFrame();

@@ -12,6 +12,7 @@
 
 #include "platform/core/services.h"
 #include "platform/time/clock.h"
+#include "platform/core/live_counts.h"
 #include "platform/time/scheduler.h"
 
 namespace platform::scene {
@@ -46,6 +47,9 @@ public:
     time::Scheduler& scheduler() { return scheduler_; }
     scene::SceneManager& scenes() { return *scenes_; }
     store::PrefStore* prefs() const { return prefs_.get(); }
+
+    // Objects, components, routines and timers, and what every module holds alive.
+    core::LiveCounts liveCounts() const;
 
     // Called at the end of each frame, after removals and before a scene load (input scripts
     // and the state dump hook in here).

@@ -115,6 +115,9 @@ std::string stateDumpJson(Engine& engine) {
     if (auto* p = engine.prefs())
         for (auto& [k, v] : p->all()) prefs[k] = v;
     j["prefs"] = std::move(prefs);
+    ordered_json live = ordered_json::object();
+    for (auto& [name, count] : engine.liveCounts()) live[name] = count;
+    j["live"] = std::move(live);
     return j.dump(2) + "\n";
 }
 

@@ -139,4 +139,8 @@ void AudioModule::clearRecorded() {
     if (recorder_) recorder_->clear();
 }
 
+void AudioModule::countLive(core::LiveCounts& counts) const {
+    counts["sounds"] = long(std::count_if(slots_.begin(), slots_.end(), [](const Slot& s) { return s.busy; }));
+}
+
 }  // namespace platform::audio

@@ -65,6 +65,7 @@ public:
     // Once a frame: the listener takes the main camera's place, voices follow their objects,
     // finished voices return to the pool.
     void afterRoutines(float seconds) override;
+    void countLive(core::LiveCounts& counts) const override;
 
     // The backend in use: recording also when OpenAL had no device.
     Backend backend() const { return backend_; }

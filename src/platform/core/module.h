@@ -15,6 +15,8 @@
 // once its start hooks have run (the game's set-up has switched its objects by then);
 // sceneUnloading before the objects go.
 
+#include "platform/core/live_counts.h"
+
 namespace platform::scene {
 class Scene;
 }
@@ -38,6 +40,9 @@ public:
     virtual void draw() {}
     virtual void drawGui() {}
     virtual void endFrame() {}
+
+    // Adds what this module holds alive (see live_counts.h).
+    virtual void countLive(LiveCounts&) const {}
 };
 
 }  // namespace platform::core

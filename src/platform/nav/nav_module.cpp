@@ -239,6 +239,10 @@ int NavModule::crowdAgentCount() const {
                              [](const NavAgent* a) { return a->crowdIndex_ >= 0; }));
 }
 
+void NavModule::countLive(core::LiveCounts& counts) const {
+    counts["navigation agents"] = crowdAgentCount();
+}
+
 void NavModule::attach(NavAgent& agent) {
     if (agent.module_ == this) return;
     attached_.push_back(&agent);

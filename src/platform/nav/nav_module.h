@@ -80,6 +80,7 @@ public:
     int cacheLoadCount() const { return cacheLoads_; }
     // Agents currently in the crowd.
     int crowdAgentCount() const;
+    void countLive(core::LiveCounts& counts) const override;
 
     // Agents call these from their enable and disable hooks.
     void attach(NavAgent& agent);

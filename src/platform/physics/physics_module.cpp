@@ -30,4 +30,10 @@ void PhysicsModule::sceneStarted(scene::Scene& scene) { world_->impl().sceneStar
 void PhysicsModule::sceneUnloading(scene::Scene& scene) { world_->impl().sceneUnloading(scene); }
 void PhysicsModule::physicsStep(float seconds) { world_->impl().step(seconds); }
 
+void PhysicsModule::countLive(core::LiveCounts& counts) const {
+    counts["bodies"] = world_->bodyCount();
+    counts["collision objects"] = world_->collisionObjectCount();
+    counts["joints"] = world_->constraintCount();
+}
+
 }  // namespace platform::physics

@@ -20,6 +20,7 @@ public:
     ~PhysicsModule() override;
 
     const char* name() const override { return "physics"; }
+    void countLive(core::LiveCounts& counts) const override;
     World& world() { return *world_; }
 
     void sceneLoaded(scene::Scene& scene) override;
