@@ -2,11 +2,17 @@
 
 #include "game/flow/cam_res.h"
 #include "game/flow/intro.h"
+#include "game/flow/key_binding.h"
 #include "game/flow/level_menu_link.h"
 #include "game/flow/levels.h"
 #include "game/flow/mission.h"
 #include "game/flow/options.h"
+#include "game/flow/setting_choice.h"
+#include "game/flow/setting_slider.h"
+#include "game/flow/setting_toggle.h"
+#include "game/flow/settings_panel.h"
 #include "game/player/cartridge.h"
+#include "game/player/control_layout.h"
 #include "game/player/fire.h"
 #include "game/player/fps_walker_enhanced.h"
 #include "game/player/player_look.h"
@@ -37,6 +43,12 @@ void registerComponents() {
     r.add<options>("options");
     r.add<camRes>("camRes");
     r.add<LevelMenuLink>("LevelMenuLink");
+    // Settings screen.
+    r.add<SettingsPanel>("SettingsPanel");
+    r.add<SettingSlider>("SettingSlider");
+    r.add<SettingToggle>("SettingToggle");
+    r.add<SettingChoice>("SettingChoice");
+    r.add<KeyBinding>("KeyBinding");
     // Player.
     r.add<fire>("fire");
     r.add<hs>("hs");
@@ -44,6 +56,7 @@ void registerComponents() {
     r.add<FPSWalkerEnhanced>("FPSWalkerEnhanced");
     r.add<SelectorMovement>("SelectorMovement");
     r.add<PlayerLook>("PlayerLook");
+    r.add<ControlLayout>("ControlLayout");
     // Online services.
     r.add<InternetChecker>("InternetChecker");
     r.add<logInGPS>("logInGPS");

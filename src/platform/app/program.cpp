@@ -41,6 +41,38 @@ int failWith(const std::string& line) {
     return 2;
 }
 
+// The settings in force, open to the game's settings screens for the program's run. Values
+// changed in play and not saved yet are saved as the program ends (never inside a frame).
+class LiveSettingsScope {
+public:
+    LiveSettingsScope(core::EngineSettings& settings, const core::SettingsTable& table, SettingsFile& file)
+        : file_(file) {
+        live_.engine = &settings;
+        live_.table = &table;
+        live_.save = [this] { return save(); };
+        core::setLiveSettings(&live_);
+    }
+    ~LiveSettingsScope() {
+        if (file_.hasChanges())
+            if (std::string error = save(); !error.empty()) log::error(error);
+        core::setLiveSettings(nullptr);
+    }
+    LiveSettingsScope(const LiveSettingsScope&) = delete;
+    LiveSettingsScope& operator=(const LiveSettingsScope&) = delete;
+
+private:
+    std::string save() {
+        try {
+            file_.save();
+            return "";
+        } catch (const SettingsError& e) {
+            return e.what();
+        }
+    }
+    SettingsFile& file_;
+    core::LiveSettings live_;
+};
+
 std::string findContentDir(const Options& o, const std::string& programPath) {
     if (!o.contentDir.empty()) return o.contentDir;
     std::error_code ec;
@@ -77,12 +109,14 @@ int runProgram(const std::vector<std::string>& args, const std::string& programP
     // The dump on stdout must stay clean JSON.
     if (options.dumpState == "-") log::setEcho(false);
 
+    const bool explicitSettings = !options.settingsPath.empty();
+    SettingsFile settingsFile(table, explicitSettings ? options.settingsPath : defaultSettingsPath());
     try {
-        bool explicitPath = !options.settingsPath.empty();
-        readSettings(table, explicitPath ? options.settingsPath : defaultSettingsPath(), explicitPath);
+        settingsFile.read(explicitSettings);
     } catch (const SettingsError& e) {
         return failWith(e.what());
     }
+    LiveSettingsScope live(settings, table, settingsFile);
 
     log::setThreshold(settings.log.level == "debug"     ? log::Level::debug
                       : settings.log.level == "warning" ? log::Level::warning

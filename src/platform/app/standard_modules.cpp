@@ -11,6 +11,7 @@
 #include "platform/nav/nav_module.h"
 #include "platform/physics/physics_module.h"
 #include "platform/render/render_module.h"
+#include "platform/render/view_settings.h"
 #include "platform/render/window.h"
 #include "platform/services/services_module.h"
 #include "platform/ui/event_system.h"
@@ -40,6 +41,9 @@ void addStandardModules(Engine& engine, bool headless, const core::EngineSetting
     engine.addModule(std::make_unique<anim::AnimModule>());
     engine.addModule(std::make_unique<audio::AudioModule>(
         headless ? audio::Backend::recording : audio::Backend::openal, float(settings.audio.masterVolume)));
+    engine.addModule(std::make_unique<render::ViewSettings>(settings));
+    // What the constructors did not take (effects volume) comes the way later changes do.
+    engine.settingsChanged(settings);
 }
 
 bool windowAvailable(const core::EngineSettings& settings, std::string& problem) {

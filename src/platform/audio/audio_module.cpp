@@ -125,9 +125,23 @@ bool AudioModule::isPlaying(VoiceHandle voice) const {
     return slot.busy && slot.generation == voice.generation && output_->playing(voice.index);
 }
 
+namespace {
+float volumeIn01(float volume) { return std::isnan(volume) ? 1.0f : std::clamp(volume, 0.0f, 1.0f); }
+}  // namespace
+
 void AudioModule::setMasterVolume(float volume) {
-    masterVolume_ = std::isnan(volume) ? 1.0f : std::clamp(volume, 0.0f, 1.0f);
-    output_->setMasterVolume(masterVolume_);
+    masterVolume_ = volumeIn01(volume);
+    output_->setMasterVolume(outputGain());
+}
+
+void AudioModule::setEffectsVolume(float volume) {
+    effectsVolume_ = volumeIn01(volume);
+    output_->setMasterVolume(outputGain());
+}
+
+void AudioModule::settingsChanged(const core::EngineSettings& settings) {
+    masterVolume_ = volumeIn01(float(settings.audio.masterVolume));
+    setEffectsVolume(float(settings.audio.effectsVolume));
 }
 
 const std::vector<RecordedSound>& AudioModule::recorded() const {

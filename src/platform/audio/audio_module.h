@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/core/module.h"
+#include "platform/core/settings.h"
 #include "platform/audio/recorded_sound.h"
 #include "platform/math/math.h"
 #include "platform/scene/refs.h"
@@ -78,6 +79,15 @@ public:
 
     void setMasterVolume(float volume);  // clamped to 0..1
     float masterVolume() const { return masterVolume_; }
+    // Every sound the game plays is an effect, so this scales all of them, on top of the
+    // master volume (audio.effects_volume).
+    void setEffectsVolume(float volume);  // clamped to 0..1
+    float effectsVolume() const { return effectsVolume_; }
+    // What the output scales every voice by: master times effects.
+    float outputGain() const { return masterVolume_ * effectsVolume_; }
+
+    // Master and effects volume from the settings, at once.
+    void settingsChanged(const core::EngineSettings& settings) override;
 
     // Every sound started since the last clear, in order (recording backend; empty otherwise).
     const std::vector<RecordedSound>& recorded() const;
@@ -101,6 +111,7 @@ private:
 
     Backend backend_;
     float masterVolume_ = 1;
+    float effectsVolume_ = 1;
     Vec3 listenerPosition_;
     std::unique_ptr<ClipLibrary> clips_;
     std::unique_ptr<detail::AudioOutput> output_;  // after clips_: its buffers refer to them

@@ -14,6 +14,9 @@
 // any created hook; sceneStarted after the created hooks; sceneSetUp in the scene's first frame,
 // once its start hooks have run (the game's set-up has switched its objects by then);
 // sceneUnloading before the objects go.
+//
+// settingsChanged: a settings screen changed the values in force during play; a module applies
+// what it took from the settings when it was built.
 
 #include "platform/core/live_counts.h"
 
@@ -22,6 +25,8 @@ class Scene;
 }
 
 namespace platform::core {
+
+struct EngineSettings;
 
 class Module {
 public:
@@ -43,6 +48,8 @@ public:
 
     // Adds what this module holds alive (see live_counts.h).
     virtual void countLive(LiveCounts&) const {}
+
+    virtual void settingsChanged(const EngineSettings&) {}
 };
 
 }  // namespace platform::core

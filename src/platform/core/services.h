@@ -24,6 +24,10 @@ public:
         return nullptr;
     }
     const std::string& contentDir() const { return contentDir_; }
+    // Tells every module, in order, that the settings in force changed.
+    void settingsChanged(const EngineSettings& settings) {
+        for (auto& m : modules_) m->settingsChanged(settings);
+    }
 
 protected:
     explicit Services(std::string contentDir);

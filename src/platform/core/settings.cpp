@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/services.h"
+
 namespace platform::core {
 
 void SettingsTable::add(std::string key, int& value, std::string comment, std::optional<Range> range) {
@@ -53,17 +55,27 @@ void addEngineSettings(SettingsTable& table, EngineSettings& s) {
     table.add("window.fullscreen", s.window.fullscreen, "start in fullscreen");
     table.add("window.vsync", s.window.vsync, "wait for the display's refresh");
     table.add("audio.master_volume", s.audio.masterVolume, "volume of all sound", kFraction);
+    table.add("audio.effects_volume", s.audio.effectsVolume, "volume of the sound effects",
+              kFraction);
     table.add("input.look_sensitivity", s.input.lookSensitivity, "degrees turned per mouse pixel",
               SettingsTable::Range{0.001, 10});
     table.add("input.invert_look", s.input.invertLook, "mouse and stick up look down");
     table.add("input.gamepad_dead_zone", s.input.gamepadDeadZone,
               "stick travel ignored around the centre", SettingsTable::Range{0, 0.9});
     table.add("input.touch_controls", s.input.touchControls, "show the on-screen controls");
+    table.add("input.left_handed", s.input.leftHanded,
+              "on-screen controls mirrored: move on the right, fire on the left");
+    table.add("input.control_size", s.input.controlSize, "size of the on-screen controls",
+              SettingsTable::Range{0.5, 2});
+    table.add("input.control_opacity", s.input.controlOpacity,
+              "opacity of the on-screen controls", SettingsTable::Range{0.1, 1});
     table.add("input.bindings", s.input.bindings,
               "key or mouse button name -> control path; listed names replace the defaults one by one");
     table.add("render.quality", s.render.quality,
               "shadows, ambient occlusion and anti-aliasing", {"low", "medium", "high"});
     table.add("render.api", s.render.api, "OpenGL 3.3 or OpenGL ES 3.0 context", {"gl", "gles"});
+    table.add("render.field_of_view", s.render.fieldOfView,
+              "vertical field of view in degrees, before zooming", SettingsTable::Range{40, 100});
     table.add("services.player_name", s.services.playerName,
               "name on the local leaderboard; empty: the desktop account's");
     table.add("services.sign_in_fails", s.services.signInFails,
@@ -71,6 +83,23 @@ void addEngineSettings(SettingsTable& table, EngineSettings& s) {
     table.add("log.level", s.log.level, "lines below this level are left out of the log",
               {"debug", "info", "warning", "error"});
     table.add("services.ads_fail", s.services.adsFail, "every advert fails to load (to try that path)");
+}
+
+namespace {
+LiveSettings*& liveSlot() {
+    static LiveSettings* live = nullptr;
+    return live;
+}
+}  // namespace
+
+LiveSettings* liveSettings() { return liveSlot(); }
+
+void setLiveSettings(LiveSettings* settings) { liveSlot() = settings; }
+
+void settingsChanged() {
+    LiveSettings* live = liveSettings();
+    Services* running = services();
+    if (live && live->engine && running) running->settingsChanged(*live->engine);
 }
 
 }  // namespace platform::core

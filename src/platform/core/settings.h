@@ -27,6 +27,7 @@ struct EngineSettings {
     };
     struct Audio {
         double masterVolume = 1.0;  // 0..1
+        double effectsVolume = 1.0;  // 0..1, on top of the master volume
         bool operator==(const Audio&) const = default;
     };
     struct Input {
@@ -34,6 +35,10 @@ struct EngineSettings {
         bool invertLook = false;
         double gamepadDeadZone = 0.2;  // fraction of the stick's travel
         bool touchControls = true;
+        // The on-screen controls: mirrored for the left hand, scaled, and how opaque.
+        bool leftHanded = false;
+        double controlSize = 1.0;     // times the layout's size
+        double controlOpacity = 1.0;  // 0..1
         Bindings bindings;  // the game gives the defaults
         bool operator==(const Input&) const = default;
     };
@@ -41,6 +46,7 @@ struct EngineSettings {
     struct Render {
         std::string quality = "high";  // "low" | "medium" | "high"
         std::string api = "gl";        // "gl" (desktop OpenGL 3.3) | "gles" (OpenGL ES 3.0)
+        double fieldOfView = 60;       // vertical degrees of the main camera, unzoomed
         bool operator==(const Render&) const = default;
     };
 
@@ -105,5 +111,22 @@ private:
 
 // The engine's keys, pointing into `settings`.
 void addEngineSettings(SettingsTable& table, EngineSettings& settings);
+
+// The settings in force while a program runs, for screens that change them in play: the
+// engine's values, the table of every key (engine's and game's) pointing at the values, and
+// the way to keep them. After changing values, call settingsChanged() so the running engine's
+// modules apply them; call save() when the screen closes (never per frame: it writes a file).
+struct LiveSettings {
+    EngineSettings* engine = nullptr;
+    const SettingsTable* table = nullptr;
+    // Writes the file; returns "" or one line saying why it could not (nothing is lost then).
+    std::function<std::string()> save;
+};
+
+// The program's live settings, or nullptr (tests and tools that set none).
+LiveSettings* liveSettings();
+void setLiveSettings(LiveSettings* settings);
+// Hands the live engine settings to every module of the running engine.
+void settingsChanged();
 
 }  // namespace platform::core

@@ -33,6 +33,12 @@ public:
     // Forgets held presses without touching the controls (their scene is going).
     void forgetHeld() { held_.clear(); }
 
+    // Takes a new list (the player rebound keys in play); held presses are let go unclicked.
+    void replace(List list) {
+        releaseAll();
+        list_ = std::move(list);
+    }
+
     // The control path bound to `name`, or "".
     std::string_view pathFor(std::string_view name) const;
 

@@ -14,6 +14,7 @@ float axis(std::string_view name) { return State::instance().axis(name); }
 bool keyDown(std::string_view k) { return State::instance().keyDown(k); }
 bool key(std::string_view k) { return State::instance().key(k); }
 Vec2 lookDelta() { return State::instance().look(); }
+const std::vector<std::string>& keysDownThisFrame() { return State::instance().keysDown(); }
 
 static float clampAxis(float v) { return std::isfinite(v) ? std::clamp(v, -1.0f, 1.0f) : 0.0f; }
 

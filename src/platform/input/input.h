@@ -19,6 +19,8 @@ bool keyDown(std::string_view key);
 bool key(std::string_view key);
 // The view turn requested this frame, degrees (yaw right, pitch down positive).
 Vec2 lookDelta();
+// The keys and buttons that went down this frame, in order (a screen waiting for a key to bind).
+const std::vector<std::string>& keysDownThisFrame();
 
 // Feeding the state (devices, scripts, tests).
 class State {
@@ -41,6 +43,7 @@ public:
     bool keyDown(std::string_view key) const;
     bool key(std::string_view key) const;
     Vec2 look() const { return look_; }
+    const std::vector<std::string>& keysDown() const { return down_; }
 
 private:
     struct Axis {

@@ -41,6 +41,11 @@ void InputModule::sceneUnloading(scene::Scene&) {
     parts_->pointers.forgetAll();
 }
 
+void InputModule::settingsChanged(const core::EngineSettings& settings) {
+    parts_->devices.configure(deviceSettings(settings.input));
+    parts_->bindings.replace(settings.input.bindings);
+}
+
 void InputModule::beginFrame() {
     render::Window* window = render::Window::current();
     if (!window) return;

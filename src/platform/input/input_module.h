@@ -24,6 +24,8 @@ public:
     const char* name() const override { return "input"; }
     void sceneUnloading(scene::Scene& scene) override;
     void beginFrame() override;
+    // Look sensitivity, invert, dead zone and bindings, from the next event on.
+    void settingsChanged(const core::EngineSettings& settings) override;
 
 private:
     struct Parts;

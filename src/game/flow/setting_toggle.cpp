@@ -1,0 +1,32 @@
+#include "game/flow/setting_toggle.h"
+
+#include "game/flow/live_setting.h"
+
+namespace game {
+
+void SettingToggle::onEnable() { show(); }
+
+void SettingToggle::toggle() {
+    bool* flag = liveFlag(key);
+    if (!flag) return;
+    *flag = !*flag;
+    applyLiveSettings();
+    show();
+}
+
+bool SettingToggle::value() const {
+    const bool* flag = liveFlag(key);
+    return flag && *flag;
+}
+
+void SettingToggle::show() {
+    if (valueText) valueText->text = value() ? "on" : "off";
+}
+
+void SettingToggle::describe(platform::scene::TypeBuilder<SettingToggle>& t) {
+    t.field("key", &SettingToggle::key)
+        .field("valueText", &SettingToggle::valueText)
+        .operation("toggle", &SettingToggle::toggle);
+}
+
+}  // namespace game

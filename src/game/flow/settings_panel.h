@@ -1,0 +1,28 @@
+#pragma once
+// The settings screen, reached from the level-select screen and the pause menu. It sits on an
+// always-active object and shows or hides its panel; the panel's controls (SettingSlider,
+// SettingToggle, SettingChoice, KeyBinding) change the values in force at once. Closing the
+// panel saves the settings file: a save never runs inside a frame of play, because the panel
+// only opens over a menu with game time stopped.
+
+#include "platform/scene/component.h"
+#include "platform/scene/reflect.h"
+#include "platform/scene/refs.h"
+#include "platform/ui/graphic.h"
+
+namespace game {
+
+class SettingsPanel : public platform::scene::Component {
+public:
+    platform::scene::ObjectRef panel;  // shown while open
+    platform::scene::ComponentRef<platform::ui::Text> notice;  // a refused key, a failed save
+
+    void open();
+    // Hides the panel and saves; a failed save is logged and kept in the notice.
+    void close();
+    bool isOpen() const;
+
+    static void describe(platform::scene::TypeBuilder<SettingsPanel>& t);
+};
+
+}  // namespace game

@@ -1,0 +1,20 @@
+#pragma once
+// Replacing a file so that a kill at any moment leaves either the old text or the new one:
+// the text goes to a temporary file beside it, is flushed to the disk, then renamed over.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace platform::app::detail {
+
+// Creates the file's folder when missing. Returns "" or one line naming the file and the
+// reason; on failure the old file is as it was and no temporary file is left behind.
+// `beforeRename` runs between the flush and the rename (tests stop the process there).
+std::string replaceFileAtomically(const std::string& path, std::string_view text,
+                                  const std::function<void()>& beforeRename = {});
+
+// The temporary file replaceFileAtomically writes first.
+std::string temporaryPathFor(const std::string& path);
+
+}  // namespace platform::app::detail
