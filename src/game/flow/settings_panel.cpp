@@ -2,13 +2,25 @@
 
 #include "game/flow/live_setting.h"
 #include "platform/core/log.h"
+#include "platform/render/screen.h"
 #include "platform/scene/object.h"
+#include "platform/ui/canvas.h"
 
 namespace game {
+
+void SettingsPanel::frame() {
+    if (!isOpen()) return;
+    auto* canvas = object().getComponent<platform::ui::Canvas>();
+    const int height = platform::render::Screen::height();
+    if (!canvas || height <= 0) return;
+    const bool wide = float(platform::render::Screen::width()) / float(height) >= kFrameAspect;
+    canvas->matchWidthOrHeight = wide ? 1.0f : 0.0f;
+}
 
 void SettingsPanel::open() {
     if (notice) notice->text.clear();
     if (panel) panel->setActive(true);
+    frame();
 }
 
 void SettingsPanel::close() {

@@ -17,6 +17,11 @@ public:
     platform::scene::ObjectRef panel;  // shown while open
     platform::scene::ComponentRef<platform::ui::Text> notice;  // a refused key, a failed save
 
+    // The panel is laid out in an 800 x 500 frame; its canvas follows the screen's height on wide
+    // screens and its width on narrow ones, so the frame always fits whole.
+    static constexpr float kFrameAspect = 800.0f / 500.0f;
+
+    void frame() override;
     void open();
     // Hides the panel and saves; a failed save is logged and kept in the notice.
     void close();

@@ -376,8 +376,10 @@ void applyChange(std::string& text, const toml::table& document, const Change& c
     }
     const std::string ownKey = keyText(change.name);
     if (table && table->is_inline()) {
-        const size_t close = offsetOf(text, table->source().end) - 1;
-        text.insert(close, (table->empty() ? " " : ", ") + ownKey + " = " + change.value + " ");
+        size_t close = offsetOf(text, table->source().end) - 1;
+        while (close > 0 && (text[close - 1] == ' ' || text[close - 1] == '\t')) --close;
+        const std::string item = ownKey + " = " + change.value;
+        text.insert(close, table->empty() ? " " + item + " " : ", " + item);
         return;
     }
     if (table && definedByHeader(text, *table)) {
