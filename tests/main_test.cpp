@@ -277,6 +277,46 @@ TEST_F(Program, ThePlannedAcceptanceRunWinsLevelOneAndOpensLevelTwo) {
     EXPECT_EQ((*label)["text"], "Sere Kanî: 2");
 }
 
+// The settings screen as a player uses it: sensitivity, volume and a key changed through its
+// controls hold after a restart, and the player's own lines in the file are still there.
+TEST_F(Program, SettingsChangedOnTheScreenHoldAfterARestartWithThePlayersLinesKept) {
+    const std::string settings = dir.file("settings.toml");
+    const std::string players = "# my settings: keep this line\n[store]\nhost = \"example.org\"  # my mirror\n\n"
+                                "# the window I like\n[window]\nwidth = 1024\n";
+    std::ofstream(settings) << players;
+    std::ofstream(dir.file("change.input")) << "0.2 click Canvas/Settings\n"
+                                               "0.3 drag Settings/Panel/Sensitivity/Control 0.3 0\n"
+                                               "0.35 up Settings/Panel/Sensitivity/Control\n"
+                                               "0.4 drag Settings/Panel/MasterVolume/Control -0.2 0\n"
+                                               "0.45 up Settings/Panel/MasterVolume/Control\n"
+                                               "0.5 click Settings/Panel/JumpKey/Control\n"
+                                               "0.55 key J\n"
+                                               "0.6 click Settings/Panel/Back\n"
+                                               "0.7 quit\n";
+    std::ofstream(dir.file("look.input")) << "0.2 click Canvas/Settings\n";
+    const std::string run = "--headless --prefs " + prefs() + " --settings " + settings + " --scene levelMenu";
+
+    RunResult change = velmor(run + " --input " + dir.file("change.input"), err());
+    ASSERT_EQ(change.status, 0) << slurp(err());
+    RunResult again = velmor(run + " --input " + dir.file("look.input") + " --frames 30 --dump-state -", err());
+    ASSERT_EQ(again.status, 0) << slurp(err());
+
+    auto dump = nlohmann::json::parse(again.out);
+    auto shown = [&](const std::string& path) -> std::string {
+        const nlohmann::json* o = object(dump, path);
+        return o && o->contains("text") ? (*o)["text"].get<std::string>() : "(no " + path + ")";
+    };
+    EXPECT_EQ(shown("Settings/Panel/Sensitivity/Value"), "0.48");  // 0.8 of the track's 0.02..0.6
+    EXPECT_EQ(shown("Settings/Panel/MasterVolume/Value"), "30%");
+    EXPECT_EQ(shown("Settings/Panel/JumpKey/Control/Label"), "J");
+    const std::string text = slurp(settings);
+    for (const char* line : {"# my settings: keep this line\n", "host = \"example.org\"  # my mirror\n",
+                             "# the window I like\n", "[window]\nwidth = 1024\n", "J = \"HUD/Jump\"",
+                             "Space = \"\"", "look_sensitivity = 0.48", "master_volume = 0.3"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+    EXPECT_EQ(text.rfind(players, 0), 0u) << "the player's lines come first, as they were:\n" << text;
+}
+
 // --help lists the engine's settings and the game's with their defaults; the listing is itself
 // a settings file the program takes, and a bad game setting names its file, place and key.
 TEST_F(Program, HelpListsEverySettingAsASettingsFileTheProgramReads) {

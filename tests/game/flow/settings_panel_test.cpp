@@ -1,0 +1,289 @@
+// The settings screen in a windowed engine, as a player uses it: each control puts its value in
+// force at once (the look, the sound, the camera, the window, the HUD's controls, the keys), and
+// a key that is already taken is refused.
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "game/base/game_settings.h"
+#include "game/flow/key_binding.h"
+#include "game/flow/settings_panel.h"
+#include "game/game_components.h"
+#include "harness/temp_dir.h"
+#include "platform/app/engine.h"
+#include "platform/app/platform_components.h"
+#include "platform/app/settings.h"
+#include "platform/app/standard_modules.h"
+#include "platform/audio/audio_module.h"
+#include "platform/core/log.h"
+#include "platform/core/settings.h"
+#include "platform/input/input.h"
+#include "platform/input/mouse_capture.h"
+#include "platform/render/camera.h"
+#include "platform/render/render_fixture.h"
+#include "platform/render/view_settings.h"
+#include "platform/render/window.h"
+#include "platform/scene/detail/scene_loader.h"
+#include "platform/scene/reflect.h"
+#include "platform/store/pref_store.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+
+namespace {
+
+using namespace platform;
+using game::KeyBinding;
+
+// --- Rebinding ---
+
+struct RebindCase {
+    const char* what;
+    core::Bindings before;
+    const char* control;
+    const char* key;
+    core::Bindings after;
+    std::string clash;
+};
+
+TEST(KeyBindingRebind, BindsAFreeKeyAndRefusesOneThatPressesAnotherControl) {
+    const core::Bindings defaults = {{"mouse_left", "HUD/Fire"}, {"R", "HUD/Reload"}, {"Space", "HUD/Jump"}};
+    const RebindCase cases[] = {
+        {"a free key replaces the control's key, which is left bound to nothing", defaults, "HUD/Jump", "J",
+         {{"mouse_left", "HUD/Fire"}, {"R", "HUD/Reload"}, {"Space", ""}, {"J", "HUD/Jump"}}, ""},
+        {"a key of another control is refused and nothing changes", defaults, "HUD/Jump", "R", defaults,
+         "HUD/Reload"},
+        {"the control's own key is kept", defaults, "HUD/Reload", "R", defaults, ""},
+        {"a key left bound to nothing is free again",
+         {{"mouse_left", "HUD/Fire"}, {"R", ""}, {"T", "HUD/Reload"}}, "HUD/Fire", "R",
+         {{"mouse_left", ""}, {"R", "HUD/Fire"}, {"T", "HUD/Reload"}}, ""},
+        {"every key of the control gives way",
+         {{"mouse_left", "HUD/Fire"}, {"F", "HUD/Fire"}}, "HUD/Fire", "G",
+         {{"mouse_left", ""}, {"F", ""}, {"G", "HUD/Fire"}}, ""},
+    };
+    for (const RebindCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        core::Bindings bindings = c.before;
+        EXPECT_EQ(KeyBinding::rebind(bindings, c.control, c.key), c.clash);
+        EXPECT_EQ(bindings, c.after);
+        EXPECT_EQ(KeyBinding::keyFor(bindings, c.control), c.clash.empty() ? c.key : KeyBinding::keyFor(c.before, c.control));
+    }
+}
+
+// --- The panel in play ---
+
+// Records what game code reads in a frame, and the presses of the HUD's jump control.
+struct PlaySpy : scene::Component {
+    Vec2 look;
+    int jumps = 0;
+    void frame() override { look = input::lookDelta(); }
+    void jumped() { ++jumps; }
+    static void describe(scene::TypeBuilder<PlaySpy>& t) { t.operation("jumped", &PlaySpy::jumped); }
+};
+
+constexpr const char* kScene = R"({"objects": [
+  {"name": "MainCamera", "tag": "MainCamera", "components": [{"type": "Camera"}]},
+  {"name": "Spy", "components": [{"type": "PlaySpy"}]},
+  {"prefab": "hud", "overrides": {"Jump": {"components": {"Button": {
+      "onPress": [{"target": "Spy", "call": "PlaySpy.jumped"}]}}}}},
+  {"prefab": "settings_panel"}
+]})";
+
+class SettingsPanelInPlay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        log::setThreshold(log::Level::error);
+        window_ = std::make_unique<testing_support::ScopedWindow>(800, 360);
+        if (!window_->error().empty()) GTEST_SKIP() << "no GL context here: " << window_->error();
+        app::registerPlatformComponents();
+        game::registerComponents();
+        scene::TypeRegistry::instance().add<PlaySpy>("PlaySpy");
+        input::State::instance().reset();
+        ui::EventSystem::reset();
+
+        settings_.input.bindings = game::defaultBindings();
+        core::addEngineSettings(table_, settings_);
+        file_ = std::make_unique<app::SettingsFile>(table_, temp_.file("settings.toml"));
+        live_ = {&settings_, &table_, [this] {
+                     file_->save();
+                     return std::string();
+                 }};
+        core::setLiveSettings(&live_);
+
+        prefs_ = std::make_shared<store::PrefStore>(store::PrefStore::open(temp_.file("prefs.db")));
+        engine_ = std::make_unique<app::Engine>(prefs_, VELMOR_SOURCE_CONTENT_DIR);
+        app::addStandardModules(*engine_, /*headless=*/false, settings_);
+        auto& loader = scene::loaderFor(engine_->contentDir());
+        engine_->setScene(loader.loadSceneText(kScene, "(inline settings test)", "test", 99));
+        frame();
+        panel().open();
+        frame();
+    }
+    void TearDown() override {
+        input::setMouseCaptured(false);
+        engine_.reset();
+        core::setLiveSettings(nullptr);
+        window_.reset();
+        input::State::instance().reset();
+        ui::EventSystem::reset();
+        log::setThreshold(log::Level::info);
+    }
+
+    void frame() { engine_->frame(1.0f / 60.0f); }
+    scene::Object& at(const std::string& path) {
+        scene::Object* o = engine_->scene()->find(path);
+        if (!o) throw std::runtime_error("no object at " + path);
+        return *o;
+    }
+    game::SettingsPanel& panel() { return *at("Settings").getComponent<game::SettingsPanel>(); }
+    PlaySpy& spy() { return *at("Spy").getComponent<PlaySpy>(); }
+    ui::RectTransform& rect(const std::string& path) { return *at(path).getComponent<ui::RectTransform>(); }
+
+    // A pointer down on a row's control at `fraction` of its width from the centre, then up.
+    void slide(const std::string& row, float fraction) {
+        scene::Object& control = at("Settings/Panel/" + row + "/Control");
+        ASSERT_TRUE(ui::EventSystem::press(control, {fraction, 0}, 77)) << row;
+        ui::EventSystem::release(77, true);
+        frame();
+    }
+    void click(const std::string& row) {
+        ASSERT_TRUE(ui::EventSystem::click(at("Settings/Panel/" + row + "/Control"), 78)) << row;
+        frame();
+    }
+    static void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+    void key(SDL_Scancode code) {
+        for (bool down : {true, false}) {
+            SDL_Event e{};
+            e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+            e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+            e.key.keysym.scancode = code;
+            e.key.keysym.sym = SDL_GetKeyFromScancode(code);
+            push(e);
+            frame();
+        }
+    }
+    // The look a captured mouse moving by these pixels gives in the next frame.
+    Vec2 mouseLook(int x, int y) {
+        input::setMouseCaptured(true);
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.which = 0;
+        e.motion.xrel = x;
+        e.motion.yrel = y;
+        push(e);
+        frame();
+        input::setMouseCaptured(false);
+        return spy().look;
+    }
+    // Every value back to its default, in force.
+    void restoreDefaults() {
+        core::EngineSettings defaults;
+        defaults.input.bindings = game::defaultBindings();
+        settings_ = defaults;
+        core::settingsChanged();
+        frame();
+    }
+
+    core::EngineSettings settings_;
+
+private:
+    std::unique_ptr<testing_support::ScopedWindow> window_;
+    testing_support::TempDir temp_;
+    core::SettingsTable table_;
+    std::unique_ptr<app::SettingsFile> file_;
+    core::LiveSettings live_;
+    std::shared_ptr<store::PrefStore> prefs_;
+    std::unique_ptr<app::Engine> engine_;
+};
+
+TEST_F(SettingsPanelInPlay, EachControlTakesHoldAtOnce) {
+    const float pixel = render::Window::current()->pixelsPerPoint();
+    struct Case {
+        const char* what;
+        std::function<void()> use;
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        {"look sensitivity turns the mouse look", [&] { slide("Sensitivity", 0.3f); },  // 0.8 of 0.02..0.6
+         [&] {
+             EXPECT_DOUBLE_EQ(settings_.input.lookSensitivity, 0.48);
+             EXPECT_NEAR(mouseLook(10, 0).x, 4.8f * pixel, 1e-3f);
+         }},
+        {"invert look flips the mouse's pitch", [&] { click("InvertLook"); },
+         [&] { EXPECT_NEAR(mouseLook(0, 10).y, -1.5f * pixel, 1e-3f); }},
+        {"master volume scales the sound", [&] { slide("MasterVolume", -0.5f); },
+         [&] {
+             EXPECT_FLOAT_EQ(audio::AudioModule::current()->masterVolume(), 0);
+             EXPECT_FLOAT_EQ(audio::AudioModule::current()->outputGain(), 0);
+         }},
+        {"effects volume scales the sound on top of the master", [&] { slide("EffectsVolume", 0); },
+         [&] { EXPECT_FLOAT_EQ(audio::AudioModule::current()->outputGain(), 0.5f); }},
+        {"field of view moves the main camera", [&] { slide("FieldOfView", 0.25f); },  // 0.75 of 40..100
+         [&] { EXPECT_FLOAT_EQ(render::Camera::main()->fieldOfView, 85); }},
+        {"fullscreen switches the window", [&] { click("Fullscreen"); },
+         [&] { EXPECT_TRUE(render::Window::current()->fullscreen()); }},
+        {"quality goes to the renderer", [&] { click("Quality"); },
+         [&] { EXPECT_EQ(core::findModule<render::ViewSettings>()->quality(), "low"); }},
+        {"left-handed mirrors the HUD's controls", [&] { click("LeftHanded"); },
+         [&] {
+             EXPECT_EQ(rect("HUD/Fire").anchorMin.x, 0);
+             EXPECT_EQ(rect("HUD/Fire").anchoredPosition.x, 95);
+             EXPECT_EQ(rect("HUD/Joystick").anchorMin.x, 1);
+             EXPECT_EQ(rect("HUD/Joystick").anchoredPosition.x, -115);
+         }},
+        {"control size scales the HUD's controls", [&] { slide("ControlSize", 0.5f); },
+         [&] {
+             EXPECT_FLOAT_EQ(rect("HUD/Fire").sizeDelta.x, 230);
+             EXPECT_FLOAT_EQ(rect("HUD/Joystick/Knob").sizeDelta.x, 144);
+         }},
+        {"control opacity fades the HUD's controls", [&] { slide("ControlOpacity", -0.5f); },
+         [&] {
+             EXPECT_FLOAT_EQ(at("HUD/Fire").getComponent<ui::Image>()->color.a, 0.1f);
+             EXPECT_FLOAT_EQ(at("HUD/Joystick/Knob").getComponent<ui::Image>()->color.a, 0.1f);
+         }},
+        {"a rebound key presses the control, the old one no longer does",
+         [&] {
+             click("JumpKey");
+             key(SDL_SCANCODE_J);
+         },
+         [&] {
+             EXPECT_EQ(at("Settings/Panel/JumpKey/Control/Label").getComponent<ui::Text>()->text, "J");
+             const int before = spy().jumps;
+             key(SDL_SCANCODE_J);
+             EXPECT_EQ(spy().jumps, before + 1);
+             key(SDL_SCANCODE_SPACE);
+             EXPECT_EQ(spy().jumps, before + 1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.use();
+        c.check();
+        restoreDefaults();
+    }
+    // The defaults came back the same way.
+    EXPECT_FALSE(render::Window::current()->fullscreen());
+    EXPECT_EQ(rect("HUD/Fire").anchorMin.x, 1);
+    EXPECT_FLOAT_EQ(render::Camera::main()->fieldOfView, 60);
+}
+
+TEST_F(SettingsPanelInPlay, AKeyOfAnotherControlIsRefusedAndTheClashShown) {
+    click("JumpKey");
+    EXPECT_EQ(at("Settings/Panel/JumpKey/Control/Label").getComponent<ui::Text>()->text, "press a key");
+    key(SDL_SCANCODE_R);
+    EXPECT_EQ(at("Settings/Panel/JumpKey/Control/Label").getComponent<ui::Text>()->text, "Space");
+    EXPECT_EQ(at("Settings/Panel/Notice").getComponent<ui::Text>()->text,
+              "R is already bound to Reload; not changed");
+    EXPECT_EQ(KeyBinding::keyFor(settings_.input.bindings, "HUD/Jump"), "Space");
+    EXPECT_EQ(KeyBinding::keyFor(settings_.input.bindings, "HUD/Reload"), "R");
+    // Space still jumps.
+    const int before = spy().jumps;
+    key(SDL_SCANCODE_SPACE);
+    EXPECT_EQ(spy().jumps, before + 1);
+}
+
+}  // namespace
