@@ -21,10 +21,11 @@ ControlLayout::Layout layoutInForce() {
 
 }  // namespace
 
-void ControlLayout::remember(platform::scene::Object& object, bool isControl) {
+void ControlLayout::remember(platform::scene::Object& object, bool placed, bool scaled) {
     Placement p;
     p.object.reset(&object);
-    p.isControl = isControl;
+    p.placed = placed;
+    p.scaled = scaled;
     if (auto* rect = object.getComponent<RectTransform>()) {
         p.anchorMin = rect->anchorMin;
         p.anchorMax = rect->anchorMax;
@@ -40,9 +41,11 @@ void ControlLayout::start() {
     placements_.clear();
     for (auto& control : controls) {
         if (!control) continue;
-        remember(*control, true);
-        for (size_t i = 0; i < control->childCount(); ++i) remember(*control->child(i), false);
+        remember(*control, true, true);
+        for (size_t i = 0; i < control->childCount(); ++i) remember(*control->child(i), false, true);
     }
+    for (auto& readOut : mirrored)
+        if (readOut) remember(*readOut, true, false);
     applied_ = {};
     frame();
 }
@@ -56,7 +59,7 @@ void ControlLayout::frame() {
 
 void ControlLayout::fade() {
     for (const Placement& p : placements_)
-        if (auto* image = p.object ? p.object->getComponent<Image>() : nullptr)
+        if (auto* image = p.scaled && p.object ? p.object->getComponent<Image>() : nullptr)
             image->color.a = p.alpha * applied_.opacity;
 }
 
@@ -65,9 +68,10 @@ void ControlLayout::apply(const Layout& layout) {
         platform::scene::Object* o = p.object.get();
         if (!o) continue;
         if (auto* rect = o->getComponent<RectTransform>()) {
-            rect->sizeDelta = p.size * layout.size;
-            if (p.isControl) {
-                rect->anchoredPosition = p.position * layout.size;
+            const float scale = p.scaled ? layout.size : 1.0f;
+            rect->sizeDelta = p.size * scale;
+            if (p.placed) {
+                rect->anchoredPosition = p.position * scale;
                 rect->anchorMin = p.anchorMin;
                 rect->anchorMax = p.anchorMax;
                 rect->pivot = p.pivot;
@@ -85,7 +89,7 @@ void ControlLayout::apply(const Layout& layout) {
 }
 
 void ControlLayout::describe(platform::scene::TypeBuilder<ControlLayout>& t) {
-    t.field("controls", &ControlLayout::controls);
+    t.field("controls", &ControlLayout::controls).field("mirrored", &ControlLayout::mirrored);
 }
 
 }  // namespace game

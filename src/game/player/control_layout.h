@@ -16,6 +16,8 @@ namespace game {
 class ControlLayout : public platform::scene::Component {
 public:
     std::vector<platform::scene::ObjectRef> controls;  // the joystick and the buttons
+    // Read-outs that only change sides with the controls, so none lands under a thumb.
+    std::vector<platform::scene::ObjectRef> mirrored;
 
     struct Layout {
         bool leftHanded = false;
@@ -35,11 +37,12 @@ public:
 private:
     struct Placement {
         platform::scene::ObjectRef object;
-        bool isControl = false;  // a child (the joystick's knob) only scales and fades
+        bool placed = false;  // a control or a read-out; a control's child (the knob) is not
+        bool scaled = false;  // a control or its child: sized and faded
         platform::Vec2 anchorMin, anchorMax, pivot, position, size;
         float alpha = 1;
     };
-    void remember(platform::scene::Object& object, bool isControl);
+    void remember(platform::scene::Object& object, bool placed, bool scaled);
     void fade();
 
     std::vector<Placement> placements_;

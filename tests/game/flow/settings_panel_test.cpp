@@ -234,11 +234,15 @@ TEST_F(SettingsPanelInPlay, EachControlTakesHoldAtOnce) {
              EXPECT_EQ(rect("HUD/Fire").anchoredPosition.x, 95);
              EXPECT_EQ(rect("HUD/Joystick").anchorMin.x, 1);
              EXPECT_EQ(rect("HUD/Joystick").anchoredPosition.x, -115);
+             // The ammunition read-out changes sides too, clear of the joystick.
+             EXPECT_EQ(rect("HUD/AmmoStrip").anchorMin.x, 0);
+             EXPECT_EQ(rect("HUD/AmmoStrip").anchoredPosition.x, 150);
          }},
         {"control size scales the HUD's controls", [&] { slide("ControlSize", 0.5f); },
          [&] {
              EXPECT_FLOAT_EQ(rect("HUD/Fire").sizeDelta.x, 230);
              EXPECT_FLOAT_EQ(rect("HUD/Joystick/Knob").sizeDelta.x, 144);
+             EXPECT_FLOAT_EQ(rect("HUD/AmmoStrip").sizeDelta.x, 200) << "a read-out keeps its size";
          }},
         {"control opacity fades the HUD's controls", [&] { slide("ControlOpacity", -0.5f); },
          [&] {
