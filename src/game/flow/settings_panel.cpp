@@ -2,6 +2,7 @@
 
 #include "game/flow/live_setting.h"
 #include "platform/core/log.h"
+#include "platform/input/input.h"
 #include "platform/render/screen.h"
 #include "platform/scene/object.h"
 #include "platform/ui/canvas.h"
@@ -20,11 +21,17 @@ void SettingsPanel::frame() {
 void SettingsPanel::open() {
     if (notice) notice->text.clear();
     if (panel) panel->setActive(true);
+    platform::input::holdBindings(true);
     frame();
+}
+
+void SettingsPanel::removed() {
+    if (isOpen()) platform::input::holdBindings(false);
 }
 
 void SettingsPanel::close() {
     if (panel) panel->setActive(false);
+    platform::input::holdBindings(false);
     const std::string error = saveLiveSettings();
     if (error.empty()) return;
     platform::log::warning(error);

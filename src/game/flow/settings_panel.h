@@ -22,6 +22,9 @@ public:
     static constexpr float kFrameAspect = 800.0f / 500.0f;
 
     void frame() override;
+    void removed() override;
+    // Shows the panel; bound keys press no HUD control while it is open (a key pressed to
+    // rebind must not also reload or jump).
     void open();
     // Hides the panel and saves; a failed save is logged and kept in the notice.
     void close();

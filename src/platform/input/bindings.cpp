@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/input/input.h"
 #include "platform/input/pointer_target.h"
 
 namespace platform::input {
@@ -48,7 +49,7 @@ bool Bindings::changed(std::string_view name, bool down) {
         controls_.release(id, true);
         return true;
     }
-    if (it != held_.end()) return true;
+    if (it != held_.end() || bindingsHeld()) return true;
     int id = pointerIdFor(name);
     if (controls_.pressControl(path, id)) held_.push_back({std::string(name), id});
     return true;

@@ -7,6 +7,8 @@
 // Gamepad buttons without a binding of their own act as the key or mouse button they stand
 // for: right trigger = mouse_left, left trigger = mouse_right, A = Space, X = R, B = C,
 // start = Escape.
+//
+// While input::holdBindings(true) is in force a bound name going down presses nothing.
 
 #include <string>
 #include <string_view>

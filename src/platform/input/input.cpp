@@ -5,6 +5,13 @@
 
 namespace platform::input {
 
+namespace {
+bool& bindingsHeldFlag() {
+    static bool held = false;
+    return held;
+}
+}  // namespace
+
 State& State::instance() {
     static State s;
     return s;
@@ -15,6 +22,8 @@ bool keyDown(std::string_view k) { return State::instance().keyDown(k); }
 bool key(std::string_view k) { return State::instance().key(k); }
 Vec2 lookDelta() { return State::instance().look(); }
 const std::vector<std::string>& keysDownThisFrame() { return State::instance().keysDown(); }
+void holdBindings(bool held) { bindingsHeldFlag() = held; }
+bool bindingsHeld() { return bindingsHeldFlag(); }
 
 static float clampAxis(float v) { return std::isfinite(v) ? std::clamp(v, -1.0f, 1.0f) : 0.0f; }
 
@@ -71,6 +80,7 @@ void State::reset() {
     down_.clear();
     held_.clear();
     look_ = {};
+    bindingsHeldFlag() = false;
 }
 
 }  // namespace platform::input

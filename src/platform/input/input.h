@@ -21,6 +21,10 @@ bool key(std::string_view key);
 Vec2 lookDelta();
 // The keys and buttons that went down this frame, in order (a screen waiting for a key to bind).
 const std::vector<std::string>& keysDownThisFrame();
+// While held, bound keys and buttons press no control (a settings screen over a paused game:
+// keys are read, not played); releases still go through.
+void holdBindings(bool held);
+bool bindingsHeld();
 
 // Feeding the state (devices, scripts, tests).
 class State {
@@ -37,6 +41,7 @@ public:
 
     // Called by the engine at the end of each frame: clears the per-frame key and look state.
     void endFrame();
+    // Forgets everything, and lets bindings press their controls again.
     void reset();
 
     float axis(std::string_view name) const;

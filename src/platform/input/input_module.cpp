@@ -4,6 +4,7 @@
 #include "platform/input/bindings.h"
 #include "platform/input/devices.h"
 #include "platform/input/event_pump.h"
+#include "platform/input/input.h"
 #include "platform/input/mouse_capture.h"
 #include "platform/input/pointer_input.h"
 #include "platform/render/window.h"
@@ -37,6 +38,8 @@ InputModule::InputModule(PointerTarget& controls, const core::EngineSettings::In
 InputModule::~InputModule() = default;
 
 void InputModule::sceneUnloading(scene::Scene&) {
+    // A screen that held the bindings goes with its scene.
+    holdBindings(false);
     parts_->bindings.forgetHeld();
     parts_->pointers.forgetAll();
 }

@@ -258,9 +258,13 @@ TEST_F(SettingsPanelInPlay, EachControlTakesHoldAtOnce) {
              EXPECT_EQ(at("Settings/Panel/JumpKey/Control/Label").getComponent<ui::Text>()->text, "J");
              const int before = spy().jumps;
              key(SDL_SCANCODE_J);
+             EXPECT_EQ(spy().jumps, before) << "keys press no control while the screen is open";
+             panel().close();
+             key(SDL_SCANCODE_J);
              EXPECT_EQ(spy().jumps, before + 1);
              key(SDL_SCANCODE_SPACE);
              EXPECT_EQ(spy().jumps, before + 1);
+             panel().open();
          }},
     };
     for (const Case& c : cases) {
@@ -284,8 +288,11 @@ TEST_F(SettingsPanelInPlay, AKeyOfAnotherControlIsRefusedAndTheClashShown) {
               "R is already bound to Reload; not changed");
     EXPECT_EQ(KeyBinding::keyFor(settings_.input.bindings, "HUD/Jump"), "Space");
     EXPECT_EQ(KeyBinding::keyFor(settings_.input.bindings, "HUD/Reload"), "R");
-    // Space still jumps.
+    // Space still jumps, once the screen is closed.
     const int before = spy().jumps;
+    key(SDL_SCANCODE_SPACE);
+    EXPECT_EQ(spy().jumps, before);
+    panel().close();
     key(SDL_SCANCODE_SPACE);
     EXPECT_EQ(spy().jumps, before + 1);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "harness/engine_fixture.h"
+#include "platform/input/input.h"
 #include "platform/input/pointer_input.h"
 #include "platform/input/pointer_target.h"
 #include "platform/ui/event_system.h"
@@ -62,6 +63,21 @@ TEST_F(BindingsTest, KeyHeldControlStaysHeldWhileAFingerPressesAnother) {
     EXPECT_EQ(fire->releases, 0);
     bindings.changed("mouse_left", false);
     EXPECT_EQ(fire->clicks, 1);
+}
+
+// A settings screen holds the bindings: keys press nothing then, but a press made before lets go.
+TEST_F(BindingsTest, HeldBindingsPressNothingYetLetGoOfEarlierPresses) {
+    bindings.changed("mouse_left", true);
+    input::holdBindings(true);
+    EXPECT_TRUE(bindings.changed("Space", true)) << "the name is still bound";
+    bindings.changed("Space", false);
+    bindings.changed("mouse_left", false);
+    input::holdBindings(false);
+    EXPECT_EQ(jump->presses, 0);
+    EXPECT_EQ(jump->clicks, 0);
+    EXPECT_EQ(fire->clicks, 1);
+    bindings.changed("Space", true);
+    EXPECT_EQ(jump->presses, 1);
 }
 
 TEST_F(BindingsTest, GamepadButtonsStandInForTheirKeys) {
