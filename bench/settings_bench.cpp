@@ -40,4 +40,23 @@ void BM_SettingsSave(benchmark::State& state) {
 }
 BENCHMARK(BM_SettingsSave)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
 
+// The same three changes as text only, without the file: what of a save is not the disk's flush.
+void BM_SettingsEditText(benchmark::State& state) {
+    platform::testing::TempFolder folder;
+    platform::core::EngineSettings engine;
+    engine.input.bindings = game::defaultBindings();
+    game::GameSettings gameSettings;
+    platform::core::SettingsTable table;
+    platform::core::addEngineSettings(table, engine);
+    game::addGameSettings(table, gameSettings);
+    const std::string text = "# my settings, as --help listed them\n\n" + platform::app::describeSettings(table);
+    SettingsFile file(table, folder.file("absent.toml"));
+    file.read(false);
+    engine.input.lookSensitivity = 0.3;
+    engine.audio.masterVolume = 0.5;
+    engine.input.bindings[4].second.clear();
+    for (auto _ : state) benchmark::DoNotOptimize(file.updatedText(text));
+}
+BENCHMARK(BM_SettingsEditText)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
