@@ -25,11 +25,16 @@
 #include "game/services/show_leader.h"
 #include "game/services/test_gpg_menu.h"
 #include "game/world/add_explosion.h"
+#include "game/world/carCaller.h"
 #include "game/world/city_map.h"
+#include "game/world/dontGoThroughThings.h"
 #include "game/world/end_existence.h"
 #include "game/world/end_splat.h"
 #include "game/world/enemy.h"
 #include "game/world/hs.h"
+#include "game/world/trainHit.h"
+#include "game/world/truck.h"
+#include "game/world/trucktrigger.h"
 #include "platform/scene/reflect.h"
 
 namespace game {
@@ -71,6 +76,12 @@ void registerComponents() {
     r.add<endExistence>("endExistence");
     r.add<endSplat>("endSplat");
     r.add<CityMap>("CityMap");
+    // Vehicles, hazards and fast bodies.
+    r.add<truck>("truck");
+    r.add<trucktrigger>("trucktrigger");
+    r.add<carCaller>("carCaller");
+    r.add<trainHit>("trainHit");
+    r.add<dontGoThroughThings>("dontGoThroughThings");
 }
 
 }  // namespace game
