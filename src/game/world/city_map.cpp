@@ -33,6 +33,7 @@ void buildPiece(const MapPiece& piece, Object& group) {
 
     auto renderer = std::make_unique<platform::render::MeshRenderer>();
     renderer->color = piece.color;
+    renderer->mesh = piece.mesh;
     renderer->isStatic = true;
     o->addComponent(std::move(renderer));
     o->addComponent(std::make_unique<platform::nav::NavSurface>());

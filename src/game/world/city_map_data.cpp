@@ -18,12 +18,18 @@ const std::map<std::string, Color, std::less<>> kBuiltInColors = {
     {"asphalt", {0.24f, 0.24f, 0.26f, 1}}, {"wall", {0.78f, 0.7f, 0.56f, 1}},
     {"roof", {0.5f, 0.42f, 0.36f, 1}},   {"fence", {0.42f, 0.36f, 0.28f, 1}},
     {"crate", {0.55f, 0.42f, 0.25f, 1}}, {"ramp", {0.56f, 0.55f, 0.52f, 1}},
+    {"leaves", {0.36f, 0.42f, 0.22f, 1}}, {"trunk", {0.35f, 0.27f, 0.2f, 1}},
 };
 
 constexpr double kMaxMetres = 1000;
 constexpr float kRoofSlab = 0.2f;     // roof thickness, and how far it overhangs each side / 2
 constexpr float kParapetHeight = 0.6f;
 constexpr float kParapetThickness = 0.2f;
+// Trees: a crown is this share as tall as it is wide and sits this far down over the trunk.
+constexpr float kCrownFlattening = 0.75f;
+constexpr float kCrownOverTrunk = 0.3f;
+constexpr float kMinTrunk = 0.6f;
+constexpr float kTrunkWidth = 0.35f;
 
 using platform::core::DataNode;
 
@@ -35,7 +41,7 @@ public:
     CityMapData read() {
         if (!root_.isObject()) root_.fail("expected an object");
         root_.checkKeys({"groundLevel", "colors", "ground", "blocks", "walls", "fences", "crates",
-                         "ramps", "wallno"});
+                         "ramps", "wallno", "trees"});
         groundLevel_ = optionalNumber(root_, "groundLevel", 0);
         readColors();
         forEach("ground", [this](DataNode e, size_t i) { ground(e, i); });
@@ -47,6 +53,7 @@ public:
         forEach("crates", [this](DataNode e, size_t i) { crate(e, i); });
         forEach("ramps", [this](DataNode e, size_t i) { ramp(e, i); });
         forEach("wallno", [this](DataNode e, size_t i) { wallno(e, i); });
+        forEach("trees", [this](DataNode e, size_t i) { treeRow(e, i); });
         return std::move(data_);
     }
 
@@ -268,6 +275,43 @@ private:
                        Quat::identity(), {wd[0], height, wd[1]}, Color::white(), "wallno"};
         piece.trigger = true;
         add(std::move(piece));
+    }
+
+    void treeRow(DataNode e, size_t i) {
+        e.checkKeys({"name", "from", "to", "count", "base", "height", "crown", "color", "trunkColor"});
+        const auto a = numbers(e, "from", 2, "[x, z]");
+        int count = 1;
+        if (const DataNode c = e.find("count")) {
+            if (!c.isNumber() || c.number() < 1 || c.number() > 200 ||
+                std::floor(c.number()) != c.number())
+                c.fail("expected a whole number from 1 to 200");
+            count = int(c.number());
+        }
+        std::vector<float> b = a;
+        if (count > 1 || e.has("to")) b = numbers(e, "to", 2, "[x, z]");
+        const float base = optionalNumber(e, "base", groundLevel_);
+        const float crown = positive(e, "crown", 2.6f);
+        const float crownHeight = crown * kCrownFlattening;
+        const float height = positive(e, "height", 2.8f);
+        if (height < crownHeight + kMinTrunk - kCrownOverTrunk)
+            e.failMember("height", "expected at least the crown's height and a short trunk");
+        const float trunk = height - crownHeight + kCrownOverTrunk;
+        const Color leaves = color(e, "color", "leaves");
+        const Color bark = color(e, "trunkColor", "trunk");
+        const std::string row = name(e, "Trees", i);
+        for (int k = 0; k < count; ++k) {
+            const float t = count > 1 ? float(k) / float(count - 1) : 0;
+            const float x = a[0] + (b[0] - a[0]) * t, z = a[1] + (b[1] - a[1]) * t;
+            MapPiece stem{"Trees", row + "Trunk" + std::to_string(k), {x, base + trunk / 2, z},
+                          Quat::identity(), {kTrunkWidth, trunk, kTrunkWidth}, bark, ""};
+            stem.mesh = "cylinder";
+            add(std::move(stem));
+            MapPiece top{"Trees", row + "Crown" + std::to_string(k),
+                         {x, base + height - crownHeight / 2, z}, Quat::identity(),
+                         {crown, crownHeight, crown}, leaves, ""};
+            top.mesh = "sphere";
+            add(std::move(top));
+        }
     }
 
     const DataNode root_;

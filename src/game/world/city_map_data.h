@@ -17,9 +17,15 @@
 //    "crates": [{"at": [x, z], "size": 1.2 | [w, h, d], "base": y, "yaw": 0, "color": C}],
 //    "ramps":  [{"from": [x, y, z], "to": [x, y, z], "width": 3, "thickness": 0.3,  // from, to
 //                "surface": "concrete", "color": C}],                              // required
-//    "wallno": [{"at": [x, z], "size": [w, d], "height": 8, "base": y}]}           // at, size
+//    "wallno": [{"at": [x, z], "size": [w, d], "height": 8, "base": y}],          // at, size
+//    "trees":  [{"from": [x, z], "to": [x, z], "count": 1, "base": y,            // from; to
+//                "height": 2.8, "crown": 2.6, "color": C, "trunkColor": C}]}      // if count>1
+// A tree row puts `count` trees evenly from `from` to `to` (one tree stands at `from`): each a
+// trunk and a round crown `crown` metres across, `height` metres tall in all. Trees are solid
+// and static like the rest, so the renderer batches them.
 // Every entry may carry a "name" for its scene object. A colour C is [r, g, b(, a)] or a name
-// (from "colors", or one of: grass, concrete, asphalt, wall, roof, fence, crate, ramp).
+// (from "colors", or one of: grass, concrete, asphalt, wall, roof, fence, crate, ramp, leaves,
+// trunk).
 //
 // Ground tiles, ramps and roofs carry their surface tag ("grass", "concrete"); "wallno" volumes
 // are triggers tagged "wallno". Everything but the volumes is solid and walkable geometry.
@@ -50,6 +56,7 @@ struct MapPiece {
     platform::Color color;
     std::string tag;          // "" leaves the object untagged
     bool trigger = false;     // a trigger volume: not drawn, not walkable
+    std::string mesh = "box"; // the built-in mesh drawn; the collider is always the box
 };
 
 class CityMapData {

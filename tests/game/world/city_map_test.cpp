@@ -64,6 +64,14 @@ const BadMap kBadMaps[] = {
     {"FarAwayCrate", R"({"crates": [{"at": [0, -1e39]}]})", "/crates/0/at/1: expected a number from -1000 to 1000"},
     {"TowerBeyondTheSky", R"({"blocks": [{"at": [0, 0], "size": [4, 4], "height": 5000}]})",
      "/blocks/0/height: expected a number from -1000 to 1000"},
+    {"TreeRowWithoutAnEnd", R"({"trees": [{"from": [0, 0], "count": 3}]})",
+     "/trees/0/to: required: [x, z]"},
+    {"TreeRowOfNoTrees", R"({"trees": [{"from": [0, 0], "to": [4, 0], "count": 0}]})",
+     "/trees/0/count: expected a whole number from 1 to 200"},
+    {"TreeRowOfHalfATree", R"({"trees": [{"from": [0, 0], "to": [4, 0], "count": 2.5}]})",
+     "/trees/0/count: expected a whole number from 1 to 200"},
+    {"TreeShorterThanItsCrown", R"({"trees": [{"from": [0, 0], "height": 1, "crown": 3}]})",
+     "/trees/0/height: expected at least the crown's height"},
 };
 
 class CityMapBadData : public ::testing::TestWithParam<BadMap> {};
@@ -208,5 +216,33 @@ TEST_P(SereKaniLevel, StartsOnWalkableGroundWithItsFightersOnTheMesh) {
 
 INSTANTIATE_TEST_SUITE_P(EveryStart, SereKaniLevel, ::testing::ValuesIn(kSereKaniStarts),
                          [](const auto& info) { return "Level" + std::to_string(info.param.level); });
+
+}  // namespace
+
+namespace {
+
+// A row of three trees on a terrace 1 m up: evenly spaced from end to end, each a trunk
+// standing on the terrace and a crown whose top is the tree's height.
+TEST(CityMapTrees, ARowStandsEvenlyWithTrunksOnTheBaseAndCrownsAtTheTop) {
+    const auto map = game::CityMapData::parse(R"({"trees": [{"name": "Grove", "from": [0, 0],
+        "to": [10, 4], "count": 3, "base": 1, "height": 3, "crown": 2}]})", "maps/t.json");
+    ASSERT_EQ(map.pieces.size(), 6u);
+    for (int k = 0; k < 3; ++k) {
+        const auto& trunk = map.pieces[2 * k];
+        const auto& crown = map.pieces[2 * k + 1];
+        EXPECT_EQ(trunk.name, "GroveTrunk" + std::to_string(k));
+        EXPECT_EQ(trunk.mesh, "cylinder");
+        EXPECT_EQ(crown.mesh, "sphere");
+        EXPECT_EQ(trunk.group, "Trees");
+        EXPECT_NEAR(trunk.position.x, 5.0f * k, 1e-4f);
+        EXPECT_NEAR(trunk.position.z, 2.0f * k, 1e-4f);
+        EXPECT_NEAR(trunk.position.y - trunk.size.y / 2, 1.0f, 1e-4f) << "on the base";
+        EXPECT_NEAR(crown.position.y + crown.size.y / 2, 4.0f, 1e-4f) << "base + height";
+        EXPECT_NEAR(crown.size.x, 2.0f, 1e-4f);
+        EXPECT_GT(trunk.position.y + trunk.size.y / 2, crown.position.y - crown.size.y / 2)
+            << "the crown sits on its trunk";
+        EXPECT_FALSE(crown.trigger);
+    }
+}
 
 }  // namespace
