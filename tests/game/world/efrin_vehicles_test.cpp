@@ -211,16 +211,19 @@ TEST(CarCaller, ShowsTheNoticeWhileThePlayerStaysAndComesBackTheNextStep) {
 
 // --- The hit flash ---
 
+// A static target with its own trigger volume, two damaging volumes (triggers on kinematic
+// bodies, as a blast's is) and a harmless stone.
+
 std::string flashYard(const char* color) {
     return std::string(R"({"objects": [
   {"name": "Target", "position": [0, 1, 0], "components": [
     {"type": "BoxCollider", "isTrigger": true, "size": [2, 2, 2]},
     {"type": "MeshRenderer", "color": )") + color + R"(}, {"type": "trainHit"}]},
   {"name": "Blast1", "tag": "hurt", "position": [0, 1, 30], "components": [
-    {"type": "SphereCollider", "radius": 0.5},
+    {"type": "SphereCollider", "radius": 0.5, "isTrigger": true},
     {"type": "Rigidbody", "isKinematic": true, "useGravity": false}]},
   {"name": "Blast2", "tag": "hurt", "position": [0, 1, 40], "components": [
-    {"type": "SphereCollider", "radius": 0.5},
+    {"type": "SphereCollider", "radius": 0.5, "isTrigger": true},
     {"type": "Rigidbody", "isKinematic": true, "useGravity": false}]},
   {"name": "Stone", "position": [0, 1, 50], "components": [
     {"type": "SphereCollider", "radius": 0.5},
