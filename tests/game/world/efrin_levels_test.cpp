@@ -228,6 +228,14 @@ protected:
         while (weapon->enemyKilledAmount < level.kills && platform::time::now() < limit &&
                playerFighting(*weapon)) {
             if (riding() != rode) note((rode = riding()) ? "boarded" : "off the truck");
+            Vec3 box;
+            if (weapon->ammoAmount == 0 && weapon->cartridges == 0 &&
+                nearestPickup(game.scene(), *body, "cartridge", box)) {
+                // Out of ammunition: a person goes for a box before fighting on.
+                note("out of ammunition");
+                walkStraight(box, kWalkTowardFor);
+                continue;
+            }
             if (auto* target = nearestVisibleFighter(game.scene(), *camera, *body,
                                                      aim.pace().sightRange)) {
                 aim.engage(game, look, *camera, *target);
@@ -249,6 +257,16 @@ protected:
             }
             if (weapon->enemyKilledAmount != kills) note("kill"), kills = weapon->enemyKilledAmount;
         }
+    }
+
+    // Walks toward `goal` whatever is in sight.
+    void walkStraight(Vec3 goal, float seconds) {
+        Vec3 flat = goal - body->position();
+        flat.y = 0;
+        if (flat.sqrLength() > 1e-6f) body->setRotation(platform::Quat::lookRotation(flat));
+        game.setAxis("Vertical", 1);
+        game.stepSeconds(seconds);
+        game.setAxis("Vertical", 0);
     }
 
     // Walked into a tree or a crate: a person steps to one side, then the other, a little
