@@ -163,7 +163,7 @@ protected:
         camera = game.scene().findWithTag("MainCamera");
         body = game.scene().findWithTag("Player");
         weapon = camera->getComponent<game::fire>();
-        if (auto* props = game.find("Props/Truck/Truck/Boarding"))
+        if (auto* props = game.find("Props/Prop7/Truck/Boarding"))
             boarding = props->getComponent<game::trucktrigger>();
     }
 
@@ -313,7 +313,7 @@ TEST_P(EfrinLevels, APlayerWithAPersonsReactionsWinsIt) {
         // The ride was taken, ended at the stop line, and gave the player back its legs.
         ASSERT_NE(boarding, nullptr);
         EXPECT_TRUE(boarding->handedBack()) << log.str();
-        EXPECT_LE(game.at("Props/Truck/Truck").position().x, game::truck::kStopX);
+        EXPECT_LE(game.at("Props/Prop7/Truck").position().x, game::truck::kStopX);
         EXPECT_FALSE(body->getComponent<platform::physics::Rigidbody>()->isKinematic);
         EXPECT_TRUE(game.at("HUD/Joystick").activeSelf());
     }
