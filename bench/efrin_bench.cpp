@@ -193,6 +193,9 @@ void renderView(benchmark::State& state, const View& view) {
             body->setPosition(view.at);
             body->setRotation(platform::Quat::euler(0, view.yaw, 0));
         }
+        // A window that opens after another may report a lost focus, which pauses the game;
+        // the view is what is measured, not the pause menu over it.
+        if (auto* menu = engine.scene()->find("HUD/MainMenu")) menu->setActive(false);
         platform::time::setScale(0);
         for (int i = 0; i < 5; ++i) engine.frame(kFrame);
         glFinish();
@@ -222,9 +225,9 @@ void BM_RenderSereKaniStartView(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderSereKaniStartView)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(200);
 
-// In the southern grove on the terraces' track, looking west along the rows.
+// In the southern grove between two rows of olive trees, looking west along them.
 void BM_RenderEfrinGroveView(benchmark::State& state) {
-    renderView(state, {kEfrin, 16, true, {-8, 0.65f, 8.5f}, -95, "efrin_grove_view.png"});
+    renderView(state, {kEfrin, 16, true, {-40, 0.65f, 8.5f}, -88, "efrin_grove_view.png"});
 }
 BENCHMARK(BM_RenderEfrinGroveView)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(200);
 
