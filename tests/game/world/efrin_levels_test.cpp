@@ -23,6 +23,8 @@
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/random/random.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/scene/spawn.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/store/prefs.h"
 #include "platform/time/clock.h"
@@ -333,5 +335,37 @@ INSTANTIATE_TEST_SUITE_P(EveryLevelUnderThreeSeeds, EfrinLevels,
                              return "Level" + std::to_string(std::get<0>(info.param).level) +
                                     "Seed" + std::to_string(std::get<1>(info.param));
                          });
+
+}  // namespace
+
+namespace {
+
+// An explosive fighter's blast in Efrîn: its "hurt" volume flashes the oil drums beside it red
+// and the blast flings them, and a player caught in it is hurt.
+TEST(EfrinBlast, FlashesTheDrumsRedFlingsThemAndHurtsAPlayerCaughtInIt) {
+    testing_support::GameHarness game;
+    game.prefs().setInt(ProgressKeys::levelCity, kEfrin);
+    game.prefs().setInt(ProgressKeys::levelClick, 17);
+    game.load(kEfrinBuildIndex);
+    game.step(5);
+    auto& drum = game.at("Props/Prop3/Drum1");
+    auto* renderer = drum.getComponent<platform::render::MeshRenderer>();
+    ASSERT_NE(renderer, nullptr);
+    const platform::Color before = renderer->color;
+    const Vec3 at = drum.position();
+    auto* body = game.scene().findWithTag("Player");
+    body->getComponent<platform::physics::Rigidbody>()->setPosition(at + Vec3{2.5f, 0.6f, 0.5f});
+    auto& weapon = *game.scene().findWithTag("MainCamera")->getComponent<game::fire>();
+    const int health = weapon.healthAmount;
+
+    ASSERT_NE(platform::scene::spawn({"efrin_blast"}, at + Vec3{1.5f, -0.45f, 0}), nullptr);
+    game.step(3);
+    EXPECT_EQ(renderer->color.r, 1.0f);
+    EXPECT_EQ(renderer->color.g, 0.0f);
+    game.stepSeconds(0.5f);
+    EXPECT_EQ(renderer->color.g, before.g) << "the drum's own colour again";
+    EXPECT_GT(distance(drum.position(), at), 0.5f) << "flung";
+    EXPECT_LT(weapon.healthAmount, health);
+}
 
 }  // namespace
