@@ -29,7 +29,7 @@ from plan_level1 import DT, CHUNK, PlanError, flat_distance, fmt, slot, yaw_towa
 
 LEVEL = 19
 ROUTE_TOWN = [(-12, 60), (-12, 72), (-12, 86), (-12, 98.5)]   # the last one is in the boarding volume
-ROUTE_END = [(-190, 100), (-198, 100)]
+ROUTE_END = [(-178, 105), (-190, 103), (-198, 100)]   # first off the bed, to the side
 LOOK_AHEAD = [-260.0, 2.5, 100.0]   # down the road, west
 GROVE_X = -125.0                     # the ride passes the west groves here
 BRIDGE_X = -94.0
