@@ -190,7 +190,9 @@ class RidePlanner(base.Planner):
             raise PlanError("next level did not open level %d (prefs %s)" % (LEVEL + 1, s.prefs))
         if self.boarded_frame is None or self.arrived_frame is None:
             raise PlanError("the level was won without the ride")
-        # Screenshots change nothing in the game, so they go in after the fact.
+        # Screenshots change nothing in the game, so they go in after the fact (and the Sere
+        # Kanî start shot of the base player goes out).
+        self.events = [e for e in self.events if "level1_start.png" not in e[1]]
         self.shot(self.level_frame + int(3.5 / DT), "efrin19_start.png")
         self.shot(self.boarded_frame + int(0.3 / DT), "efrin19_boarding.png")
         if self.bridge_frame:
