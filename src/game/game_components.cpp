@@ -28,6 +28,7 @@
 #include "game/world/carCaller.h"
 #include "game/world/city_map.h"
 #include "game/world/dontGoThroughThings.h"
+#include "game/world/defuse.h"
 #include "game/world/end_existence.h"
 #include "game/world/end_splat.h"
 #include "game/world/enemy.h"
@@ -82,6 +83,7 @@ void registerComponents() {
     r.add<carCaller>("carCaller");
     r.add<trainHit>("trainHit");
     r.add<dontGoThroughThings>("dontGoThroughThings");
+    r.add<defuse>("defuse");
 }
 
 }  // namespace game

@@ -179,8 +179,11 @@ platform::time::Routine mission::FinishLevel() {
         platform::log::warning("mission: the main camera has no fire component; no completion");
         co_return;
     }
+    // The kills that won stay on the panel and the win's keys are raised once.
+    if (won_) co_return;
     isisRatsKilled = shooter->enemyKilledAmount;
     if (isisInLevel != isisRatsKilled || bombDefused != 1) co_return;
+    won_ = true;
 
     shooter->levelComplete = 1;
     shooter->winAnim();

@@ -80,7 +80,8 @@ public:
     // sound play; 0.2 s later the win is recorded ("levelFinished" + N, "level" + (N + 1),
     // "Tkilled", "BestScore", the city flag) and the buttons swap; 1.5 s later the success
     // panel shows and the time scale becomes 0. Otherwise it ends at once, changing only
-    // isisRatsKilled. Each start tests afresh.
+    // isisRatsKilled. Each start tests afresh until one wins; once won, the level stays won for
+    // this play and later starts (a kill in the win's moment, a second defusal) do nothing.
     platform::time::Routine FinishLevel();
     // The next-level button: after a city's last level (5, 10, 15, 20) loads the scene with
     // build index 6; otherwise raises "levelClick" and loads this scene again. Loads happen at
@@ -121,6 +122,8 @@ private:
     // The player's weapon on cameraposition; nullptr when absent.
     fire* weapon() const;
     void recordWin();
+
+    bool won_ = false;  // a FinishLevel passed its test in this play
 };
 
 }  // namespace game

@@ -180,6 +180,8 @@ void fire::playerHit() {
 platform::time::Routine fire::shotByEnemy() { return hurt(); }
 
 platform::time::Routine fire::hurt() {
+    // A shot landing between the win and the success panel must not open the death menu.
+    if (levelComplete != 0) co_return;
     if (healthAmount > 0) {
         healthAmount -= 10;
         playAtCamera(bodyHit);

@@ -1,0 +1,73 @@
+#include "game/world/defuse.h"
+
+#include "game/base/game_sound.h"
+#include "game/base/progress_keys.h"
+#include "game/flow/mission.h"
+#include "game/player/fire.h"
+#include "platform/core/log.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/scene/object.h"
+#include "platform/store/prefs.h"
+#include "platform/store/transaction.h"
+#include "platform/time/clock.h"
+
+namespace game {
+
+namespace store = platform::store;
+
+void defuse::start() { startRoutine(vanishIfDefusedBefore()); }
+
+platform::time::Routine defuse::vanishIfDefusedBefore() {
+    if (store::getInt(ProgressKeys::defusedBomb1) != 1) co_return;
+    if (mission* m = levelMission()) m->bombDefused = 1;
+    co_await platform::time::seconds(1);
+    object().setActive(false);
+}
+
+void defuse::triggerEnter(platform::physics::Collider& other) {
+    if (other.object().compareTag("Player")) showButton(true);
+}
+
+void defuse::triggerLeave(platform::physics::Collider& other) {
+    if (other.object().compareTag("Player")) showButton(false);
+}
+
+void defuse::defuseIt() {
+    if (auto* body = object().getComponent<platform::physics::Rigidbody>()) body->useGravity = true;
+    mission* m = levelMission();
+    if (m) m->bombDefused = 1;
+    if (auto* camera = fire::findMainCamera()) playGameSound(defuseSound, camera->position());
+    payFirstDefusal();
+    showButton(false);
+    if (m) startRoutine(m->FinishLevel());
+}
+
+// The flag and the raised score are one commit: a crash between them could otherwise pay the
+// bonus again in the next play, or keep the flag without the points.
+void defuse::payFirstDefusal() {
+    const store::Transaction firstDefusal;
+    if (store::getInt(ProgressKeys::defusedBomb1) == 1) return;
+    store::setInt(ProgressKeys::bestScore, store::getInt(ProgressKeys::bestScore) + bonus);
+    store::setInt(ProgressKeys::defusedBomb1, 1);
+}
+
+void defuse::showButton(bool shown) {
+    if (bombButton) bombButton->setActive(shown);
+}
+
+mission* defuse::levelMission() const {
+    mission* m = level ? level->getComponent<mission>() : nullptr;
+    if (!m) platform::log::warning("defuse: level carries no mission; the bomb flag is not set");
+    return m;
+}
+
+void defuse::describe(platform::scene::TypeBuilder<defuse>& t) {
+    t.field("bombButton", &defuse::bombButton)
+        .field("level", &defuse::level)
+        .field("defuseSound", &defuse::defuseSound)
+        .field("bombSuccess", &defuse::bombSuccess)
+        .operation("defuseIt", &defuse::defuseIt);
+}
+
+}  // namespace game
