@@ -140,9 +140,9 @@ public:
 
     // Health and death. playerHit refreshes the health strip and label after healthAmount
     // changed. shotByEnemy is started by an enemy (on itself) for each bullet that hits the
-    // player: 10 damage, the overlay for 0.2 s, then deathFunction. deathFunction handles the
-    // death once health is 0: flags, overlay, the sister-app panel at every second death while
-    // online, and 1.5 s later the death menu.
+    // player: 10 damage, the overlay for 0.2 s, then deathFunction; after a win it does nothing.
+    // deathFunction handles the death once health is 0: flags, overlay, the sister-app panel at
+    // every second death while online, and 1.5 s later the death menu.
     void playerHit();
     platform::time::Routine shotByEnemy();
     platform::time::Routine deathFunction();

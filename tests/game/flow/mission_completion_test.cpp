@@ -254,14 +254,78 @@ INSTANTIATE_TEST_SUITE_P(Fighter, FighterKill, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "RemovedAtOnce" : "Stays"; });
 
 TEST(MissionFinish, WinningAFinishedLevelAddsItsScoreAgain) {
-    Level level(2);
-    level.game.prefs().setInt("levelFinished2", 1);
-    for (int round = 1; round <= 2; ++round) {
+    for (int play = 1; play <= 2; ++play) {
+        Level level(2);
+        level.game.prefs().setInt("levelFinished2", 1);
+        level.game.prefs().setInt("BestScore", 300 * (play - 1));
         level.weapon().enemyKilledAmount = 3;
         level.kill();
         level.game.stepSeconds(0.5f);
-        EXPECT_EQ(level.key("BestScore"), 300 * round);
+        EXPECT_EQ(level.key("BestScore"), 300 * play) << "play " << play;
     }
+}
+
+// A level is won once per play: whatever starts the test again after the win (a kill in the
+// win's moment, a second press of the defuse button, early or late) records nothing again, and
+// the panel shows the kills that won.
+struct SecondStartCase {
+    const char* name;
+    float after;     // seconds from the winning kill to the second start
+    bool extraKill;  // the second start follows a kill past the target
+};
+
+const SecondStartCase kSecondStarts[] = {
+    {"KillInTheWinsMoment", 0.1f, true},
+    {"KillAfterTheRecord", 0.5f, true},
+    {"SecondDefusalInTheWinsMoment", 0.1f, false},
+    {"SecondDefusalAfterTheRecord", 0.5f, false},
+};
+
+void PrintTo(const SecondStartCase& c, std::ostream* os) { *os << c.name; }
+
+class MissionWonOnce : public ::testing::TestWithParam<SecondStartCase> {};
+
+TEST_P(MissionWonOnce, ASecondStartAfterTheWinRecordsNothing) {
+    const SecondStartCase& c = GetParam();
+    Level level(3);  // 8 to kill
+    level.game.prefs().setInt("BestScore", 1000);
+    level.game.prefs().setInt("Tkilled", 10);
+    level.weapon().enemyKilledAmount = 7;
+    level.kill();
+    level.game.stepSeconds(c.after);
+    if (c.extraKill)
+        level.kill();
+    else
+        level.mission().startRoutine(level.mission().FinishLevel());
+    level.game.stepSeconds(2);
+    ASSERT_TRUE(level.won());
+    EXPECT_EQ(level.key("BestScore"), 1000 + 600);
+    EXPECT_EQ(level.key("Tkilled"), 10 + 8);
+    EXPECT_EQ(level.game.text("HUD/Success/Kills"), "Rats killed: 8");
+    EXPECT_EQ(level.mission().isisRatsKilled, 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(AfterTheWin, MissionWonOnce, ::testing::ValuesIn(kSecondStarts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Fighters may still be shooting between the win and the time stop: their hits do nothing, so
+// the death menu never opens over the success panel.
+TEST(MissionFinish, AWonPlayerTakesNoMoreHits) {
+    Level level(1);
+    auto& weapon = level.weapon();
+    weapon.healthAmount = 10;
+    weapon.enemyKilledAmount = 3;
+    level.kill();
+    for (int shot = 0; shot < 3; ++shot) {
+        level.mission().startRoutine(weapon.shotByEnemy());
+        level.game.stepSeconds(0.3f);
+    }
+    level.game.stepSeconds(2);
+    EXPECT_EQ(weapon.healthAmount, 10);
+    EXPECT_EQ(weapon.isDead, 0);
+    EXPECT_EQ(weapon.deathFunctionCall, 0) << "the death sequence started";
+    EXPECT_EQ(weapon.pausedOrDead, 0);
+    EXPECT_TRUE(level.won());
 }
 
 TEST(MissionAchieveCity, WritesOnlyTheFlagOfACitysLastLevel) {
