@@ -1,0 +1,211 @@
+// The bomb of level 8 in the Şingal scene: armed on a first play with its notice, the defuse
+// button following the player in and out of its volume, the defusal (the bomb drops, the flag,
+// the one-time bonus, the completion test), and gone a second after the start once defused in
+// an earlier play. A crash in the middle of the bonus leaves the flag and the score together.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <utility>
+
+#include "game/flow/mission.h"
+#include "game/player/fire.h"
+#include "game/world/defuse.h"
+#include "harness/game_harness.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/store/killing_file_layer.h"
+#include "platform/store/pref_store.h"
+#include "platform/store/temp_folder.h"
+#include "platform/time/clock.h"
+
+namespace {
+
+using platform::Vec3;
+using testing_support::GameHarness;
+
+constexpr const char* kBomb = "Enemies/Enemies3/Bomb";
+constexpr const char* kButton = "HUD/DefuseButton";
+constexpr int kLevel8Score = 7 * 75;
+
+struct Singal {
+    GameHarness game;
+    explicit Singal(int level, int defusedBefore = 0, int bestScore = 0) {
+        platform::time::setScale(1);
+        game.prefs().setInt("levelCity", 2);
+        game.prefs().setInt("levelClick", level);
+        game.prefs().setInt("DefusedBomb1", defusedBefore);
+        game.prefs().setInt("BestScore", bestScore);
+        game.load(2);
+        game.step();
+    }
+    ~Singal() { platform::time::setScale(1); }
+    game::mission& mission() { return game.component<game::mission>("Level"); }
+    game::fire& weapon() { return game.component<game::fire>("Player/Head/Camera"); }
+    platform::scene::Object& body() { return game.at("Player"); }
+    platform::scene::Object& bomb() { return game.at(kBomb); }
+    bool buttonShown() { return game.at(kButton).activeSelf(); }
+    int key(const char* k) { return game.prefs().getInt(k); }
+
+    // Puts the player `metres` in front of the bomb, along the street, and lets physics see it.
+    void standBeforeTheBomb(float metres) {
+        Vec3 at = bomb().position() + Vec3{-metres, 0, 0};
+        at.y = body().position().y;
+        body().setPosition(at);
+        game.step(3);
+    }
+};
+
+TEST(SingalBomb, OnAFirstPlayItIsArmedAndTheNoticeShowsForTwoSeconds) {
+    Singal level(8);
+    EXPECT_EQ(level.mission().bombDefused, 0);
+    EXPECT_TRUE(level.bomb().activeInHierarchy());
+    EXPECT_TRUE(level.game.at("HUD/FindAndDefuse").activeSelf());
+    EXPECT_FALSE(level.buttonShown()) << "the player starts far from the bomb";
+    level.game.stepSeconds(1.9f);
+    EXPECT_TRUE(level.game.at("HUD/FindAndDefuse").activeSelf());
+    level.game.stepSeconds(0.2f);
+    EXPECT_FALSE(level.game.at("HUD/FindAndDefuse").activeSelf());
+    level.game.stepSeconds(3);
+    EXPECT_TRUE(level.bomb().activeInHierarchy()) << "an armed bomb stays";
+}
+
+TEST(SingalBomb, OnlyLevelEightHoldsIt) {
+    for (int levelNumber : {6, 7, 9, 10}) {
+        Singal level(levelNumber);
+        EXPECT_FALSE(level.bomb().activeInHierarchy()) << "level " << levelNumber;
+        EXPECT_EQ(level.mission().bombDefused, 1) << "level " << levelNumber;
+        EXPECT_FALSE(level.game.at("HUD/FindAndDefuse").activeSelf()) << "level " << levelNumber;
+    }
+}
+
+TEST(SingalBomb, TheButtonFollowsThePlayerInAndOutOfTheVolume) {
+    Singal level(8);
+    const struct {
+        float metres;
+        bool shown;
+    } steps[] = {{1.2f, true}, {6, false}, {1.0f, true}, {12, false}};
+    for (const auto& s : steps) {
+        level.standBeforeTheBomb(s.metres);
+        EXPECT_EQ(level.buttonShown(), s.shown) << s.metres << " m from the bomb";
+    }
+}
+
+TEST(SingalBomb, PressingTheButtonDefusesItOnceWithTheBonus) {
+    Singal level(8, 0, 1000);
+    level.game.stepSeconds(2.5f);
+    const float armedHeight = level.bomb().position().y;
+    level.standBeforeTheBomb(1.2f);
+    ASSERT_TRUE(level.buttonShown());
+    level.game.click(kButton);
+    EXPECT_EQ(level.mission().bombDefused, 1);
+    EXPECT_EQ(level.key("DefusedBomb1"), 1);
+    EXPECT_EQ(level.key("BestScore"), 1000 + game::defuse::bonus);
+    EXPECT_FALSE(level.buttonShown());
+    level.game.stepSeconds(1.5f);
+    EXPECT_LT(level.bomb().position().y, armedHeight - 0.5f) << "the bomb drops";
+    EXPECT_FALSE(level.game.at("HUD/SuccessMenu").activeSelf()) << "the fighters are still up";
+
+    // Out and back in: the button shows again, and a second press pays nothing.
+    level.standBeforeTheBomb(8);
+    level.standBeforeTheBomb(1.0f);
+    ASSERT_TRUE(level.buttonShown());
+    level.game.click(kButton);
+    EXPECT_EQ(level.key("BestScore"), 1000 + game::defuse::bonus);
+    EXPECT_FALSE(level.buttonShown());
+}
+
+// Either order wins: the defusal after the last kill, or the last kill after the defusal.
+TEST(SingalBomb, TheLevelIsWonWhenTheLastOfKillsAndDefusalComes) {
+    for (bool defuseLast : {true, false}) {
+        Singal level(8);
+        level.game.stepSeconds(2.5f);
+        level.weapon().enemyKilledAmount = defuseLast ? 7 : 6;
+        level.standBeforeTheBomb(1.2f);
+        level.game.click(kButton);
+        if (!defuseLast) {
+            level.game.stepSeconds(1);
+            EXPECT_EQ(level.weapon().levelComplete, 0);
+            level.weapon().enemyKilledAmount = 7;
+            level.mission().startRoutine(level.mission().FinishLevel());
+        }
+        EXPECT_EQ(level.weapon().levelComplete, 1) << (defuseLast ? "defusal" : "kill") << " last";
+        level.game.stepSeconds(2);
+        EXPECT_TRUE(level.game.at("HUD/SuccessMenu").activeSelf());
+        EXPECT_EQ(level.key("BestScore"), kLevel8Score + game::defuse::bonus);
+        EXPECT_EQ(level.key("levelFinished8"), 1);
+    }
+}
+
+TEST(SingalBomb, DefusedInAnEarlierPlayItIsGoneASecondAfterTheStart) {
+    Singal level(8, /*defusedBefore=*/1, 1000);
+    EXPECT_EQ(level.mission().bombDefused, 1) << "set at once";
+    EXPECT_FALSE(level.game.at("HUD/FindAndDefuse").activeSelf());
+    level.game.stepSeconds(0.8f);
+    EXPECT_TRUE(level.bomb().activeSelf());
+    level.game.stepSeconds(0.4f);
+    EXPECT_FALSE(level.bomb().activeSelf());
+    EXPECT_FALSE(level.buttonShown());
+    level.weapon().enemyKilledAmount = 7;
+    level.mission().startRoutine(level.mission().FinishLevel());
+    level.game.stepSeconds(2);
+    EXPECT_TRUE(level.game.at("HUD/SuccessMenu").activeSelf()) << "the kills alone win";
+    EXPECT_EQ(level.key("BestScore"), 1000 + kLevel8Score) << "no bonus the second time";
+}
+
+// A child presses the button and dies just before SQLite's n-th write to the store's files from
+// the press on; whatever n, the store holds both the flag and the raised score, or neither.
+[[noreturn]] void defuseAndDie(const std::string& storeFolder, int n) {
+    try {
+        setenv("TMPDIR", storeFolder.c_str(), 1);  // the harness's store outlives the child
+        platform::testing::KillingFileLayer::install();
+        Singal level(8, 0, 1000);
+        level.standBeforeTheBomb(1.2f);
+        if (!level.buttonShown()) _exit(4);
+        platform::testing::KillingFileLayer::killBeforeWrite(n);
+        level.game.click(kButton);
+        level.game.step();
+        _exit(level.key("DefusedBomb1") == 1 ? 0 : 5);
+    } catch (...) {
+        _exit(3);
+    }
+}
+
+std::pair<int, int> flagAndScoreIn(const std::filesystem::path& folder) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (entry.path().filename() != "prefs.db") continue;
+        auto store = platform::store::PrefStore::open(entry.path().string());
+        return {store.getInt("DefusedBomb1"), store.getInt("BestScore")};
+    }
+    ADD_FAILURE() << "the child left no store in " << folder;
+    return {};
+}
+
+TEST(SingalBombKilled, AKillAtAnyWriteLeavesTheFlagAndTheBonusTogether) {
+    bool finished = false;
+    for (int n = 1; !finished; ++n) {
+        ASSERT_LT(n, 100) << "the child never got through its defusal";
+        platform::testing::TempFolder folder;
+        const pid_t child = fork();
+        if (child == 0) defuseAndDie(folder.path().string(), n);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        finished = WIFEXITED(status);
+        if (finished) {
+            ASSERT_EQ(WEXITSTATUS(status), 0) << "the child failed before write " << n;
+        } else {
+            ASSERT_EQ(WTERMSIG(status), SIGKILL);
+        }
+        const auto [flag, score] = flagAndScoreIn(folder.path());
+        const bool before = flag == 0 && score == 1000;
+        const bool after = flag == 1 && score == 1000 + game::defuse::bonus;
+        EXPECT_TRUE(after || (!finished && before))
+            << "killed before write " << n << ": DefusedBomb1 " << flag << ", BestScore " << score;
+    }
+}
+
+}  // namespace
