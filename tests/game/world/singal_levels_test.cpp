@@ -40,7 +40,7 @@ void PrintTo(const LevelCase& c, std::ostream* os) { *os << "level " << c.level;
 const std::vector<LevelCase> kLevels = {
     {6, 5, {{10, 0, 3}, {10, 0, 17}, {8, 0, 38}, {-8, 0, 39}, {-20, 0, 40}, {-5, 0, 42}, {-5, 0, 60}, {24, 0, 40}}},
     {7, 5, {{-4, 0, 12}, {8, 0, 17}, {20, 0, 16}, {30, 0, 16}, {30, 0, 38}, {46, 0, 22}}},
-    {8, 7, {{44, 0, 112}, {44, 0, 126}, {36, 0, 126}, {40, 0, 132}, {38, 0, 146}, {36, 0, 150}, {50, 0, 146}, {56, 0, 150}}},
+    {8, 7, {{44, 0, 126}, {36, 0, 126}, {40, 0, 132}, {38, 0, 141}, {44, 0, 150}, {44, 0, 162}, {44, 0, 170}}},
     {9, 7, {{64, 0, 121}, {50, 0, 121}, {44, 0, 110}, {44, 0, 102}, {36, 0, 102}, {44, 0, 110}, {44, 0, 126}, {38, 0, 130}, {50, 0, 131}}},
     {10, 7, {{44, 0, 194}, {44, 0, 208}, {38, 0, 218}, {34, 0, 226}, {40, 0, 232}, {52, 0, 230}}},
 };
@@ -101,7 +101,8 @@ protected:
     void note(const std::string& what) {
         Vec3 p = body->position();
         log << "t=" << platform::time::now() << " " << what << " kills=" << weapon->enemyKilledAmount
-            << " health=" << weapon->healthAmount << " at (" << p.x << ", " << p.y << ", " << p.z << ")\n";
+            << " health=" << weapon->healthAmount << " ammo=" << weapon->ammoAmount << "+"
+            << weapon->cartridges << " at (" << p.x << ", " << p.y << ", " << p.z << ")\n";
     }
 
     std::string fightersLeft() {
@@ -152,7 +153,7 @@ protected:
             << log.str() << "player health " << weapon->healthAmount << ", fighters left:\n"
             << fightersLeft();
         ASSERT_EQ(missionOf->bombDefused, 1) << log.str();
-        EXPECT_GE(weapon->healthAmount, 30) << log.str();
+        EXPECT_GE(weapon->healthAmount, 30) << log.str() << fightersLeft();
         EXPECT_EQ(weapon->levelComplete, 1) << "the last kill or the defusal wins at once";
         healthLeft = weapon->healthAmount;
 
