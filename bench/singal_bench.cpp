@@ -36,6 +36,7 @@
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/store/pref_store.h"
+#include "platform/time/clock.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/ui_module.h"
 
@@ -177,6 +178,12 @@ void BM_RenderCityView(benchmark::State& state, int city, int level, const char*
         engine->addModule(std::make_unique<platform::audio::AudioModule>(platform::audio::Backend::recording, 1.0f));
         engine->scenes().loadNow(city);
         for (int i = 0; i < 90; ++i) engine->frame(kFrame);  // the player has landed; statics merged
+        // A window opened without the focus pauses the game at once; a player would go on.
+        if (auto* weapon = game::fire::onCamera(platform::scene::active().findWithTag("MainCamera"));
+            weapon && platform::time::scale() == 0) {
+            weapon->ExitMenu();
+            for (int i = 0; i < 30; ++i) engine->frame(kFrame);
+        }
         glFinish();
 
         std::vector<double> frames;
@@ -191,6 +198,7 @@ void BM_RenderCityView(benchmark::State& state, int city, int level, const char*
         state.counters["median_ms"] = percentile(frames, 0.5);
         state.counters["p99_ms"] = percentile(frames, 0.99);
         state.counters["draw_calls"] = renderer->lastFrameStats().drawCalls;
+        state.counters["time_scale"] = platform::time::scale();
         if (const char* prefix = std::getenv("VELMOR_BENCH_SCREENSHOT"))
             platform::render::saveScreenshot(std::string(prefix) + view + ".png");
         engine.reset();
