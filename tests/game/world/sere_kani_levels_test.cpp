@@ -143,9 +143,8 @@ protected:
 
         game.stepSeconds(2.0f);
         EXPECT_TRUE(game.at("HUD/SuccessMenu").activeSelf());
-        // A fighter that falls in the moment after the win is counted on the panel too.
-        EXPECT_EQ(game.text("HUD/SuccessMenu/Kills"),
-                  "Rats killed: " + std::to_string(weapon->enemyKilledAmount));
+        // The panel shows the kills that won, also when a fighter falls in the win's moment.
+        EXPECT_EQ(game.text("HUD/SuccessMenu/Kills"), "Rats killed: " + std::to_string(level.kills));
         EXPECT_EQ(platform::store::getInt(ProgressKeys::levelFinished(level.level)), 1);
         EXPECT_EQ(weapon->isDead, 0);
     }
