@@ -26,17 +26,21 @@ void buildPiece(const MapPiece& piece, Object& group) {
     o->setLocalScale(piece.size);
     if (!piece.tag.empty()) o->setTag(piece.tag);
 
-    auto collider = std::make_unique<platform::physics::BoxCollider>();
-    collider->isTrigger = piece.trigger;
-    o->addComponent(std::move(collider));
+    if (piece.solid) {
+        auto collider = std::make_unique<platform::physics::BoxCollider>();
+        collider->isTrigger = piece.trigger;
+        o->addComponent(std::move(collider));
+    }
     if (piece.trigger) return;
 
-    auto renderer = std::make_unique<platform::render::MeshRenderer>();
-    renderer->color = piece.color;
-    renderer->mesh = piece.mesh;
-    renderer->isStatic = true;
-    o->addComponent(std::move(renderer));
-    o->addComponent(std::make_unique<platform::nav::NavSurface>());
+    if (piece.drawn) {
+        auto renderer = std::make_unique<platform::render::MeshRenderer>();
+        renderer->color = piece.color;
+        renderer->mesh = piece.mesh;
+        renderer->isStatic = true;
+        o->addComponent(std::move(renderer));
+    }
+    if (piece.solid) o->addComponent(std::make_unique<platform::nav::NavSurface>());
 }
 
 }  // namespace

@@ -2,9 +2,10 @@
 // The map of a city scene: put one CityMap on an object and name its map in `layout`
 // (content/maps/<layout>.json, format in city_map_data.h). When the object is created it
 // builds one child object per group ("Ground", "Blocks", "Roofs", "Walls", "Fences", "Crates",
-// "Ramps", "Wallno") holding one object per box: a static BoxCollider, a static MeshRenderer
-// and a NavSurface, so the physics merges the city into few shapes and the navigation mesh is
-// baked from it when the scene starts. "wallno" volumes get a trigger collider only.
+// "Ramps", "Stairs", "Wallno") holding one object per box: a static BoxCollider, a static
+// MeshRenderer and a NavSurface, so the physics merges the city into few shapes and the
+// navigation mesh is baked from it when the scene starts. "wallno" volumes get a trigger
+// collider only; a stair's slope gets no renderer and its steps only a renderer.
 //
 // Bad map data is a scene load error naming the map file and the JSON path (validate). A map
 // that cannot be read when the component is added from code logs an error and builds nothing.

@@ -1,5 +1,6 @@
 #include "game/world/city_map_data.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -41,7 +42,7 @@ public:
     CityMapData read() {
         if (!root_.isObject()) root_.fail("expected an object");
         root_.checkKeys({"groundLevel", "colors", "ground", "blocks", "walls", "fences", "crates",
-                         "ramps", "wallno", "trees"});
+                         "ramps", "wallno", "trees", "stairs"});
         groundLevel_ = optionalNumber(root_, "groundLevel", 0);
         readColors();
         forEach("ground", [this](DataNode e, size_t i) { ground(e, i); });
@@ -54,6 +55,7 @@ public:
         forEach("ramps", [this](DataNode e, size_t i) { ramp(e, i); });
         forEach("wallno", [this](DataNode e, size_t i) { wallno(e, i); });
         forEach("trees", [this](DataNode e, size_t i) { treeRow(e, i); });
+        forEach("stairs", [this](DataNode e, size_t i) { stairs(e, i); });
         return std::move(data_);
     }
 
@@ -263,6 +265,52 @@ private:
         const std::string tag = surface(e, "concrete");
         add({"Ramps", name(e, "Ramp", i), (from + to) * 0.5f - turn * Vec3::up() * (thickness / 2),
              turn, {width, thickness, run.length()}, color(e, "color", "ramp"), tag});
+    }
+
+    // A walkable slope that is not drawn, under drawn steps that nothing collides with: walkers
+    // and the navigation mesh see a ramp, the eye sees stairs.
+    void stairs(DataNode e, size_t i) {
+        e.checkKeys({"name", "from", "to", "width", "steps", "surface", "color"});
+        const auto a = numbers(e, "from", 3, "[x, y, z]");
+        const auto b = numbers(e, "to", 3, "[x, y, z]");
+        Vec3 low{a[0], a[1], a[2]}, high{b[0], b[1], b[2]};
+        if (low.y > high.y) std::swap(low, high);
+        const Vec3 run = high - low;
+        const float across = std::hypot(run.x, run.z);
+        if (across < 0.01f) e.failMember("to", "expected a point apart from \"from\" across the ground");
+        const float width = positive(e, "width", 3);
+        const std::string tag = surface(e, "concrete");
+        const std::string objectName = name(e, "Stairs", i);
+        const Color shade = color(e, "color", "ramp");
+        const int steps = stepCount(e, run.y);
+
+        const float slab = 0.3f;
+        const Quat slope = Quat::lookRotation(run.normalized());
+        MapPiece walked{"Stairs", objectName + "Slope", (low + high) * 0.5f - slope * Vec3::up() * (slab / 2),
+                        slope, {width, slab, run.length()}, shade, tag};
+        walked.drawn = false;
+        add(std::move(walked));
+
+        const Quat turn = Quat::euler(0, std::atan2(run.x, run.z) * platform::kRadToDeg, 0);
+        const Vec3 along{run.x / across, 0, run.z / across};
+        const float tread = across / float(steps);
+        const float bottom = low.y - slab;
+        for (int k = 0; k < steps; ++k) {
+            const float top = low.y + run.y * float(k + 1) / float(steps);
+            const Vec3 middle = low + along * (tread * (float(k) + 0.5f));
+            MapPiece step{"Stairs", objectName + "Step" + std::to_string(k + 1),
+                          {middle.x, (top + bottom) / 2, middle.z}, turn, {width, top - bottom, tread}, shade, ""};
+            step.solid = false;
+            add(std::move(step));
+        }
+    }
+
+    static int stepCount(DataNode e, float rise) {
+        const DataNode v = e.find("steps");
+        if (!v) return std::max(1, int(std::ceil(rise / 0.25f - 1e-3f)));
+        if (!v.isNumber() || v.number() != std::floor(v.number()) || v.number() < 1 || v.number() > 200)
+            v.fail("expected a whole number of steps from 1 to 200");
+        return int(v.number());
     }
 
     void wallno(DataNode e, size_t i) {

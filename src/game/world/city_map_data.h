@@ -17,6 +17,8 @@
 //    "crates": [{"at": [x, z], "size": 1.2 | [w, h, d], "base": y, "yaw": 0, "color": C}],
 //    "ramps":  [{"from": [x, y, z], "to": [x, y, z], "width": 3, "thickness": 0.3,  // from, to
 //                "surface": "concrete", "color": C}],                              // required
+//    "stairs": [{"from": [x, y, z], "to": [x, y, z], "width": 3, "steps": n,       // from, to
+//                "surface": "concrete", "color": C}],                              // required
 //    "wallno": [{"at": [x, z], "size": [w, d], "height": 8, "base": y}],          // at, size
 //    "trees":  [{"from": [x, z], "to": [x, z], "count": 1, "base": y,            // from; to
 //                "height": 2.8, "crown": 2.6, "color": C, "trunkColor": C}]}      // if count>1
@@ -29,6 +31,9 @@
 //
 // Ground tiles, ramps and roofs carry their surface tag ("grass", "concrete"); "wallno" volumes
 // are triggers tagged "wallno". Everything but the volumes is solid and walkable geometry.
+// Stairs are walked as a ramp from `from` to `to` that is not drawn (the slope, with the
+// surface tag); over it stand the drawn steps (by default one per 0.25 m of rise), each a block
+// from below the lower end up to its tread, which nothing collides with.
 
 #include <stdexcept>
 #include <string>
@@ -57,6 +62,8 @@ struct MapPiece {
     std::string tag;          // "" leaves the object untagged
     bool trigger = false;     // a trigger volume: not drawn, not walkable
     std::string mesh = "box"; // the built-in mesh drawn; the collider is always the box
+    bool drawn = true;        // has a renderer
+    bool solid = true;        // has a collider (and, unless a trigger, is walkable)
 };
 
 class CityMapData {

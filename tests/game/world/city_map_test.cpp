@@ -62,6 +62,12 @@ const BadMap kBadMaps[] = {
     {"BlockOfSize1e30", R"({"blocks": [{"at": [0, 0], "size": [1e30, 4], "height": 2}]})",
      "/blocks/0/size/0: expected a number from -1000 to 1000"},
     {"FarAwayCrate", R"({"crates": [{"at": [0, -1e39]}]})", "/crates/0/at/1: expected a number from -1000 to 1000"},
+    {"StairsWithoutRun", R"({"stairs": [{"from": [2, 0, 2], "to": [2, 3, 2]}]})",
+     "/stairs/0/to: expected a point apart"},
+    {"HalfAStep", R"({"stairs": [{"from": [0, 0, 0], "to": [0, 2, 6], "steps": 2.5}]})",
+     "/stairs/0/steps: expected a whole number of steps from 1 to 200"},
+    {"NoSteps", R"({"stairs": [{"from": [0, 0, 0], "to": [0, 2, 6], "steps": 0}]})",
+     "/stairs/0/steps: expected a whole number of steps from 1 to 200"},
     {"TowerBeyondTheSky", R"({"blocks": [{"at": [0, 0], "size": [4, 4], "height": 5000}]})",
      "/blocks/0/height: expected a number from -1000 to 1000"},
     {"TreeRowWithoutAnEnd", R"({"trees": [{"from": [0, 0], "count": 3}]})",
@@ -148,6 +154,63 @@ TEST_F(CityMapBuild, BlocksBecomeStaticSolidAndWalkableGeometry) {
     EXPECT_TRUE(nav->nearestPoint({10, 3.2f, 0}, onMesh, {0.5f, 0.5f, 0.5f})) << "the roof";
     EXPECT_TRUE(nav->nearestPoint({-5, 0, 5}, onMesh, {0.5f, 0.5f, 0.5f})) << "the grass";
     EXPECT_FALSE(nav->nearestPoint({10, 0, 0}, onMesh, {0.5f, 0.5f, 0.5f})) << "inside the house";
+}
+
+// Stairs in either direction: a slope walked and baked but not drawn, under drawn steps that
+// climb evenly to the upper end.
+TEST(CityMapStairs, AreAnUndrawnSlopeUnderDrawnStepsNothingCollidesWith) {
+    for (const char* text : {R"({"stairs": [{"name": "Up", "from": [0, 0, 0], "to": [0, 2, 8], "steps": 8}]})",
+                             R"({"stairs": [{"name": "Up", "from": [0, 2, 8], "to": [0, 0, 0], "steps": 8}]})"}) {
+        const auto map = game::CityMapData::parse(text, "maps/t.json");
+        ASSERT_EQ(map.pieces.size(), 9u) << text;
+        const auto& slope = map.pieces[0];
+        EXPECT_EQ(slope.name, "UpSlope");
+        EXPECT_TRUE(slope.solid);
+        EXPECT_FALSE(slope.drawn);
+        EXPECT_EQ(slope.tag, "concrete");
+        float lastTop = 0, lastZ = -1;
+        for (size_t k = 1; k < map.pieces.size(); ++k) {
+            const auto& step = map.pieces[k];
+            EXPECT_EQ(step.group, "Stairs");
+            EXPECT_TRUE(step.drawn);
+            EXPECT_FALSE(step.solid) << step.name;
+            const float top = step.position.y + step.size.y / 2;
+            EXPECT_NEAR(top, 0.25f * float(k), 1e-4f) << step.name;
+            EXPECT_NEAR(step.size.z, 1.0f, 1e-4f) << "treads share the run";
+            EXPECT_GT(step.position.z, lastZ) << "steps climb from the lower end";
+            lastTop = top, lastZ = step.position.z;
+        }
+        EXPECT_NEAR(lastTop, 2, 1e-4f) << "the top step meets the upper end";
+    }
+    const auto unnumbered = game::CityMapData::parse(R"({"stairs": [{"from": [0, 0, 0], "to": [0, 1.1, 4]}]})",
+                                                     "maps/t.json");
+    EXPECT_EQ(unnumbered.pieces.size(), 1u + 5u) << "a step per 0.25 m of rise, rounded up";
+}
+
+TEST_F(CityMapBuild, StairsAreWalkedOnTheirSlopeAndSeenAsSteps) {
+    write("maps/stairs.json", R"({"groundLevel": 0,
+      "ground": [{"at": [0, 0], "size": [40, 40], "surface": "grass"},
+                 {"at": [0, 14], "size": [10, 8], "top": 2, "thickness": 2, "surface": "concrete"}],
+      "stairs": [{"name": "Up", "from": [0, 0, 2], "to": [0, 2, 10], "steps": 8}]})");
+    GameHarness game(content.path().string());
+    game.loadJson(scene("stairs"));
+    game.step();
+
+    const auto middle = below(0, 6);
+    EXPECT_NEAR(middle.point.y, 1.0f, 0.02f) << "on the slope half way up, not on a tread";
+    ASSERT_NE(middle.object, nullptr);
+    EXPECT_EQ(middle.object->name(), "UpSlope");
+    EXPECT_EQ(middle.object->tag(), "concrete");
+    auto& slope = game.at("City/Stairs/UpSlope");
+    EXPECT_EQ(slope.getComponent<platform::render::MeshRenderer>(), nullptr);
+    auto& step = game.at("City/Stairs/UpStep4");
+    EXPECT_NE(step.getComponent<platform::render::MeshRenderer>(), nullptr);
+    EXPECT_EQ(step.getComponent<platform::physics::BoxCollider>(), nullptr);
+
+    auto* nav = platform::nav::NavModule::current();
+    ASSERT_TRUE(nav && nav->hasMesh()) << (nav ? nav->lastError() : "no navigation");
+    Vec3 onMesh;
+    EXPECT_TRUE(nav->nearestPoint({0, 1.0f, 6}, onMesh, {0.5f, 0.3f, 0.5f})) << "the slope is baked";
 }
 
 TEST_F(CityMapBuild, BadOrMissingMapsAreLoadErrorsNamingTheFile) {
