@@ -147,7 +147,8 @@ TEST(SingalMap, EveryLevelIsStagedWithTheThreeKindsAPickupOfEachAndAQuietStart) 
         for (auto* e : sere_kani_play::livingFighters(level.game.scene())) {
             ++fighters;
             kinds.insert(e->stateMake);
-            EXPECT_GT(distance(e->object().position(), level.body().position()), e->detectionRadius)
+            // The detection sphere must clear the player's capsule (radius 0.5) with room to spare.
+            EXPECT_GT(distance(e->object().position(), level.body().position()), e->detectionRadius + 2)
                 << "level " << c.level << ": " << e->object().name() << " sees the player at the start";
         }
         EXPECT_GE(fighters, c.toKill) << "level " << c.level;
