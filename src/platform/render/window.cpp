@@ -42,6 +42,13 @@ void requestContext(const ContextVersion& v) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // depth lives in the off-screen frame
 }
 
+// render.api = "gles" asks for OpenGL ES 3.0 alone, as a phone gives it; the desktop runs the
+// same shaders on it then. VELMOR_GLES=1 does the same without touching the settings file.
+bool wantsEsOnly(const core::EngineSettings& settings) {
+    const char* forceEs = std::getenv("VELMOR_GLES");
+    return settings.render.api == "gles" || (forceEs && std::string(forceEs) == "1");
+}
+
 }  // namespace
 
 Window::~Window() {
@@ -125,9 +132,7 @@ std::string openWindow(const core::EngineSettings& settings) {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (settings.window.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     std::string failures;
-    // VELMOR_GLES=1 asks for the ES context on desktop too, to check the shaders there.
-    const char* forceEs = std::getenv("VELMOR_GLES");
-    bool esOnly = forceEs && std::string(forceEs) == "1";
+    bool esOnly = wantsEsOnly(settings);
     for (const ContextVersion& v : kVersions) {
         if (esOnly && v.profile != SDL_GL_CONTEXT_PROFILE_ES) continue;
         requestContext(v);
@@ -145,6 +150,7 @@ std::string openWindow(const core::EngineSettings& settings) {
     }
     if (!native.context) {
         window->native_.reset();
+        if (esOnly) return "cannot open a window with OpenGL ES 3.0 (render.api = \"gles\"): " + failures;
         return "cannot open a window with OpenGL: " + failures;
     }
     SDL_GL_MakeCurrent(native.window, native.context);
