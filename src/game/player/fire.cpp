@@ -54,15 +54,14 @@ void fire::created() {
     SetColor(*tex, crosshairColor);
     lineStyle.normalBackground = tex.get();
     playercameraposition = findMainCamera();
+    appEvents_ = platform::core::AppEventSubscription([this](platform::core::AppEvent event) {
+        if (event == platform::core::AppEvent::background && isActiveAndEnabled() && playing()) Pause();
+    });
 }
 
 void fire::start() { startRoutine(levelStart()); }
 
 void fire::physicsStep() { aim(); }
-
-void fire::frame() {
-    if (platform::render::focusLostThisFrame() && playing()) Pause();
-}
 
 void fire::triggerEnter(platform::physics::Collider& other) {
     if (!other.object().compareTag("hurt")) return;

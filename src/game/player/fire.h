@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "game/player/spreading.h"
+#include "platform/core/app_events.h"
 #include "platform/gui/style.h"
 #include "platform/gui/texture.h"
 #include "platform/math/math.h"
@@ -111,14 +112,15 @@ public:
     int32_t winned = 0;
 
     // Engine hooks. created: the crosshair texture and style, the main camera lookup. start:
-    // runs levelStart. physicsStep: the aim ray, the crosshair colour, the O key. frame: a
-    // window losing the focus during play pauses. gui: the crosshair. triggerEnter: a volume
+    // runs levelStart. physicsStep: the aim ray, the crosshair colour, the O key. gui: the
+    // crosshair. The app going to the background during play (a phone's home button, a call,
+    // the window losing the focus or minimised) pauses as the pause control would; coming back
+    // leaves the menu up for the player to close. triggerEnter: a volume
     // tagged "hurt" hurts by 10; trigger events reach this object only through a collider of
     // its own, so the rig gives the camera object a small one (part of the player body).
     void created() override;
     void start() override;
     void physicsStep() override;
-    void frame() override;
     void gui() override;
     void triggerEnter(platform::physics::Collider& other) override;
 
@@ -205,6 +207,8 @@ private:
     void resolveHit();
     void playAtCamera(const platform::scene::SoundClip& clip);
     platform::physics::CapsuleCollider* bodyCapsule() const;
+
+    platform::core::AppEventSubscription appEvents_;
 };
 
 }  // namespace game

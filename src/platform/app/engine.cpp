@@ -23,6 +23,9 @@ Engine::Engine(std::shared_ptr<store::PrefStore> prefs, std::string contentDir)
     scenes_ = std::make_unique<scene::SceneManager>(
         this->contentDir(), [this](std::unique_ptr<scene::Scene> next) { setScene(std::move(next)); });
     scene::detail::currentSceneManagerSlot() = scenes_.get();
+    appEvents_ = core::AppEventSubscription([this](core::AppEvent event) {
+        if (event == core::AppEvent::background && prefs_) prefs_->checkpoint();
+    });
 }
 
 Engine::~Engine() {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/app_events.h"
 #include "platform/core/services.h"
 #include "platform/time/clock.h"
 #include "platform/core/live_counts.h"
@@ -65,6 +66,8 @@ private:
     std::unique_ptr<scene::Scene> scene_;
     bool setUpPending_ = false;  // the scene's first start hooks have not run yet
     std::unique_ptr<scene::SceneManager> scenes_;
+    // Going to the background checkpoints the store: a phone may kill a hidden app.
+    core::AppEventSubscription appEvents_;
 };
 
 }  // namespace platform::app

@@ -37,6 +37,8 @@ void addStandardModules(Engine& engine, bool headless, const core::EngineSetting
         nav::NavModule::collectStaticBoxColliders(scene, geometry);
         nav::NavModule::collectNavSurfaces(scene, geometry);
     });
+    // A replay loads its scene again: its mesh is kept, until memory runs short.
+    nav->keepLastMesh(true);
     engine.addModule(std::move(nav));
     engine.addModule(std::make_unique<anim::AnimModule>());
     engine.addModule(std::make_unique<audio::AudioModule>(

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <unordered_set>
 
 #include "platform/core/services.h"
 #include "platform/audio/audio_source.h"
@@ -97,6 +98,7 @@ VoiceHandle AudioModule::play(const PlayRequest& request) {
     slot.loop = request.loop;
     ++slot.generation;
     slot.startOrder = ++starts_;
+    slot.clip = clip;
     slot.follow.reset(request.follow);
 
     detail::VoiceStart start;
@@ -142,6 +144,30 @@ void AudioModule::setEffectsVolume(float volume) {
 void AudioModule::settingsChanged(const core::EngineSettings& settings) {
     masterVolume_ = volumeIn01(float(settings.audio.masterVolume));
     setEffectsVolume(float(settings.audio.effectsVolume));
+}
+
+void AudioModule::enteredBackground() {
+    paused_ = true;
+    output_->pauseAll();
+}
+
+void AudioModule::enteredForeground() {
+    paused_ = false;
+    output_->resumeAll();
+}
+
+void AudioModule::lowMemory() {
+    if (!clips_) return;
+    std::unordered_set<const Clip*> inUse;
+    for (size_t i = 0; i < slots_.size(); ++i)
+        if (slots_[i].busy && output_->playing(int(i))) inUse.insert(slots_[i].clip);
+    size_t deviceBytes = output_->releaseBuffersExcept(inUse);
+    ClipLibrary::Released released = clips_->releaseExcept(inUse);
+    // The slots that are not playing may still name a freed clip.
+    for (auto& slot : slots_)
+        if (!inUse.count(slot.clip)) slot.clip = nullptr;
+    log::info("low memory: freed " + std::to_string(released.clips) + " sound clips not playing (" +
+              std::to_string((released.bytes + deviceBytes) / 1024) + " KiB)");
 }
 
 const std::vector<RecordedSound>& AudioModule::recorded() const {

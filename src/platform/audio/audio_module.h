@@ -21,6 +21,7 @@
 namespace platform::audio {
 
 class ClipLibrary;
+struct Clip;
 namespace detail {
 class AudioOutput;
 class RecordingOutput;
@@ -67,6 +68,12 @@ public:
     // finished voices return to the pool.
     void afterRoutines(float seconds) override;
     void countLive(core::LiveCounts& counts) const override;
+    // In the background every voice holds, and sounds started meanwhile wait; they play on in
+    // front again. Low memory drops the clips (and device buffers) of every sound not playing.
+    void enteredBackground() override;
+    void enteredForeground() override;
+    void lowMemory() override;
+    bool paused() const { return paused_; }
 
     // The backend in use: recording also when OpenAL had no device.
     Backend backend() const { return backend_; }
@@ -103,6 +110,7 @@ private:
         bool loop = false;
         uint32_t generation = 0;
         uint64_t startOrder = 0;
+        const Clip* clip = nullptr;
         scene::ObjectRef follow;
     };
 
@@ -118,6 +126,7 @@ private:
     detail::RecordingOutput* recorder_ = nullptr;  // output_ when recording
     std::vector<Slot> slots_;
     uint64_t starts_ = 0;
+    bool paused_ = false;
 };
 
 }  // namespace platform::audio

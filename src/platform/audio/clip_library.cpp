@@ -34,4 +34,25 @@ const Clip* ClipLibrary::get(std::string_view name) {
     return clips_.emplace(std::string(name), std::move(clip)).first->second.get();
 }
 
+ClipLibrary::Released ClipLibrary::releaseExcept(const std::unordered_set<const Clip*>& inUse) {
+    Released released;
+    for (auto it = clips_.begin(); it != clips_.end();) {
+        const Clip* clip = it->second.get();
+        if (!clip || inUse.count(clip)) {
+            ++it;
+            continue;
+        }
+        ++released.clips;
+        released.bytes += clip->samples.size() * sizeof(float);
+        it = clips_.erase(it);
+    }
+    return released;
+}
+
+int ClipLibrary::heldCount() const {
+    int n = 0;
+    for (auto& [name, clip] : clips_) n += clip ? 1 : 0;
+    return n;
+}
+
 }  // namespace platform::audio

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace platform::audio {
@@ -26,6 +27,16 @@ public:
     // were already read when the scene loaded, so this is only met by names code makes up.
     const Clip* get(std::string_view name);
     const std::string& folder() const { return folder_; }
+
+    struct Released {
+        int clips = 0;
+        size_t bytes = 0;
+    };
+    // Forgets the samples of every clip not in `inUse`; they are synthesized again on their
+    // next use. Pointers to the forgotten clips dangle after this.
+    Released releaseExcept(const std::unordered_set<const Clip*>& inUse);
+    // Clips held now (made and not released).
+    int heldCount() const;
 
 private:
     std::string folder_;

@@ -17,6 +17,11 @@
 //
 // settingsChanged: a settings screen changed the values in force during play; a module applies
 // what it took from the settings when it was built.
+//
+// App life (core/app_events.h), raised by the window's event pump during beginFrame:
+// enteredBackground (the app is hidden or lost the focus: stop sound, save what must survive
+// being killed), enteredForeground (back in front), lowMemory (free what can be rebuilt, and
+// log what was freed).
 
 #include "platform/core/live_counts.h"
 
@@ -50,6 +55,9 @@ public:
     virtual void countLive(LiveCounts&) const {}
 
     virtual void settingsChanged(const EngineSettings&) {}
+    virtual void enteredBackground() {}
+    virtual void enteredForeground() {}
+    virtual void lowMemory() {}
 };
 
 }  // namespace platform::core

@@ -28,6 +28,8 @@ public:
     void settingsChanged(const EngineSettings& settings) {
         for (auto& m : modules_) m->settingsChanged(settings);
     }
+    // Every module, in frame order.
+    std::vector<Module*> moduleList() const;
 
 protected:
     explicit Services(std::string contentDir);

@@ -11,6 +11,7 @@
 #include "platform/input/mouse_capture.h"
 #include "platform/input/pointer_input.h"
 #include "platform/render/window.h"
+#include "platform/core/app_events.h"
 #include "platform/core/log.h"
 
 namespace platform::input {
@@ -138,16 +139,43 @@ struct EventPump::Dispatch {
         pump.pointers_.releaseAll();
     }
 
+    // A desktop window that loses the focus or is minimised goes to the background as a phone
+    // app does; the first of them counts, the app event is raised once.
     void windowEvent(const SDL_WindowEvent& e) {
-        if (e.event == SDL_WINDOWEVENT_FOCUS_GAINED) focus(true);
-        else if (e.event == SDL_WINDOWEVENT_FOCUS_LOST) focus(false);
-        else if (e.event == SDL_WINDOWEVENT_CLOSE) window.closeRequested();
+        switch (e.event) {
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                focus(true);
+                core::raiseAppEvent(core::AppEvent::foreground);
+                break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                focus(false);
+                core::raiseAppEvent(core::AppEvent::background);
+                break;
+            case SDL_WINDOWEVENT_MINIMIZED: core::raiseAppEvent(core::AppEvent::background); break;
+            case SDL_WINDOWEVENT_RESTORED: core::raiseAppEvent(core::AppEvent::foreground); break;
+            case SDL_WINDOWEVENT_CLOSE: window.closeRequested(); break;
+            default: break;
+        }
+    }
+
+    void appEvent(Uint32 type) {
+        switch (type) {
+            case SDL_APP_WILLENTERBACKGROUND:
+            case SDL_APP_DIDENTERBACKGROUND: core::raiseAppEvent(core::AppEvent::background); break;
+            case SDL_APP_DIDENTERFOREGROUND: core::raiseAppEvent(core::AppEvent::foreground); break;
+            case SDL_APP_LOWMEMORY: core::raiseAppEvent(core::AppEvent::lowMemory); break;
+            default: break;
+        }
     }
 
     void handle(const SDL_Event& e) {
         switch (e.type) {
             case SDL_QUIT: window.closeRequested(); break;
             case SDL_WINDOWEVENT: windowEvent(e.window); break;
+            case SDL_APP_WILLENTERBACKGROUND:
+            case SDL_APP_DIDENTERBACKGROUND:
+            case SDL_APP_DIDENTERFOREGROUND:
+            case SDL_APP_LOWMEMORY: appEvent(e.type); break;
             case SDL_KEYDOWN: key(e.key, true); break;
             case SDL_KEYUP: key(e.key, false); break;
             case SDL_MOUSEBUTTONDOWN: mouseButton(e.button, true); break;

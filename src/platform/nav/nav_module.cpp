@@ -178,7 +178,39 @@ bool NavModule::loadOrBake(scene::Scene& scene) {
     (collector_ ? collector_ : GeometryCollector(collectNavSurfaces))(scene, geometry);
     if (geometry.empty()) return false;
     uint64_t key = NavCache::key(geometry, config);
-    return tryCache(key, scene.name()) || bakeAndCache(geometry, config, key, scene.name());
+    return tryKept(key) || tryCache(key, scene.name()) || bakeAndCache(geometry, config, key, scene.name());
+}
+
+void NavModule::keepLastMesh(bool on) {
+    keepLastMesh_ = on;
+    if (!on) kept_.reset();
+}
+
+bool NavModule::holdsKeptMesh() const { return kept_ != nullptr; }
+
+void NavModule::keep(uint64_t key, const NavMeshData& mesh) {
+    if (!keepLastMesh_) return;
+    kept_ = std::make_unique<NavMeshData>(mesh);
+    keptKey_ = key;
+}
+
+bool NavModule::tryKept(uint64_t key) {
+    if (!kept_ || keptKey_ != key) return false;
+    NavMeshData copy = *kept_;
+    auto world = std::make_unique<NavWorld>();
+    if (!world->init(copy).empty()) return false;
+    world_ = std::move(world);
+    ++cacheLoads_;
+    return true;
+}
+
+void NavModule::lowMemory() {
+    if (!kept_) return;
+    size_t bytes = 0;
+    for (auto& tile : kept_->tiles) bytes += tile.size();
+    kept_.reset();
+    log::info("low memory: freed the kept navigation mesh (" + std::to_string(bytes / 1024) +
+              " KiB; the next load reads it from the cache file)");
 }
 
 bool NavModule::tryCache(uint64_t key, const std::string& sceneName) {
@@ -190,9 +222,11 @@ bool NavModule::tryCache(uint64_t key, const std::string& sceneName) {
                          "; baking again");
         return false;
     }
+    keep(key, *mesh);
     auto world = std::make_unique<NavWorld>();
     std::string refused = world->init(*mesh);
     if (!refused.empty()) {
+        kept_.reset();
         log::warning(sceneName + ": navigation cache " + NavCache::path(key) + ": " + refused +
                      "; baking again");
         return false;
@@ -214,9 +248,11 @@ bool NavModule::bakeAndCache(const NavGeometry& geometry, const NavBakeConfig& c
     std::string problem;
     if (!NavCache::save(key, baked.mesh, problem))
         log::warning(sceneName + ": navigation cache not written: " + problem);
+    keep(key, baked.mesh);
     auto world = std::make_unique<NavWorld>();
     std::string refused = world->init(baked.mesh);
     if (!refused.empty()) {
+        kept_.reset();
         lastError_ = sceneName + ": navigation mesh: " + refused;
         log::error(lastError_);
         return false;

@@ -41,6 +41,7 @@ class NavAgent;
 class NavGeometry;
 class NavWorld;
 struct NavBakeConfig;
+struct NavMeshData;
 
 class NavModule : public core::Module {
 public:
@@ -63,6 +64,14 @@ public:
     void sceneSetUp(scene::Scene& scene) override;
     void sceneUnloading(scene::Scene& scene) override;
     void afterRoutines(float seconds) override;
+    // Frees the kept mesh (keepLastMesh) and logs its size.
+    void lowMemory() override;
+
+    // Keeps the last mesh loaded or baked in memory, so that the same scene loaded again (a
+    // replay) takes it from there instead of reading and checking the cache file. Off by
+    // default: the cache file is then read on every load.
+    void keepLastMesh(bool on);
+    bool holdsKeptMesh() const;
 
     // Replaces the geometry collector for the next scene start (nullptr restores the default).
     void setGeometryCollector(GeometryCollector collector);
@@ -90,6 +99,8 @@ public:
 
 private:
     bool loadOrBake(scene::Scene& scene);
+    bool tryKept(uint64_t key);
+    void keep(uint64_t key, const NavMeshData& mesh);
     bool tryCache(uint64_t key, const std::string& sceneName);
     bool bakeAndCache(const NavGeometry& geometry, const NavBakeConfig& config, uint64_t key,
                       const std::string& sceneName);
@@ -109,6 +120,9 @@ private:
     int bakes_ = 0;
     int cacheLoads_ = 0;
     float time_ = 0;  // game seconds the crowd has run
+    bool keepLastMesh_ = false;
+    uint64_t keptKey_ = 0;
+    std::unique_ptr<NavMeshData> kept_;
 };
 
 // Registers NavSettings, NavSurface and NavAgent with the type registry; call once before

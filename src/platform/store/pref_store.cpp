@@ -498,6 +498,14 @@ std::vector<std::pair<std::string, int32_t>> PrefStore::all() const {
     return entries;
 }
 
+bool PrefStore::checkpoint() {
+    if (connection_->transactionDepth > 0) return false;
+    if (execute(connection_->db.get(), "PRAGMA wal_checkpoint(TRUNCATE)")) return true;
+    log::warning("preference store " + connection_->path + ": checkpoint failed: " +
+                 sqlite3_errmsg(connection_->db.get()));
+    return false;
+}
+
 const std::string& PrefStore::path() const {
     return connection_->path;
 }

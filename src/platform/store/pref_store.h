@@ -56,6 +56,12 @@ public:
     void beginTransaction();
     void endTransaction(bool commit);
 
+    // Moves the committed writes from the write-ahead log into the file and empties the log,
+    // so that the file alone holds everything (the app is about to be hidden, and may be
+    // killed). Commits are safe without it. Inside a transaction it waits for the end: false,
+    // as when SQLite refuses (logged as a warning).
+    bool checkpoint();
+
     // The file this store writes to.
     const std::string& path() const;
 

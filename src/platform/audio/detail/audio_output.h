@@ -2,7 +2,9 @@
 // Where the audio module's voices sound: the OpenAL device or the recorder. The module owns
 // the pool of voices (slots 0 .. voiceCount()-1) and tells the output what each slot does.
 
+#include <cstddef>
 #include <string>
+#include <unordered_set>
 
 #include "platform/math/math.h"
 
@@ -32,6 +34,13 @@ public:
     virtual void move(int voice, Vec3 position) = 0;
     virtual void stop(int voice) = 0;
     virtual bool playing(int voice) const = 0;
+    // The app went to the background: every voice holds where it is (and counts as playing),
+    // voices started meanwhile wait too; resumeAll plays them all on.
+    virtual void pauseAll() = 0;
+    virtual void resumeAll() = 0;
+    // Drops the device copies of clips not in `inUse`; made again on their next play. Returns
+    // the bytes freed.
+    virtual size_t releaseBuffersExcept(const std::unordered_set<const Clip*>& inUse) = 0;
 };
 
 }  // namespace platform::audio::detail

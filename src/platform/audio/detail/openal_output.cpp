@@ -148,7 +148,8 @@ void OpenAlOutput::start(int voice, const VoiceStart& start) {
     v.position = start.position;
     v.spatialBlend = std::clamp(start.spatialBlend, 0.0f, 1.0f);
     place(v);
-    alSourcePlay(v.source);
+    v.held = paused_;
+    if (!paused_) alSourcePlay(v.source);
 }
 
 void OpenAlOutput::move(int voice, Vec3 position) {
@@ -160,6 +161,7 @@ void OpenAlOutput::move(int voice, Vec3 position) {
 
 void OpenAlOutput::stop(int voice) {
     makeCurrent();
+    voices_[size_t(voice)].held = false;
     alSourceStop(voices_[size_t(voice)].source);
 }
 
@@ -167,7 +169,44 @@ bool OpenAlOutput::playing(int voice) const {
     makeCurrent();
     ALint state = AL_STOPPED;
     alGetSourcei(voices_[size_t(voice)].source, AL_SOURCE_STATE, &state);
-    return state == AL_PLAYING;
+    return state == AL_PLAYING || voices_[size_t(voice)].held;
+}
+
+void OpenAlOutput::pauseAll() {
+    makeCurrent();
+    paused_ = true;
+    for (Voice& v : voices_) {
+        ALint state = AL_STOPPED;
+        alGetSourcei(v.source, AL_SOURCE_STATE, &state);
+        if (state != AL_PLAYING) continue;
+        alSourcePause(v.source);
+        v.held = true;
+    }
+}
+
+void OpenAlOutput::resumeAll() {
+    makeCurrent();
+    paused_ = false;
+    for (Voice& v : voices_) {
+        if (!v.held) continue;
+        v.held = false;
+        alSourcePlay(v.source);
+    }
+}
+
+size_t OpenAlOutput::releaseBuffersExcept(const std::unordered_set<const Clip*>& inUse) {
+    makeCurrent();
+    size_t freed = 0;
+    for (auto it = buffers_.begin(); it != buffers_.end();) {
+        if (inUse.count(it->first)) {
+            ++it;
+            continue;
+        }
+        alDeleteBuffers(1, &it->second);
+        freed += it->first->samples.size() * sizeof(int16_t);
+        it = buffers_.erase(it);
+    }
+    return freed;
 }
 
 std::vector<float> OpenAlOutput::render(int frames) {

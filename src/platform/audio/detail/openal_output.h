@@ -37,6 +37,9 @@ public:
     void move(int voice, Vec3 position) override;
     void stop(int voice) override;
     bool playing(int voice) const override;
+    void pauseAll() override;
+    void resumeAll() override;
+    size_t releaseBuffersExcept(const std::unordered_set<const Clip*>& inUse) override;
 
     // Loopback devices only: the next `frames` stereo frames, interleaved left/right.
     std::vector<float> render(int frames);
@@ -46,6 +49,7 @@ private:
         ALuint source = 0;
         Vec3 position;
         float spatialBlend = 1;
+        bool held = false;  // paused by pauseAll, or started while paused
     };
 
     OpenAlOutput(ALCdevice* device, ALCcontext* context, bool loopback, int voices);
@@ -59,6 +63,7 @@ private:
     std::vector<Voice> voices_;
     std::unordered_map<const Clip*, ALuint> buffers_;
     Vec3 listenerPosition_;
+    bool paused_ = false;
 };
 
 }  // namespace platform::audio::detail

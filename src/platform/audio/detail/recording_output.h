@@ -20,6 +20,10 @@ public:
     void move(int, Vec3) override {}
     void stop(int voice) override;
     bool playing(int voice) const override;
+    void pauseAll() override { paused_ = true; }
+    void resumeAll() override { paused_ = false; }
+    size_t releaseBuffersExcept(const std::unordered_set<const Clip*>&) override { return 0; }
+    bool paused() const { return paused_; }
 
     const std::vector<RecordedSound>& recorded() const { return recorded_; }
     void clear() { recorded_.clear(); }
@@ -32,6 +36,7 @@ private:
     };
     std::vector<Slot> slots_;
     std::vector<RecordedSound> recorded_;
+    bool paused_ = false;
 };
 
 }  // namespace platform::audio::detail
