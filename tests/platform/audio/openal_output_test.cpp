@@ -93,5 +93,42 @@ TEST_F(Loopback, MasterVolumeZeroSilencesAndAVoiceStopsAtItsEnd) {
     EXPECT_FALSE(output_->playing(0)) << "the clip has been rendered to its end";
 }
 
+// In the background a sounding voice falls silent but keeps its place, a voice started then
+// waits, and both sound again in front.
+TEST_F(Loopback, PausedVoicesHoldAndPlayOnWhenResumed) {
+    VoiceStart shot;
+    shot.clip = &clip("explosion");
+    shot.position = {0, 0, 2};
+    output_->start(0, shot);
+    const int quarter = int(shot.clip->samples.size() / 4);
+    EXPECT_GT(rms(output_->render(quarter)).left, 0.001);
+    output_->pauseAll();
+    output_->start(1, shot);
+    EXPECT_EQ(rms(output_->render(quarter)).left, 0) << "a paused output renders silence";
+    EXPECT_TRUE(output_->playing(0));
+    EXPECT_TRUE(output_->playing(1)) << "started while paused: waits, and counts as playing";
+    output_->resumeAll();
+    EXPECT_GT(rms(output_->render(quarter)).left, 0.001);
+    EXPECT_TRUE(output_->playing(0));
+    EXPECT_TRUE(output_->playing(1));
+}
+
+// Freeing buffers keeps those of the clips in use: the playing voice goes on, and a freed
+// clip plays again from a new buffer.
+TEST_F(Loopback, ReleasedBuffersSpareTheClipsInUseAndAreMadeAgain) {
+    VoiceStart explosion;
+    explosion.clip = &clip("explosion");
+    explosion.position = {0, 0, 2};
+    VoiceStart shot = explosion;
+    shot.clip = &clip("rifle_shot");
+    output_->start(1, shot);
+    output_->render(int(shot.clip->samples.size()) + 64);
+    output_->start(0, explosion);
+    size_t freed = output_->releaseBuffersExcept({explosion.clip});
+    EXPECT_EQ(freed, shot.clip->samples.size() * sizeof(int16_t)) << "only the rifle shot's buffer";
+    EXPECT_GT(rms(output_->render(1024)).left, 0.001) << "the explosion plays on";
+    EXPECT_GT(hear("rifle_shot", {0, 0, 2}).left, 0.001);
+}
+
 }  // namespace
 }  // namespace platform::audio::detail
