@@ -55,9 +55,10 @@ struct EventPump::Dispatch {
     EventPump& pump;
     Window& window;
 
-    Vec2 toPixels(float x, float y) const {
+    Vec2 toPixels(float x, float y) const { return window.pointToPixels({x, y}); }
+    Vec2 toPixelDistance(float dx, float dy) const {
         float s = window.pixelsPerPoint();
-        return {x * s, y * s};
+        return {dx * s, dy * s};
     }
 
     void button(std::string_view name, bool down) {
@@ -87,18 +88,18 @@ struct EventPump::Dispatch {
 
     void mouseMotion(const SDL_MouseMotionEvent& e) {
         if (e.which == SDL_TOUCH_MOUSEID) return;
-        if (mouseCaptured()) pump.devices_.mouseMoved(toPixels(float(e.xrel), float(e.yrel)));
+        if (mouseCaptured()) pump.devices_.mouseMoved(toPixelDistance(float(e.xrel), float(e.yrel)));
         else pump.pointers_.mouseMove(toPixels(float(e.x), float(e.y)));
     }
 
     void finger(const SDL_TouchFingerEvent& e) {
-        Vec2 p{e.x * float(window.pixelWidth()), e.y * float(window.pixelHeight())};
+        Vec2 p = window.fractionToPixels({e.x, e.y});
         if (e.type == SDL_FINGERDOWN) {
             auto t = pump.pointers_.fingerDown(int64_t(e.fingerId), p);
             pump.devices_.touchBegan(t.pointerId, p, t.takenByUi, float(window.pixelWidth()));
         } else if (e.type == SDL_FINGERMOTION) {
             auto t = pump.pointers_.fingerMove(int64_t(e.fingerId), p);
-            pump.devices_.touchMoved(t.pointerId, {e.dx * float(window.pixelWidth()), e.dy * float(window.pixelHeight())});
+            pump.devices_.touchMoved(t.pointerId, {e.dx * float(window.drawableWidth()), e.dy * float(window.drawableHeight())});
         } else {
             auto t = pump.pointers_.fingerUp(int64_t(e.fingerId), p);
             pump.devices_.touchEnded(t.pointerId);

@@ -53,7 +53,15 @@ void FrameTarget::bind() const {
 void FrameTarget::present(int windowWidth, int windowHeight) const {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, width_, height_, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
+    // GL counts rows from the bottom; the bars split as Screen::letterbox splits them.
+    const int x = (windowWidth - width_) / 2;
+    const int y = windowHeight - height_ - (windowHeight - height_) / 2;
+    if (x > 0 || y > 0) {
+        glViewport(0, 0, windowWidth, windowHeight);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glBlitFramebuffer(0, 0, width_, height_, x, y, x + width_, y + height_, GL_COLOR_BUFFER_BIT,
                       GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }

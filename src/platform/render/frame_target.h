@@ -20,7 +20,8 @@ public:
     std::string resize(int width, int height);
     // Makes this the target of the next draws.
     void bind() const;
-    // Copies the frame to the window's back buffer (size in pixels).
+    // Copies the frame to the middle of the window's back buffer (size in pixels), black
+    // around it when the frame is smaller (a letterboxed window, screen.h).
     void present(int windowWidth, int windowHeight) const;
     // The last drawn frame, top row first; empty when nothing was drawn yet.
     PixelImage read() const;

@@ -37,4 +37,12 @@ bool Screen::takePendingResolution(Resolution& out) {
 
 Resolution Screen::lastRequest() { return state().request; }
 
+Screen::Area Screen::letterbox(int drawableWidth, int drawableHeight) {
+    if (drawableWidth <= 0 || drawableHeight <= 0) return {};
+    if (float(drawableWidth) >= kNarrowestAspect * float(drawableHeight))
+        return {0, 0, drawableWidth, drawableHeight};
+    int height = int(float(drawableWidth) / kNarrowestAspect + 0.5f);
+    return {0, (drawableHeight - height) / 2, drawableWidth, height};
+}
+
 }  // namespace platform::render

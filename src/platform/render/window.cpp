@@ -69,7 +69,16 @@ Window* Window::current() { return openedWindow().get(); }
 float Window::pixelsPerPoint() const {
     int w = 0, h = 0;
     SDL_GetWindowSize(native_->window, &w, &h);
-    return w > 0 ? float(pixelWidth_) / float(w) : 1.0f;
+    return w > 0 ? float(drawableWidth_) / float(w) : 1.0f;
+}
+
+Vec2 Window::pointToPixels(Vec2 point) const {
+    float s = pixelsPerPoint();
+    return {point.x * s - float(area_.x), point.y * s - float(area_.y)};
+}
+
+Vec2 Window::fractionToPixels(Vec2 fraction) const {
+    return {fraction.x * float(drawableWidth_) - float(area_.x), fraction.y * float(drawableHeight_) - float(area_.y)};
 }
 
 void Window::setFullscreen(bool on) {
@@ -98,11 +107,14 @@ void Window::setVsync(bool on) {
 bool Window::refreshSize() {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(native_->window, &w, &h);
-    if (w <= 0 || h <= 0 || (w == pixelWidth_ && h == pixelHeight_)) return false;
-    pixelWidth_ = w;
-    pixelHeight_ = h;
-    Screen::setSize(w, h);
-    std::string error = frame_->resize(w, h);
+    if (w <= 0 || h <= 0 || (w == drawableWidth_ && h == drawableHeight_)) return false;
+    drawableWidth_ = w;
+    drawableHeight_ = h;
+    area_ = Screen::letterbox(w, h);
+    pixelWidth_ = area_.width;
+    pixelHeight_ = area_.height;
+    Screen::setSize(pixelWidth_, pixelHeight_);
+    std::string error = frame_->resize(pixelWidth_, pixelHeight_);
     if (!error.empty()) log::error(error);
     return true;
 }
@@ -113,7 +125,7 @@ void Window::focusChanged(bool focused) {
 }
 
 void Window::present() {
-    frame_->present(pixelWidth_, pixelHeight_);
+    frame_->present(drawableWidth_, drawableHeight_);
     SDL_GL_SwapWindow(native_->window);
     frame_->bind();
 }
@@ -129,6 +141,8 @@ std::string openWindow(const core::EngineSettings& settings) {
     auto window = std::unique_ptr<Window>(new Window());
     window->native_ = std::make_unique<Window::Native>();
     auto& native = *window->native_;
+    // A phone keeps the game in landscape, turning it with the device between the two sides.
+    SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (settings.window.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     std::string failures;
@@ -161,8 +175,12 @@ std::string openWindow(const core::EngineSettings& settings) {
         return "the window has no drawable area";
     }
     window->glVersion_ = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    std::string band;
+    if (window->pixelHeight() != window->drawableHeight())
+        band = " (a landscape band of the " + std::to_string(window->drawableWidth()) + " x " +
+               std::to_string(window->drawableHeight()) + " portrait window)";
     log::info("window: " + std::to_string(window->pixelWidth()) + " x " + std::to_string(window->pixelHeight()) +
-              " pixels, " + window->glVersion_ + ", " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+              " pixels" + band + ", " + window->glVersion_ + ", " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     openedWindow() = std::move(window);
     // A new window starts at its settings' size: a resolution asked for while no window was
     // open (a headless run before it) is not meant for this one.

@@ -6,7 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "platform/math/math.h"
 #include "platform/render/frame_target.h"
+#include "platform/render/screen.h"
 
 #include "platform/core/settings.h"
 
@@ -21,9 +23,18 @@ public:
     // The open window, or nullptr (headless runs, or before openWindow).
     static Window* current();
 
-    // Drawable size in pixels, and the window's size in the units of its mouse events.
+    // The size in pixels of the frame the game draws (the screen): the whole drawable, or the
+    // landscape band of a portrait window (Screen::letterbox).
     int pixelWidth() const { return pixelWidth_; }
     int pixelHeight() const { return pixelHeight_; }
+    // The drawable size in pixels, and the frame's place in it.
+    int drawableWidth() const { return drawableWidth_; }
+    int drawableHeight() const { return drawableHeight_; }
+    Screen::Area frameArea() const { return area_; }
+    // Window point (the units of its mouse events) to frame pixels, and a touch position
+    // (fractions of the window) to frame pixels.
+    Vec2 pointToPixels(Vec2 point) const;
+    Vec2 fractionToPixels(Vec2 fraction) const;
     float pixelsPerPoint() const;
 
     // The GL_VERSION text of the context ("4.5 (Core Profile) Mesa …", "OpenGL ES 3.2 …").
@@ -64,6 +75,8 @@ private:
     std::unique_ptr<FrameTarget> frame_ = std::make_unique<FrameTarget>();
     std::string glVersion_;
     int pixelWidth_ = 0, pixelHeight_ = 0;
+    int drawableWidth_ = 0, drawableHeight_ = 0;
+    Screen::Area area_;
     bool fullscreen_ = false;
     bool focused_ = true;
     bool focusLostThisFrame_ = false;

@@ -1,7 +1,6 @@
 #include "platform/ui/canvas.h"
 
 #include <algorithm>
-
 #include <cmath>
 
 #include "platform/render/screen.h"
@@ -26,7 +25,10 @@ float Canvas::usableHeight() const {
 
 float Canvas::scaleFactor() const {
     float sw = float(render::Screen::width()), sh = usableHeight();
-    float lw = std::log2(sw / referenceResolution.x), lh = std::log2(sh / referenceResolution.y);
+    float rw = sw / referenceResolution.x, rh = sh / referenceResolution.y;
+    if (screenMatchMode == "expand") return std::min(rw, rh);
+    if (screenMatchMode == "shrink") return std::max(rw, rh);
+    float lw = std::log2(rw), lh = std::log2(rh);
     return std::exp2(lw + (lh - lw) * matchWidthOrHeight);
 }
 
@@ -39,7 +41,8 @@ void Canvas::describe(scene::TypeBuilder<Canvas>& t) {
     t.field("referenceResolution", &Canvas::referenceResolution)
         .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
         .field("sortOrder", &Canvas::sortOrder)
-        .field("clearOfReservedTop", &Canvas::clearOfReservedTop);
+        .field("clearOfReservedTop", &Canvas::clearOfReservedTop)
+        .field("screenMatchMode", &Canvas::screenMatchMode);
 }
 
 std::string Canvas::validate() const {
@@ -47,6 +50,9 @@ std::string Canvas::validate() const {
         return "referenceResolution: expected positive sizes";
     if (!(matchWidthOrHeight >= 0 && matchWidthOrHeight <= 1))
         return "matchWidthOrHeight: expected a value from 0 to 1";
+    if (screenMatchMode != "matchWidthOrHeight" && screenMatchMode != "expand" && screenMatchMode != "shrink")
+        return "screenMatchMode: expected \"matchWidthOrHeight\", \"expand\" or \"shrink\", not \"" +
+               screenMatchMode + "\"";
     return {};
 }
 

@@ -1,6 +1,14 @@
 #pragma once
 // A screen-space canvas: the root of a UI tree. Its children are laid out in canvas units, a
 // reference resolution scaled to the screen (so a layout made for 800 × 500 fits any screen).
+//
+// screenMatchMode says how the scale follows the screen's shape:
+//   "matchWidthOrHeight"  a blend of the width's and the height's ratios (matchWidthOrHeight);
+//   "expand"              the smaller ratio: the whole reference area is always on screen, and
+//                         the canvas grows past it along the screen's longer side (phone HUDs);
+//   "shrink"              the larger ratio: the reference area always covers the screen.
+
+#include <string>
 
 #include "platform/math/math.h"
 #include "platform/scene/component.h"
@@ -13,6 +21,7 @@ public:
     Vec2 referenceResolution{800, 500};
     // 0 scales with the screen's width, 1 with its height; between them, a blend (in log space).
     float matchWidthOrHeight = 0.5f;
+    std::string screenMatchMode = "matchWidthOrHeight";
     int32_t sortOrder = 0;
     // Lays out below the strip reserved at the top of the screen (a banner's); false for what
     // is drawn in that strip or over the whole screen.

@@ -46,3 +46,51 @@ TEST_F(WindowSize, ResolutionRequestBecomesTheWindowAndScreenSize) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace platform;
+
+// A portrait window draws a landscape band across its middle; pointers land in the band.
+class PortraitWindow : public testing_support::RenderFixture {
+protected:
+    PortraitWindow() {
+        windowWidth = 360;
+        windowHeight = 800;
+    }
+};
+
+TEST_F(PortraitWindow, DrawsALandscapeBandAndMapsPointersIntoIt) {
+    addCamera({}, Color{0, 0, 1, 1});
+    render::PixelImage frame = drawFrame();
+    render::Window& window = *render::Window::current();
+    EXPECT_EQ(window.drawableWidth(), 360);
+    EXPECT_EQ(window.drawableHeight(), 800);
+    EXPECT_EQ(render::Screen::width(), 360);
+    EXPECT_EQ(render::Screen::height(), 270) << "4:3, the narrowest landscape shape";
+    EXPECT_EQ(frame.width, 360);
+    EXPECT_EQ(frame.height, 270);
+    EXPECT_EQ(window.frameArea().y, 265);
+
+    struct Case {
+        const char* where;
+        Vec2 fraction;  // of the window
+        Vec2 pixel;     // in the frame
+    };
+    const Case cases[] = {
+        {"middle", {0.5f, 0.5f}, {180, 135}},
+        {"top of the band", {0, 265.0f / 800}, {0, 0}},
+        {"bar above the band", {0.5f, 0.1f}, {180, -185}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        Vec2 p = window.fractionToPixels(c.fraction);
+        EXPECT_NEAR(p.x, c.pixel.x, 0.01f);
+        EXPECT_NEAR(p.y, c.pixel.y, 0.01f);
+        Vec2 q = window.pointToPixels({c.fraction.x * 360 / window.pixelsPerPoint(), c.fraction.y * 800 / window.pixelsPerPoint()});
+        EXPECT_NEAR(q.x, c.pixel.x, 0.01f);
+        EXPECT_NEAR(q.y, c.pixel.y, 0.01f);
+    }
+}
+
+}  // namespace

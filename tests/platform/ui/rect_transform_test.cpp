@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "harness/engine_fixture.h"
 #include "platform/render/screen.h"
 #include "platform/ui/canvas.h"
@@ -70,6 +72,38 @@ TEST_F(RectTransformTest, AnElementOnNoCanvasCannotConvert) {
     auto* loose = scene().createObject("Loose")->addComponent<RectTransform>();
     Vec2 local;
     EXPECT_FALSE(loose->screenPointToLocal({10, 10}, local));
+}
+
+// The scale on screens of other shapes than the reference 800 x 500 (16:10).
+TEST_F(RectTransformTest, ScreenMatchModesScaleByTheBlendTheSmallerOrTheLargerRatio) {
+    struct Case {
+        const char* mode;
+        int width, height;
+        float scale;
+        float canvasWidth, canvasHeight;
+    };
+    const Case cases[] = {
+        // 20:9: a blend of 3 (width) and 2.16 (height) in log space.
+        {"matchWidthOrHeight", 2400, 1080, 2.5456f, 942.8f, 424.3f},
+        // Expand keeps all 800 x 500 on screen and widens the canvas.
+        {"expand", 2400, 1080, 2.16f, 1111.1f, 500},
+        {"expand", 1080, 810, 1.35f, 800, 600},
+        // Shrink keeps the reference area covering the screen.
+        {"shrink", 2400, 1080, 3, 800, 360},
+        {"shrink", 1080, 810, 1.62f, 666.7f, 500},
+    };
+    auto* canvas = scene().find("Canvas")->getComponent<Canvas>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        canvas->screenMatchMode = c.mode;
+        EXPECT_TRUE(canvas->validate().empty()) << canvas->validate();
+        Screen::setSize(c.width, c.height);
+        EXPECT_NEAR(canvas->scaleFactor(), c.scale, 1e-3f);
+        EXPECT_NEAR(canvas->size().x, c.canvasWidth, 0.1f);
+        EXPECT_NEAR(canvas->size().y, c.canvasHeight, 0.1f);
+    }
+    canvas->screenMatchMode = "fit";
+    EXPECT_NE(canvas->validate().find("screenMatchMode"), std::string::npos);
 }
 
 }  // namespace

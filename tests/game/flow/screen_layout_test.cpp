@@ -1,0 +1,256 @@
+// The HUD of a level under way, its pause and success panels, and the level-select screen,
+// laid out on the screens a player brings: every control on screen, none over another, text
+// that can be read and fits its place, touch controls a finger can hit, and the fight's
+// controls where the thumbs of hands holding a phone in landscape rest.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "game/base/progress_keys.h"
+#include "game/player/fire.h"
+#include "harness/game_harness.h"
+#include "platform/random/random.h"
+#include "platform/render/screen.h"
+#include "platform/store/prefs.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/font.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text_layout.h"
+#include "platform/ui/utf8.h"
+
+namespace {
+
+using namespace platform;
+using scene::Object;
+
+// A window (or phone screen) of this many pixels. Phones are measured in dp, 1/160 inch:
+// phone screens of every density are about 360 dp tall in landscape. A portrait drawable only
+// comes from a desktop window (a phone keeps the game in landscape), where a pixel is about a
+// dp; it is letterboxed to a landscape band.
+struct ScreenShape {
+    const char* name;
+    int width, height;
+    float pixelsPerDp;
+};
+
+const ScreenShape kShapes[] = {
+    {"small phone 800x360", 800, 360, 1},
+    {"720p phone 1280x720", 1280, 720, 2},
+    {"20:9 phone 2400x1080", 2400, 1080, 3},
+    {"portrait window 1080x2400", 1080, 2400, 1},
+};
+
+constexpr float kMinTextDp = 12;      // the smallest text a phone's own settings offer
+constexpr float kMinTouchDp = 44;     // a fingertip's print
+constexpr float kFightReach = 0.7f;   // of the screen height, from the nearer bottom corner
+constexpr float kAnyReach = 1.0f;     // the same, for controls used between fights (pause)
+constexpr float kSlackPixels = 0.5f;  // rounding of rects to pixels
+
+// What a player sees or touches: an active element that draws something or takes a pointer.
+// Full-screen overlays (the hurt flash) cover everything on purpose and are left out.
+struct Control {
+    const Object* object;
+    ui::Rect rect;  // screen pixels
+    bool touch;
+};
+
+bool draws(const Object& o) {
+    if (o.getComponent<ui::Button>()) return true;
+    if (auto* image = o.getComponent<ui::Image>()) return image->color.a > 0.01f;
+    if (auto* text = o.getComponent<ui::Text>()) return !text->text.empty();
+    return false;
+}
+
+bool touchable(const Object& o) {
+    if (o.getComponent<ui::Button>()) return true;
+    auto* image = o.getComponent<ui::Image>();
+    return image && image->raycastTarget && !o.children().empty() && o.name() == "Joystick";
+}
+
+void collect(const Object& o, std::vector<Control>& out) {
+    if (!o.activeSelf()) return;
+    auto* rt = o.getComponent<ui::RectTransform>();
+    if (rt && draws(o)) {
+        ui::Rect r = rt->screenRect();
+        bool overlay = r.width * r.height > 0.9f * float(render::Screen::width() * render::Screen::height());
+        if (!overlay) out.push_back({&o, r, touchable(o)});
+    }
+    for (auto& child : o.children()) collect(*child, out);
+}
+
+bool isAncestor(const Object* a, const Object* b) {
+    for (const Object* o = b->parent(); o; o = o->parent())
+        if (o == a) return true;
+    return false;
+}
+
+float overlapArea(const ui::Rect& a, const ui::Rect& b) {
+    float w = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
+    float h = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
+    return w > 0 && h > 0 ? w * h : 0;
+}
+
+std::string describe(const Control& c) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, " at (%.0f, %.0f) %.0f x %.0f px", c.rect.x, c.rect.y, c.rect.width, c.rect.height);
+    return c.object->path() + buf;
+}
+
+class ScreenLayout : public ::testing::TestWithParam<ScreenShape> {
+protected:
+    void SetUp() override {
+        savedWidth_ = render::Screen::width();
+        savedHeight_ = render::Screen::height();
+        const ScreenShape& s = GetParam();
+        area_ = render::Screen::letterbox(s.width, s.height);
+        render::Screen::setSize(area_.width, area_.height);
+    }
+    void TearDown() override { render::Screen::setSize(savedWidth_, savedHeight_); }
+
+    float dp(float value) const { return value * GetParam().pixelsPerDp; }
+
+    std::vector<Control> controlsUnder(const Object& root) {
+        std::vector<Control> list;
+        collect(root, list);
+        EXPECT_FALSE(list.empty()) << root.path();
+        return list;
+    }
+
+    void expectOnScreen(const std::vector<Control>& controls) {
+        const float w = float(render::Screen::width()), h = float(render::Screen::height());
+        for (const Control& c : controls) {
+            const ui::Rect& r = c.rect;
+            EXPECT_TRUE(r.x >= -kSlackPixels && r.y >= -kSlackPixels && r.x + r.width <= w + kSlackPixels &&
+                        r.y + r.height <= h + kSlackPixels)
+                << describe(c) << " leaves the " << w << " x " << h << " screen";
+        }
+    }
+
+    void expectNoOverlap(const std::vector<Control>& controls) {
+        for (size_t i = 0; i < controls.size(); ++i)
+            for (size_t j = i + 1; j < controls.size(); ++j) {
+                const Control &a = controls[i], &b = controls[j];
+                if (isAncestor(a.object, b.object) || isAncestor(b.object, a.object)) continue;
+                EXPECT_LE(overlapArea(a.rect, b.rect), 1.0f) << describe(a) << "\n  overlaps " << describe(b);
+            }
+    }
+
+    // Every text at its drawn size: large enough, and its glyphs inside its own rect.
+    void expectReadableText(const std::vector<Control>& controls) {
+        for (const Control& c : controls) {
+            auto* text = c.object->getComponent<ui::Text>();
+            if (!text || text->text.empty()) continue;
+            const ui::Canvas* canvas = c.object->getComponent<ui::RectTransform>()->canvas();
+            int pixelSize = std::max(1, int(std::lround(float(text->fontSize) * canvas->scaleFactor())));
+            EXPECT_GE(float(pixelSize), dp(kMinTextDp)) << describe(c) << ": \"" << text->text << "\"";
+            ui::TextLayout layout;
+            layout.layout(ui::Font::shared(), ui::decodeUtf8(text->text), c.rect, pixelSize,
+                          ui::parseAlignment(text->alignment));
+            const float slack = std::max(2.0f, 0.15f * float(pixelSize));
+            for (const ui::GlyphQuad& g : layout.quads()) {
+                bool inside = g.rect.x >= c.rect.x - slack && g.rect.x + g.rect.width <= c.rect.x + c.rect.width + slack &&
+                              g.rect.y >= c.rect.y - slack && g.rect.y + g.rect.height <= c.rect.y + c.rect.height + slack;
+                if (!inside) {
+                    ADD_FAILURE() << describe(c) << ": \"" << text->text << "\" spills out of its rect";
+                    break;
+                }
+            }
+        }
+    }
+
+    void expectFingerSized(const std::vector<Control>& controls) {
+        for (const Control& c : controls)
+            if (c.touch)
+                EXPECT_GE(std::min(c.rect.width, c.rect.height), dp(kMinTouchDp)) << describe(c);
+    }
+
+    // Hands holding a phone in landscape pivot their thumbs at the lower corners.
+    void expectInThumbReach(const Control& c, float reach) {
+        const float w = float(render::Screen::width()), h = float(render::Screen::height());
+        ui::Rect r = c.rect;
+        float cx = r.x + r.width / 2, cy = r.y + r.height / 2;
+        float nearest = std::min(std::hypot(cx, h - cy), std::hypot(w - cx, h - cy));
+        EXPECT_LE(nearest, reach * h) << describe(c) << " is out of a thumb's reach";
+    }
+
+    void expectUsable(const std::vector<Control>& controls) {
+        expectOnScreen(controls);
+        expectNoOverlap(controls);
+        expectReadableText(controls);
+        expectFingerSized(controls);
+    }
+
+    render::Screen::Area area_;
+
+private:
+    int savedWidth_ = 0, savedHeight_ = 0;
+};
+
+TEST_P(ScreenLayout, PortraitIsLetterboxedToALandscapeBand) {
+    const ScreenShape& s = GetParam();
+    EXPECT_EQ(area_.width, s.width);
+    EXPECT_GE(float(area_.width), render::Screen::kNarrowestAspect * float(area_.height) - 1);
+    EXPECT_LE(area_.height, s.height);
+    EXPECT_EQ(area_.y, (s.height - area_.height) / 2);
+    if (s.width > s.height) EXPECT_EQ(area_.height, s.height) << "a landscape screen is used whole";
+}
+
+TEST_P(ScreenLayout, TheHudOfALevelUnderWay) {
+    testing_support::GameHarness game;
+    random::seed(1);
+    store::setInt(game::ProgressKeys::levelCity, 1);
+    store::setInt(game::ProgressKeys::levelClick, 1);
+    game.load(1);
+    game.stepSeconds(3.2f);  // the kill counter is up by now
+
+    std::vector<Control> controls = controlsUnder(game.at("HUD"));
+    expectUsable(controls);
+    const std::vector<std::string> fight = {"HUD/Joystick", "HUD/Fire", "HUD/Jump", "HUD/Reload", "HUD/Crouch", "HUD/Zoom"};
+    int fightControls = 0;
+    for (const Control& c : controls) {
+        if (!c.touch) continue;
+        bool isFight = std::find(fight.begin(), fight.end(), c.object->path()) != fight.end();
+        fightControls += isFight;
+        expectInThumbReach(c, isFight ? kFightReach : kAnyReach);
+    }
+    EXPECT_EQ(fightControls, int(fight.size()));
+
+    // The panels, each over the HUD it hides: the pause menu (with the sister-app panel of a
+    // death beside it) and the success panel.
+    auto& weapon = *game::fire::onCamera(game.scene().findWithTag("MainCamera"));
+    weapon.Pause();
+    game.at("HUD/Orvanel").setActive(true);
+    std::vector<Control> pause = controlsUnder(game.at("HUD/MainMenu"));
+    std::vector<Control> sister = controlsUnder(game.at("HUD/Orvanel"));
+    pause.insert(pause.end(), sister.begin(), sister.end());
+    expectUsable(pause);
+    game.at("HUD/Orvanel").setActive(false);
+    weapon.ExitMenu();
+
+    game.at("HUD/SuccessMenu").setActive(true);
+    expectUsable(controlsUnder(game.at("HUD/SuccessMenu")));
+}
+
+TEST_P(ScreenLayout, TheLevelSelectScreen) {
+    testing_support::GameHarness game;
+    game.load("levelMenu");
+    game.step(2);
+    std::vector<Control> controls = controlsUnder(game.at("Canvas"));
+    expectUsable(controls);
+    int levelButtons = 0;
+    for (const Control& c : controls) levelButtons += c.touch && c.object->name().rfind("Level", 0) == 0;
+    EXPECT_EQ(levelButtons, 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ScreenLayout, ::testing::ValuesIn(kShapes),
+                         [](const ::testing::TestParamInfo<ScreenShape>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
+}  // namespace
