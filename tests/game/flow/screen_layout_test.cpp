@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,8 @@ struct ScreenShape {
     int width, height;
     float pixelsPerDp;
 };
+
+void PrintTo(const ScreenShape& s, std::ostream* out) { *out << s.name; }
 
 const ScreenShape kShapes[] = {
     {"small phone 800x360", 800, 360, 1},
@@ -246,6 +249,16 @@ TEST_P(ScreenLayout, TheLevelSelectScreen) {
     int levelButtons = 0;
     for (const Control& c : controls) levelButtons += c.touch && c.object->name().rfind("Level", 0) == 0;
     EXPECT_EQ(levelButtons, 20);
+}
+
+TEST_P(ScreenLayout, TheTitleAndCityCompleteScreens) {
+    for (const char* screen : {"intro", "cityComplete"}) {
+        SCOPED_TRACE(screen);
+        testing_support::GameHarness game;
+        game.load(screen);
+        game.step();
+        expectUsable(controlsUnder(game.at("Canvas")));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ScreenLayout, ::testing::ValuesIn(kShapes),
