@@ -182,6 +182,16 @@ protected:
         EXPECT_LE(nearest, reach * h) << describe(c) << " is out of a thumb's reach";
     }
 
+    // The advert banner, when it shows, as one strip: what is inside it is the ad network's
+    // piece, but where it sits is the game's, and nothing of the game may sit under it.
+    void addBanner(testing_support::GameHarness& game, std::vector<Control>& controls) {
+        Object* strip = game.find("AdBanner/Strip");
+        ASSERT_NE(strip, nullptr) << "no banner: the level-select screen asks for one";
+        ASSERT_TRUE(strip->activeInHierarchy());
+        ASSERT_GT(ui::reservedTop(), 0);
+        controls.push_back({strip, strip->getComponent<ui::RectTransform>()->screenRect(), false});
+    }
+
     void expectUsable(const std::vector<Control>& controls) {
         expectOnScreen(controls);
         expectNoOverlap(controls);
@@ -207,12 +217,15 @@ TEST_P(ScreenLayout, PortraitIsLetterboxedToALandscapeBand) {
 TEST_P(ScreenLayout, TheHudOfALevelUnderWay) {
     testing_support::GameHarness game;
     random::seed(1);
-    store::setInt(game::ProgressKeys::levelCity, 1);
-    store::setInt(game::ProgressKeys::levelClick, 1);
-    game.load(1);
+    // From the level-select screen, as a player comes: its advert banner stays on in the level.
+    game.load("levelMenu");
+    game.stepSeconds(3);
+    game.click("Canvas/Level1");
+    game.step(2);
     game.stepSeconds(3.2f);  // the kill counter is up by now
 
     std::vector<Control> controls = controlsUnder(game.at("HUD"));
+    addBanner(game, controls);
     expectUsable(controls);
     const std::vector<std::string> fight = {"HUD/Joystick", "HUD/Fire", "HUD/Jump", "HUD/Reload", "HUD/Crouch", "HUD/Zoom"};
     int fightControls = 0;
@@ -243,8 +256,9 @@ TEST_P(ScreenLayout, TheHudOfALevelUnderWay) {
 TEST_P(ScreenLayout, TheLevelSelectScreen) {
     testing_support::GameHarness game;
     game.load("levelMenu");
-    game.step(2);
+    game.stepSeconds(3);  // the house-ad banner has loaded by now
     std::vector<Control> controls = controlsUnder(game.at("Canvas"));
+    addBanner(game, controls);
     expectUsable(controls);
     int levelButtons = 0;
     for (const Control& c : controls) levelButtons += c.touch && c.object->name().rfind("Level", 0) == 0;
