@@ -169,8 +169,9 @@ protected:
 
     void expectFingerSized(const std::vector<Control>& controls) {
         for (const Control& c : controls)
-            if (c.touch)
+            if (c.touch) {
                 EXPECT_GE(std::min(c.rect.width, c.rect.height), dp(kMinTouchDp)) << describe(c);
+            }
     }
 
     // Hands holding a phone in landscape pivot their thumbs at the lower corners.
@@ -211,7 +212,9 @@ TEST_P(ScreenLayout, PortraitIsLetterboxedToALandscapeBand) {
     EXPECT_GE(float(area_.width), render::Screen::kNarrowestAspect * float(area_.height) - 1);
     EXPECT_LE(area_.height, s.height);
     EXPECT_EQ(area_.y, (s.height - area_.height) / 2);
-    if (s.width > s.height) EXPECT_EQ(area_.height, s.height) << "a landscape screen is used whole";
+    if (s.width > s.height) {
+        EXPECT_EQ(area_.height, s.height) << "a landscape screen is used whole";
+    }
 }
 
 TEST_P(ScreenLayout, TheHudOfALevelUnderWay) {

@@ -35,6 +35,13 @@ SDL_Event appEvent(Uint32 type) {
     return e;
 }
 
+audio::PlayRequest sound(const char* clip, bool loop = false) {
+    audio::PlayRequest request;
+    request.clip = clip;
+    request.loop = loop;
+    return request;
+}
+
 SDL_Event windowEvent(SDL_WindowEventID id) {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
@@ -142,9 +149,9 @@ TEST_F(AppLife, LowMemoryFreesIdleSoundsAndTheKeptNavigationMeshAndSaysSo) {
     nav::NavModule& nav = *nav::NavModule::current();
     ASSERT_TRUE(nav.holdsKeptMesh());
     // A fight's worth of sounds, all over but one.
-    for (const char* clip : {"rifle_shot", "reload", "empty_click", "jump", "landing"}) audio().play({.clip = clip});
+    for (const char* clip : {"rifle_shot", "reload", "empty_click", "jump", "landing"}) audio().play(sound(clip));
     game_->stepSeconds(2.0f);
-    audio::VoiceHandle playing = audio().play({.clip = "explosion", .loop = true});
+    audio::VoiceHandle playing = audio().play(sound("explosion", true));
     ASSERT_TRUE(audio().isPlaying(playing));
     const int heldBefore = audio().clips().heldCount();
     ASSERT_GE(heldBefore, 6);
@@ -166,7 +173,7 @@ TEST_F(AppLife, LowMemoryFreesIdleSoundsAndTheKeptNavigationMeshAndSaysSo) {
     EXPECT_FALSE(menuUp()) << "low memory is no reason to pause";
 
     // What was freed is made again when it is needed.
-    EXPECT_TRUE(audio().play({.clip = "rifle_shot"}).valid());
+    EXPECT_TRUE(audio().play(sound("rifle_shot")).valid());
     game_->load(1);
     game_->step();
     EXPECT_TRUE(nav.hasMesh());
