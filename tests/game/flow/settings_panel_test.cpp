@@ -236,7 +236,7 @@ TEST_F(SettingsPanelInPlay, EachControlTakesHoldAtOnce) {
              EXPECT_EQ(rect("HUD/Joystick").anchoredPosition.x, -115);
              // The ammunition read-out changes sides too, clear of the joystick.
              EXPECT_EQ(rect("HUD/AmmoStrip").anchorMin.x, 0);
-             EXPECT_EQ(rect("HUD/AmmoStrip").anchoredPosition.x, 150);
+             EXPECT_EQ(rect("HUD/AmmoStrip").anchoredPosition.x, 155);
          }},
         {"control size scales the HUD's controls", [&] { slide("ControlSize", 0.5f); },
          [&] {
