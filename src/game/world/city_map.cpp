@@ -26,7 +26,7 @@ void buildPiece(const MapPiece& piece, Object& group) {
     o->setLocalScale(piece.size);
     if (!piece.tag.empty()) o->setTag(piece.tag);
 
-    if (piece.solid) {
+    if (piece.solid && !piece.detail) {
         auto collider = std::make_unique<platform::physics::BoxCollider>();
         collider->isTrigger = piece.trigger;
         o->addComponent(std::move(collider));
@@ -37,10 +37,12 @@ void buildPiece(const MapPiece& piece, Object& group) {
         auto renderer = std::make_unique<platform::render::MeshRenderer>();
         renderer->color = piece.color;
         renderer->mesh = piece.mesh;
+        renderer->material = piece.material;
+        renderer->occlusion = piece.occlusion;
         renderer->isStatic = true;
         o->addComponent(std::move(renderer));
     }
-    if (piece.solid) o->addComponent(std::make_unique<platform::nav::NavSurface>());
+    if (piece.solid && !piece.detail) o->addComponent(std::make_unique<platform::nav::NavSurface>());
 }
 
 }  // namespace

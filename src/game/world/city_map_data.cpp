@@ -5,6 +5,7 @@
 #include <map>
 
 #include "platform/core/data_document.h"
+#include "platform/render/mesh_renderer.h"
 
 namespace game {
 
@@ -20,6 +21,20 @@ const std::map<std::string, Color, std::less<>> kBuiltInColors = {
     {"roof", {0.5f, 0.42f, 0.36f, 1}},   {"fence", {0.42f, 0.36f, 0.28f, 1}},
     {"crate", {0.55f, 0.42f, 0.25f, 1}}, {"ramp", {0.56f, 0.55f, 0.52f, 1}},
     {"leaves", {0.36f, 0.42f, 0.22f, 1}}, {"trunk", {0.35f, 0.27f, 0.2f, 1}},
+};
+
+// The surface each kind of piece gets unless its entry or the map's palette names another.
+const std::map<std::string, std::string, std::less<>> kDefaultMaterials = {
+    {"blocks", "plaster"}, {"roofs", "concrete"}, {"walls", "stone"}, {"fences", "wood"},
+    {"crates", "wood"},    {"ramps", "concrete"}, {"grass", "grass"}, {"concrete", "concrete"},
+    {"stairs", "concrete"}, {"leaves", "grass"},  {"trunks", "wood"},
+};
+
+// The colour name each kind of piece falls back to; a map's "colors" may redefine the name.
+const std::map<std::string, std::string, std::less<>> kDefaultColorNames = {
+    {"blocks", "wall"},  {"roofs", "roof"},   {"walls", "wall"},  {"fences", "fence"},
+    {"crates", "crate"}, {"ramps", "ramp"},   {"grass", "grass"}, {"concrete", "concrete"},
+    {"stairs", "ramp"},  {"leaves", "leaves"}, {"trunks", "trunk"},
 };
 
 constexpr double kMaxMetres = 1000;
@@ -41,15 +56,16 @@ public:
 
     CityMapData read() {
         if (!root_.isObject()) root_.fail("expected an object");
-        root_.checkKeys({"groundLevel", "colors", "ground", "blocks", "walls", "fences", "crates",
-                         "ramps", "wallno", "trees", "stairs"});
+        root_.checkKeys({"groundLevel", "colors", "palette", "ground", "blocks", "walls", "fences",
+                         "crates", "ramps", "wallno", "trees", "stairs"});
         groundLevel_ = optionalNumber(root_, "groundLevel", 0);
         readColors();
+        readPalette();
         forEach("ground", [this](DataNode e, size_t i) { ground(e, i); });
         forEach("blocks", [this](DataNode e, size_t i) { block(e, i); });
-        forEach("walls", [this](DataNode e, size_t i) { wall(e, i, "Walls", "Wall", 3, 0.4f, "wall"); });
+        forEach("walls", [this](DataNode e, size_t i) { wall(e, i, "Walls", "Wall", 3, 0.4f, "walls"); });
         forEach("fences", [this](DataNode e, size_t i) {
-            wall(e, i, "Fences", "Fence", 1.4f, 0.1f, "fence");
+            wall(e, i, "Fences", "Fence", 1.4f, 0.1f, "fences");
         });
         forEach("crates", [this](DataNode e, size_t i) { crate(e, i); });
         forEach("ramps", [this](DataNode e, size_t i) { ramp(e, i); });
@@ -115,6 +131,62 @@ private:
         for (DataNode value : colors) named_[std::string(value.key())] = rgba(value);
     }
 
+    // {"materials": {kind: material}, "colors": {kind: C}}: a city's look per kind of piece.
+    void readPalette() {
+        const DataNode palette = root_.find("palette");
+        if (!palette) return;
+        if (!palette.isObject()) palette.fail("expected an object");
+        palette.checkKeys({"materials", "colors"});
+        if (const DataNode materials = palette.find("materials")) {
+            if (!materials.isObject()) materials.fail("expected an object of kind: material");
+            for (DataNode value : materials) {
+                checkKind(value);
+                paletteMaterials_[std::string(value.key())] = materialName(value);
+            }
+        }
+        if (const DataNode colors = palette.find("colors")) {
+            if (!colors.isObject()) colors.fail("expected an object of kind: colour");
+            for (DataNode value : colors) {
+                checkKind(value);
+                paletteColors_[std::string(value.key())] =
+                    value.isString() ? lookup(value.text(), colors, value.key()) : rgba(value);
+            }
+        }
+    }
+
+    static void checkKind(DataNode member) {
+        if (kDefaultMaterials.count(member.key())) return;
+        std::string kinds;
+        for (const auto& [kind, material] : kDefaultMaterials)
+            kinds += (kinds.empty() ? "" : ", ") + kind;
+        member.fail("unknown kind of piece (one of " + kinds + ")");
+    }
+
+    static std::string materialName(DataNode v) {
+        const auto& names = platform::render::MeshRenderer::materialNames();
+        if (v.isString())
+            for (std::string_view n : names)
+                if (n == v.text()) return v.text();
+        std::string all;
+        for (std::string_view n : names) all += (all.empty() ? "" : ", ") + std::string(n);
+        if (!v.isString()) v.fail("expected a material name (one of " + all + ")");
+        v.fail("unknown material \"" + v.text() + "\" (one of " + all + ")");
+    }
+
+    // The entry's "material", else the palette's for its kind, else the kind's own.
+    std::string material(DataNode o, std::string_view kind, const char* key = "material") const {
+        if (const DataNode v = o.find(key)) return materialName(v);
+        if (auto it = paletteMaterials_.find(kind); it != paletteMaterials_.end()) return it->second;
+        return kDefaultMaterials.find(kind)->second;
+    }
+
+    // The entry's colour at `key`, else the palette's for its kind, else the kind's named one.
+    Color kindColor(DataNode o, const char* key, std::string_view kind) const {
+        if (o.has(key)) return color(o, key, "");
+        if (auto it = paletteColors_.find(kind); it != paletteColors_.end()) return it->second;
+        return color(o, key, kDefaultColorNames.find(kind)->second);
+    }
+
     static Color rgba(DataNode v) {
         const size_t n = v.isArray() ? v.size() : 0;
         if (n != 3 && n != 4) v.fail("expected a colour [r, g, b] or [r, g, b, a]");
@@ -134,7 +206,7 @@ private:
     }
 
     // A named colour; `o` and `key` are where the name stands, for the message.
-    Color lookup(std::string_view name, DataNode o, const char* key) const {
+    Color lookup(std::string_view name, DataNode o, std::string_view key) const {
         if (auto it = named_.find(name); it != named_.end()) return it->second;
         if (auto it = kBuiltInColors.find(name); it != kBuiltInColors.end()) return it->second;
         o.failMember(key, "unknown colour \"" + std::string(name) + "\"");
@@ -159,21 +231,26 @@ private:
         return v.text();
     }
 
-    void add(MapPiece piece) { data_.pieces.push_back(std::move(piece)); }
+    void add(MapPiece piece, std::string material = "plain") {
+        piece.material = std::move(material);
+        data_.pieces.push_back(std::move(piece));
+    }
 
     void ground(DataNode e, size_t i) {
-        e.checkKeys({"name", "at", "size", "surface", "top", "thickness", "color"});
+        e.checkKeys({"name", "at", "size", "surface", "top", "thickness", "color", "material"});
         const auto xz = numbers(e, "at", 2, "[x, z]");
         const auto wd = sizes(e, "size", 2, "[width, depth]");
         const std::string tag = surface(e, nullptr);
         const float top = optionalNumber(e, "top", groundLevel_);
         const float thickness = positive(e, "thickness", 1);
         add({"Ground", name(e, "Ground", i), {xz[0], top - thickness / 2, xz[1]},
-             Quat::identity(), {wd[0], thickness, wd[1]}, color(e, "color", tag), tag});
+             Quat::identity(), {wd[0], thickness, wd[1]}, kindColor(e, "color", tag), tag},
+            material(e, tag));
     }
 
     void block(DataNode e, size_t i) {
-        e.checkKeys({"name", "at", "size", "height", "base", "yaw", "color", "roof", "roofColor"});
+        e.checkKeys({"name", "at", "size", "height", "base", "yaw", "color", "roof", "roofColor",
+                     "material", "roofMaterial"});
         const auto xz = numbers(e, "at", 2, "[x, z]");
         const auto wd = sizes(e, "size", 2, "[width, depth]");
         if (!e.has("height")) e.failMember("height", "required: a number above 0");
@@ -188,13 +265,17 @@ private:
         }
         const std::string objectName = name(e, "Block", i);
         const Vec3 centre{xz[0], base + height / 2, xz[1]};
-        add({"Blocks", objectName, centre, turn, {wd[0], height, wd[1]}, color(e, "color", "wall"), ""});
+        add({"Blocks", objectName, centre, turn, {wd[0], height, wd[1]},
+             kindColor(e, "color", "blocks"), ""},
+            material(e, "blocks"));
         if (roof == "none") return;
 
-        const Color roofColor = color(e, "roofColor", "roof");
+        const Color roofColor = kindColor(e, "roofColor", "roofs");
+        const std::string roofMaterial = material(e, "roofs", "roofMaterial");
         const float roofY = base + height + kRoofSlab / 2;
         add({"Roofs", objectName + "Roof", {xz[0], roofY, xz[1]}, turn,
-             {wd[0] + kRoofSlab, kRoofSlab, wd[1] + kRoofSlab}, roofColor, "concrete"});
+             {wd[0] + kRoofSlab, kRoofSlab, wd[1] + kRoofSlab}, roofColor, "concrete"},
+            roofMaterial);
         if (roof != "parapet") return;
 
         // Four low walls along the roof's edges, in the block's own axes.
@@ -213,13 +294,14 @@ private:
         for (const auto& edge : edges) {
             const Vec3 offset = turn * edge.offset;
             add({"Roofs", objectName + "Parapet" + edge.side,
-                 {xz[0] + offset.x, y, xz[1] + offset.z}, turn, edge.size, roofColor, ""});
+                 {xz[0] + offset.x, y, xz[1] + offset.z}, turn, edge.size, roofColor, ""},
+                roofMaterial);
         }
     }
 
     void wall(DataNode e, size_t i, const char* group, const char* prefix, float height,
-              float thickness, const char* colorName) {
-        e.checkKeys({"name", "from", "to", "height", "thickness", "base", "color"});
+              float thickness, const char* kind) {
+        e.checkKeys({"name", "from", "to", "height", "thickness", "base", "color", "material"});
         const auto a = numbers(e, "from", 2, "[x, z]");
         const auto b = numbers(e, "to", 2, "[x, z]");
         const float dx = b[0] - a[0], dz = b[1] - a[1];
@@ -231,11 +313,12 @@ private:
         add({group, name(e, prefix, i),
              {(a[0] + b[0]) / 2, base + height / 2, (a[1] + b[1]) / 2},
              Quat::euler(0, std::atan2(dx, dz) * platform::kRadToDeg, 0),
-             {thickness, height, length}, color(e, "color", colorName), ""});
+             {thickness, height, length}, kindColor(e, "color", kind), ""},
+            material(e, kind));
     }
 
     void crate(DataNode e, size_t i) {
-        e.checkKeys({"name", "at", "size", "base", "yaw", "color"});
+        e.checkKeys({"name", "at", "size", "base", "yaw", "color", "material"});
         const auto xz = numbers(e, "at", 2, "[x, z]");
         Vec3 size{1.2f, 1.2f, 1.2f};
         if (const DataNode s = e.find("size"); s.isNumber()) {
@@ -247,12 +330,13 @@ private:
         }
         const float base = optionalNumber(e, "base", groundLevel_);
         add({"Crates", name(e, "Crate", i), {xz[0], base + size.y / 2, xz[1]},
-             Quat::euler(0, optionalNumber(e, "yaw", 0), 0), size, color(e, "color", "crate"), ""});
+             Quat::euler(0, optionalNumber(e, "yaw", 0), 0), size, kindColor(e, "color", "crates"), ""},
+            material(e, "crates"));
     }
 
     // A slab whose top runs from `from` to `to`.
     void ramp(DataNode e, size_t i) {
-        e.checkKeys({"name", "from", "to", "width", "thickness", "surface", "color"});
+        e.checkKeys({"name", "from", "to", "width", "thickness", "surface", "color", "material"});
         const auto a = numbers(e, "from", 3, "[x, y, z]");
         const auto b = numbers(e, "to", 3, "[x, y, z]");
         const Vec3 from{a[0], a[1], a[2]}, to{b[0], b[1], b[2]};
@@ -264,13 +348,14 @@ private:
         const Quat turn = Quat::lookRotation(run.normalized());
         const std::string tag = surface(e, "concrete");
         add({"Ramps", name(e, "Ramp", i), (from + to) * 0.5f - turn * Vec3::up() * (thickness / 2),
-             turn, {width, thickness, run.length()}, color(e, "color", "ramp"), tag});
+             turn, {width, thickness, run.length()}, kindColor(e, "color", "ramps"), tag},
+            material(e, "ramps"));
     }
 
     // A walkable slope that is not drawn, under drawn steps that nothing collides with: walkers
     // and the navigation mesh see a ramp, the eye sees stairs.
     void stairs(DataNode e, size_t i) {
-        e.checkKeys({"name", "from", "to", "width", "steps", "surface", "color"});
+        e.checkKeys({"name", "from", "to", "width", "steps", "surface", "color", "material"});
         const auto a = numbers(e, "from", 3, "[x, y, z]");
         const auto b = numbers(e, "to", 3, "[x, y, z]");
         Vec3 low{a[0], a[1], a[2]}, high{b[0], b[1], b[2]};
@@ -281,7 +366,8 @@ private:
         const float width = positive(e, "width", 3);
         const std::string tag = surface(e, "concrete");
         const std::string objectName = name(e, "Stairs", i);
-        const Color shade = color(e, "color", "ramp");
+        const Color shade = kindColor(e, "color", "stairs");
+        const std::string surfaceMaterial = material(e, "stairs");
         const int steps = stepCount(e, run.y);
 
         const float slab = 0.3f;
@@ -301,7 +387,7 @@ private:
             MapPiece step{"Stairs", objectName + "Step" + std::to_string(k + 1),
                           {middle.x, (top + bottom) / 2, middle.z}, turn, {width, top - bottom, tread}, shade, ""};
             step.solid = false;
-            add(std::move(step));
+            add(std::move(step), surfaceMaterial);
         }
     }
 
@@ -344,8 +430,10 @@ private:
         if (height < crownHeight + kMinTrunk - kCrownOverTrunk)
             e.failMember("height", "expected at least the crown's height and a short trunk");
         const float trunk = height - crownHeight + kCrownOverTrunk;
-        const Color leaves = color(e, "color", "leaves");
-        const Color bark = color(e, "trunkColor", "trunk");
+        const Color leaves = kindColor(e, "color", "leaves");
+        const Color bark = kindColor(e, "trunkColor", "trunks");
+        const std::string leafMaterial = material(e, "leaves", "");
+        const std::string barkMaterial = material(e, "trunks", "");
         const std::string row = name(e, "Trees", i);
         for (int k = 0; k < count; ++k) {
             const float t = count > 1 ? float(k) / float(count - 1) : 0;
@@ -353,18 +441,20 @@ private:
             MapPiece stem{"Trees", row + "Trunk" + std::to_string(k), {x, base + trunk / 2, z},
                           Quat::identity(), {kTrunkWidth, trunk, kTrunkWidth}, bark, ""};
             stem.mesh = "cylinder";
-            add(std::move(stem));
+            add(std::move(stem), barkMaterial);
             MapPiece top{"Trees", row + "Crown" + std::to_string(k),
                          {x, base + height - crownHeight / 2, z}, Quat::identity(),
                          {crown, crownHeight, crown}, leaves, ""};
             top.mesh = "sphere";
-            add(std::move(top));
+            add(std::move(top), leafMaterial);
         }
     }
 
     const DataNode root_;
     float groundLevel_ = 0;
     std::map<std::string, Color, std::less<>> named_;
+    std::map<std::string, std::string, std::less<>> paletteMaterials_;
+    std::map<std::string, Color, std::less<>> paletteColors_;
     CityMapData data_;
 };
 

@@ -6,19 +6,21 @@
 // but those marked "required" may be left out):
 //   {"groundLevel": -0.35,                       // default top of ground tiles, base of the rest
 //    "colors": {"brick": [0.7, 0.5, 0.4]},       // names usable wherever a colour goes
+//    "palette": {"materials": {K: M}, "colors": {K: C}},   // the city's look per kind K
 //    "ground": [{"at": [x, z], "size": [w, d], "surface": "grass" | "concrete",   // required
-//                "top": y, "thickness": 1, "color": C}],
+//                "top": y, "thickness": 1, "color": C, "material": M}],
 //    "blocks": [{"at": [x, z], "size": [w, d], "height": h,                      // required
 //                "base": y, "yaw": 0, "color": C, "roof": "flat" | "parapet" | "none",
-//                "roofColor": C}],
+//                "roofColor": C, "material": M, "roofMaterial": M}],
 //    "walls":  [{"from": [x, z], "to": [x, z], "height": 3, "thickness": 0.4, "base": y,
-//                "color": C}],
+//                "color": C, "material": M}],
 //    "fences": the same as walls (height 1.4, thickness 0.1 by default),
-//    "crates": [{"at": [x, z], "size": 1.2 | [w, h, d], "base": y, "yaw": 0, "color": C}],
+//    "crates": [{"at": [x, z], "size": 1.2 | [w, h, d], "base": y, "yaw": 0, "color": C,
+//                "material": M}],
 //    "ramps":  [{"from": [x, y, z], "to": [x, y, z], "width": 3, "thickness": 0.3,  // from, to
-//                "surface": "concrete", "color": C}],                              // required
+//                "surface": "concrete", "color": C, "material": M}],               // required
 //    "stairs": [{"from": [x, y, z], "to": [x, y, z], "width": 3, "steps": n,       // from, to
-//                "surface": "concrete", "color": C}],                              // required
+//                "surface": "concrete", "color": C, "material": M}],               // required
 //    "wallno": [{"at": [x, z], "size": [w, d], "height": 8, "base": y}],          // at, size
 //    "trees":  [{"from": [x, z], "to": [x, z], "count": 1, "base": y,            // from; to
 //                "height": 2.8, "crown": 2.6, "color": C, "trunkColor": C}]}      // if count>1
@@ -27,7 +29,15 @@
 // and static like the rest, so the renderer batches them.
 // Every entry may carry a "name" for its scene object. A colour C is [r, g, b(, a)] or a name
 // (from "colors", or one of: grass, concrete, asphalt, wall, roof, fence, crate, ramp, leaves,
-// trunk).
+// trunk). A material M is a MeshRenderer surface: plain, plaster, stone, concrete, brick,
+// earth, asphalt, metal, wood, grass.
+//
+// A piece's colour and material are its entry's own, else the palette's for its kind, else the
+// kind's default. Kinds K and their defaults: blocks (colour "wall", plaster), roofs ("roof",
+// concrete; parapets too), walls ("wall", stone), fences ("fence", wood), crates ("crate",
+// wood), ramps ("ramp", concrete), stairs ("ramp", concrete), grass ("grass", grass) and
+// concrete ("concrete", concrete) for ground tiles of that surface, leaves ("leaves", grass) and
+// trunks ("trunk", wood) for trees. docs/surfaces.md tells how a city picks its look.
 //
 // Ground tiles, ramps and roofs carry their surface tag ("grass", "concrete"); "wallno" volumes
 // are triggers tagged "wallno". Everything but the volumes is solid and walkable geometry.
@@ -64,6 +74,9 @@ struct MapPiece {
     std::string mesh = "box"; // the built-in mesh drawn; the collider is always the box
     bool drawn = true;        // has a renderer
     bool solid = true;        // has a collider (and, unless a trigger, is walkable)
+    std::string material = "plain";  // a MeshRenderer material name
+    float occlusion = 0;             // ambient lost at the piece's foot (MeshRenderer::occlusion)
+    bool detail = false;  // looks only: drawn, but no collider and no part of the navigation mesh
 };
 
 class CityMapData {

@@ -78,6 +78,20 @@ const BadMap kBadMaps[] = {
      "/trees/0/count: expected a whole number from 1 to 200"},
     {"TreeShorterThanItsCrown", R"({"trees": [{"from": [0, 0], "height": 1, "crown": 3}]})",
      "/trees/0/height: expected at least the crown's height"},
+    {"UnknownMaterial", R"({"blocks": [{"at": [0, 0], "size": [4, 4], "height": 3, "material": "velvet"}]})",
+     "/blocks/0/material: unknown material \"velvet\" (one of plain, plaster, stone"},
+    {"MaterialNotAName", R"({"walls": [{"from": [0, 0], "to": [0, 5], "material": 3}]})",
+     "/walls/0/material: expected a material name"},
+    {"UnknownRoofMaterial", R"({"blocks": [{"at": [0, 0], "size": [4, 4], "height": 3, "roofMaterial": "Stone"}]})",
+     "/blocks/0/roofMaterial: unknown material \"Stone\""},
+    {"PaletteNotAnObject", R"({"palette": []})", "/palette: expected an object"},
+    {"PaletteUnknownSection", R"({"palette": {"textures": {}}})", "/palette/textures: unknown key"},
+    {"PaletteUnknownKind", R"({"palette": {"materials": {"towers": "stone"}}})",
+     "/palette/materials/towers: unknown kind of piece (one of"},
+    {"PaletteUnknownMaterial", R"({"palette": {"materials": {"crates": "cardboard"}}})",
+     "/palette/materials/crates: unknown material \"cardboard\""},
+    {"PaletteUnknownColour", R"({"palette": {"colors": {"blocks": "mauve"}}})",
+     "/palette/colors/blocks: unknown colour \"mauve\""},
 };
 
 class CityMapBadData : public ::testing::TestWithParam<BadMap> {};
@@ -93,6 +107,79 @@ TEST_P(CityMapBadData, IsAnErrorNamingTheFileAndTheJsonPath) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CityMapBadData, ::testing::ValuesIn(kBadMaps),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Which material and colour each piece ends with: its own, else the palette's for its kind,
+// else the kind's default.
+struct LookCase {
+    const char* name;
+    const char* map;
+    const char* piece;  // the piece's object name
+    const char* material;
+    platform::Color color;
+};
+
+const LookCase kLooks[] = {
+    {"BlockDefaults", R"({"blocks": [{"name": "B", "at": [0, 0], "size": [4, 4], "height": 3}]})", "B",
+     "plaster", {0.78f, 0.7f, 0.56f, 1}},
+    {"RoofDefaults", R"({"blocks": [{"name": "B", "at": [0, 0], "size": [4, 4], "height": 3}]})", "BRoof",
+     "concrete", {0.5f, 0.42f, 0.36f, 1}},
+    {"GrassDefaults", R"({"ground": [{"name": "G", "at": [0, 0], "size": [9, 9], "surface": "grass"}]})",
+     "G", "grass", {0.33f, 0.5f, 0.24f, 1}},
+    {"ConcreteDefaults", R"({"ground": [{"name": "G", "at": [0, 0], "size": [9, 9], "surface": "concrete"}]})",
+     "G", "concrete", {0.62f, 0.61f, 0.58f, 1}},
+    {"WallDefaults", R"({"walls": [{"name": "W", "from": [0, 0], "to": [0, 9]}]})", "W", "stone",
+     {0.78f, 0.7f, 0.56f, 1}},
+    {"FenceDefaults", R"({"fences": [{"name": "F", "from": [0, 0], "to": [0, 9]}]})", "F", "wood",
+     {0.42f, 0.36f, 0.28f, 1}},
+    {"CrateDefaults", R"({"crates": [{"name": "C", "at": [0, 0]}]})", "C", "wood", {0.55f, 0.42f, 0.25f, 1}},
+    {"RampDefaults", R"({"ramps": [{"name": "R", "from": [0, 1, 0], "to": [0, 0, 5]}]})", "R", "concrete",
+     {0.56f, 0.55f, 0.52f, 1}},
+    {"OwnMaterialWins",
+     R"({"palette": {"materials": {"blocks": "brick"}},
+         "blocks": [{"name": "B", "at": [0, 0], "size": [4, 4], "height": 3, "material": "stone"}]})",
+     "B", "stone", {0.78f, 0.7f, 0.56f, 1}},
+    {"PaletteMaterial",
+     R"({"palette": {"materials": {"blocks": "brick"}},
+         "blocks": [{"name": "B", "at": [0, 0], "size": [4, 4], "height": 3}]})",
+     "B", "brick", {0.78f, 0.7f, 0.56f, 1}},
+    {"PaletteReachesParapets",
+     R"({"palette": {"materials": {"roofs": "metal"}, "colors": {"roofs": [0.1, 0.2, 0.3]}},
+         "blocks": [{"name": "B", "at": [0, 0], "size": [4, 4], "height": 3, "roof": "parapet"}]})",
+     "BParapetEast", "metal", {0.1f, 0.2f, 0.3f, 1}},
+    {"OwnRoofMaterial",
+     R"({"palette": {"materials": {"roofs": "metal"}},
+         "blocks": [{"name": "B", "at": [0, 0], "size": [4, 4], "height": 3, "roofMaterial": "earth"}]})",
+     "BRoof", "earth", {0.5f, 0.42f, 0.36f, 1}},
+    {"PaletteColourByName",
+     R"({"colors": {"loam": [0.4, 0.3, 0.2]}, "palette": {"colors": {"grass": "loam"}, "materials": {"grass": "earth"}},
+         "ground": [{"name": "G", "at": [0, 0], "size": [9, 9], "surface": "grass"}]})",
+     "G", "earth", {0.4f, 0.3f, 0.2f, 1}},
+    {"OwnColourWinsOverPalette",
+     R"({"palette": {"colors": {"crates": [0.1, 0.1, 0.1]}}, "crates": [{"name": "C", "at": [0, 0], "color": [1, 0, 0]}]})",
+     "C", "wood", {1, 0, 0, 1}},
+    {"RedefinedNameStillServesOldMaps",
+     R"({"colors": {"wall": [0.9, 0.9, 0.9]}, "blocks": [{"name": "B", "at": [0, 0], "size": [4, 4], "height": 3}]})",
+     "B", "plaster", {0.9f, 0.9f, 0.9f, 1}},
+    {"AsphaltStreet",
+     R"({"ground": [{"name": "G", "at": [0, 0], "size": [9, 9], "surface": "concrete", "material": "asphalt"}]})",
+     "G", "asphalt", {0.62f, 0.61f, 0.58f, 1}},
+};
+
+class CityMapLook : public ::testing::TestWithParam<LookCase> {};
+
+TEST_P(CityMapLook, ResolvesFromTheEntryThePaletteThenTheKind) {
+    const LookCase& c = GetParam();
+    const auto data = game::CityMapData::parse(c.map, "maps/t.json");
+    const game::MapPiece* found = nullptr;
+    for (const auto& p : data.pieces)
+        if (p.name == c.piece) found = &p;
+    ASSERT_NE(found, nullptr) << c.piece;
+    EXPECT_EQ(found->material, c.material);
+    EXPECT_EQ(found->color, c.color);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CityMapLook, ::testing::ValuesIn(kLooks),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A content folder holding one small map: grass, a block with a roof, a ramp, an edge volume.
@@ -145,7 +232,9 @@ TEST_F(CityMapBuild, BlocksBecomeStaticSolidAndWalkableGeometry) {
     EXPECT_EQ(edge.tag(), "wallno");
     EXPECT_TRUE(edge.getComponent<platform::physics::BoxCollider>()->isTrigger);
     EXPECT_EQ(edge.getComponent<platform::render::MeshRenderer>(), nullptr);
-    EXPECT_TRUE(game.at("City/Blocks/House").getComponent<platform::render::MeshRenderer>()->isStatic);
+    const auto* house = game.at("City/Blocks/House").getComponent<platform::render::MeshRenderer>();
+    EXPECT_TRUE(house->isStatic);
+    EXPECT_EQ(house->material, "plaster") << "the kind's material reaches the renderer";
 
     auto* nav = platform::nav::NavModule::current();
     ASSERT_NE(nav, nullptr);
