@@ -100,6 +100,7 @@ Object* Scene::find(std::string_view path) const {
 
 void Scene::componentCreated(Component& c) {
     c.liveIndex_ = live_.size();
+    if (c.hookBits_) hooked_.push_back(live_.size());
     live_.push_back(&c);
     pendingStart_.push_back(&c);
 }
@@ -225,7 +226,11 @@ void Scene::flushRemovals() {
     }
     if (liveHasHoles_) {
         live_.erase(std::remove(live_.begin(), live_.end(), nullptr), live_.end());
-        for (size_t i = 0; i < live_.size(); ++i) live_[i]->liveIndex_ = i;
+        hooked_.clear();
+        for (size_t i = 0; i < live_.size(); ++i) {
+            live_[i]->liveIndex_ = i;
+            if (live_[i]->hookBits_) hooked_.push_back(i);
+        }
         liveHasHoles_ = false;
     }
 }
@@ -243,6 +248,7 @@ std::vector<std::shared_ptr<Object>> Scene::unload() {
     for (auto& r : doomed) callRemoved(*r);
     doomed.clear();
     live_.clear();
+    hooked_.clear();
     pendingStart_.clear();
     pendingRemoval_.clear();
     loaded_ = false;
@@ -258,6 +264,7 @@ void Scene::adopt(std::shared_ptr<Object> keptRoot) {
         for (auto& c : o->components_)
             if (c->created_ && !c->removedDone_) {
                 c->liveIndex_ = live_.size();
+                if (c->hookBits_) hooked_.push_back(live_.size());
                 live_.push_back(c.get());
                 if (!c->started_) pendingStart_.push_back(c.get());
             }

@@ -79,15 +79,18 @@ private:
     bool holding_ = false;
     std::vector<std::shared_ptr<Object>> roots_;
     std::vector<Component*> live_;  // created, in creation order; null once removed
+    // Indices into live_ of the components with any per-pass hook, in order: passes never
+    // visit the many that have none (a city's static renderers and colliders).
+    std::vector<size_t> hooked_;
     std::vector<Component*> pendingStart_;
     std::vector<Object*> pendingRemoval_;
     bool liveHasHoles_ = false;
 };
 
 template <class F> void Scene::forEachLive(uint32_t hooks, F&& f) {
-    size_t n = live_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = live_[i];
+    size_t n = hooked_.size();
+    for (size_t k = 0; k < n; ++k) {
+        Component* c = live_[hooked_[k]];
         if (!c || !(c->hookBits_ & hooks)) continue;
         if (!c->started_ || c->object().removalPending()) continue;
         if (!c->isActiveAndEnabled()) continue;

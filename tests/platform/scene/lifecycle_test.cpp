@@ -255,6 +255,25 @@ const Case kCases[] = {
       "Fighter.start", "Spawned.start", "SpawnedChild.start", "Spawned.physicsStep", "Fighter.frame",
       "Spawned.frame"}},
 
+    // Passes skip components without hooks (the colliders here); a removal among them and a
+    // spawn after it must leave every hooked component called once, in order.
+    {"ComponentsWithoutHooksAmongTheLiveOnesKeepThePassesInOrderAcrossRemovalAndSpawn",
+     {R"({"objects": [
+         {"name": "W1", "components": [{"type": "BoxCollider"}]},
+         {"name": "A", "components": [{"type": "LifecycleSpy", "atFrame": 2, "act": "remove"}]},
+         {"name": "W2", "components": [{"type": "BoxCollider"}]},
+         {"name": "B", "components": [{"type": "LifecycleSpy"}]},
+         {"name": "W3", "components": [{"type": "BoxCollider"}]},
+         {"name": "C", "components": [{"type": "LifecycleSpy", "atFrame": 3, "act": "spawn", "prefab": "fighter"}]},
+         {"name": "W4", "components": [{"type": "BoxCollider"}]}]})"},
+     4,
+     0.02f,
+     {"frame"},
+     {"A.frame", "B.frame", "C.frame",
+      "A.frame", "B.frame", "C.frame",
+      "B.frame", "C.frame",
+      "B.frame", "C.frame", "Spawned.frame", "SpawnedChild.frame"}},
+
     {"ComponentThatLoadsDisabledIsCreatedAtLoadAndStartsOnceEnabled",
      {R"({"objects": [
          {"name": "A", "components": [{"type": "LifecycleSpy", "atFrame": 2, "act": "enable", "target": "B"}]},
