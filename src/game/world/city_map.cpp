@@ -78,9 +78,16 @@ void CityMap::created() {
         }
     }
     std::map<std::string, Object*> groups;
+    Object* looks = nullptr;
     for (const MapPiece& piece : data_->pieces) {
         Object*& group = groups[piece.group];
-        if (!group) group = object().scene()->createObject(piece.group, &object());
+        if (!group) {
+            // Tag searches walk the scene in order; the thousands of looks stand behind the
+            // game's own objects in a root of their own, so those searches stay short.
+            if (piece.detail && !looks)
+                looks = object().scene()->createObject(object().name() + "Detail", nullptr);
+            group = object().scene()->createObject(piece.group, piece.detail ? looks : &object());
+        }
         buildPiece(piece, *group);
     }
     built_ = data_->pieces.size();

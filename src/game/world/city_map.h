@@ -6,6 +6,8 @@
 // MeshRenderer and a NavSurface, so the physics merges the city into few shapes and the
 // navigation mesh is baked from it when the scene starts. "wallno" volumes get a trigger
 // collider only; a stair's slope gets no renderer and its steps only a renderer.
+// The map's derived looks (facade detail, markings) are drawn only: a static MeshRenderer
+// each, in groups under a root object of their own named after this one ("CityDetail").
 //
 // Bad map data is a scene load error naming the map file and the JSON path (validate). A map
 // that cannot be read when the component is added from code logs an error and builds nothing.

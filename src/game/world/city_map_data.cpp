@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 
+#include "game/world/city_map_detail.h"
 #include "platform/core/data_document.h"
 #include "platform/render/mesh_renderer.h"
 
@@ -56,8 +57,8 @@ public:
 
     CityMapData read() {
         if (!root_.isObject()) root_.fail("expected an object");
-        root_.checkKeys({"groundLevel", "colors", "palette", "ground", "blocks", "walls", "fences",
-                         "crates", "ramps", "wallno", "trees", "stairs"});
+        root_.checkKeys({"groundLevel", "colors", "palette", "detail", "ground", "blocks", "walls",
+                         "fences", "crates", "ramps", "wallno", "trees", "stairs"});
         groundLevel_ = optionalNumber(root_, "groundLevel", 0);
         readColors();
         readPalette();
@@ -72,6 +73,14 @@ public:
         forEach("wallno", [this](DataNode e, size_t i) { wallno(e, i); });
         forEach("trees", [this](DataNode e, size_t i) { treeRow(e, i); });
         forEach("stairs", [this](DataNode e, size_t i) { stairs(e, i); });
+        // Derived looks come last, so the solid pieces keep their order and names.
+        if (flag(root_, "detail", true)) {
+            CityDetail detail(look());
+            for (auto& b : blocks_) detail.addBlock(std::move(b));
+            for (auto& w : walls_) detail.addWall(std::move(w));
+            for (auto& g : ground_) detail.addGround(std::move(g));
+            detail.build(data_.pieces);
+        }
         return std::move(data_);
     }
 
@@ -155,11 +164,48 @@ private:
     }
 
     static void checkKind(DataNode member) {
-        if (kDefaultMaterials.count(member.key())) return;
+        static const DetailLook derived = defaultDetailLook();
+        if (kDefaultMaterials.count(member.key()) || derived.materials.count(member.key())) return;
         std::string kinds;
         for (const auto& [kind, material] : kDefaultMaterials)
             kinds += (kinds.empty() ? "" : ", ") + kind;
+        for (const auto& [kind, material] : derived.materials) kinds += ", " + kind;
         member.fail("unknown kind of piece (one of " + kinds + ")");
+    }
+
+    // The derived pieces' look: their defaults with the palette's kinds laid over them.
+    DetailLook look() const {
+        DetailLook out = defaultDetailLook();
+        for (const auto& [kind, material] : paletteMaterials_)
+            if (out.materials.count(kind)) out.materials[kind] = material;
+        for (const auto& [kind, color] : paletteColors_)
+            if (out.materials.count(kind)) out.colors[kind] = color;
+        return out;
+    }
+
+    static bool flag(DataNode o, const char* key, bool fallback) {
+        const DataNode v = o.find(key);
+        if (!v) return fallback;
+        if (!v.isBoolean()) v.fail("expected true or false");
+        return v.boolean();
+    }
+
+    static std::vector<std::string> sides(DataNode o, const char* key) {
+        std::vector<std::string> out;
+        const DataNode v = o.find(key);
+        if (!v) return out;
+        if (!v.isArray()) v.fail("expected a list of sides");
+        for (DataNode side : v) out.push_back(sideName(side, false));
+        return out;
+    }
+
+    static std::string sideName(DataNode v, bool noneAllowed) {
+        const auto& all = blockSides();
+        if (v.isString() && (std::find(all.begin(), all.end(), v.text()) != all.end() ||
+                             (noneAllowed && v.text() == "none")))
+            return v.text();
+        v.fail(noneAllowed ? "expected \"north\", \"south\", \"east\", \"west\" or \"none\""
+                           : "expected \"north\", \"south\", \"east\" or \"west\"");
     }
 
     static std::string materialName(DataNode v) {
@@ -237,20 +283,24 @@ private:
     }
 
     void ground(DataNode e, size_t i) {
-        e.checkKeys({"name", "at", "size", "surface", "top", "thickness", "color", "material"});
+        e.checkKeys({"name", "at", "size", "surface", "top", "thickness", "color", "material",
+                     "detail"});
         const auto xz = numbers(e, "at", 2, "[x, z]");
         const auto wd = sizes(e, "size", 2, "[width, depth]");
         const std::string tag = surface(e, nullptr);
         const float top = optionalNumber(e, "top", groundLevel_);
         const float thickness = positive(e, "thickness", 1);
-        add({"Ground", name(e, "Ground", i), {xz[0], top - thickness / 2, xz[1]},
-             Quat::identity(), {wd[0], thickness, wd[1]}, kindColor(e, "color", tag), tag},
-            material(e, tag));
+        GroundOutline outline{name(e, "Ground", i), xz[0], xz[1], wd[0], wd[1], top, tag,
+                              material(e, tag), kindColor(e, "color", tag), flag(e, "detail", true)};
+        add({"Ground", outline.name, {xz[0], top - thickness / 2, xz[1]}, Quat::identity(),
+             {wd[0], thickness, wd[1]}, outline.color, tag},
+            outline.material);
+        ground_.push_back(std::move(outline));
     }
 
     void block(DataNode e, size_t i) {
         e.checkKeys({"name", "at", "size", "height", "base", "yaw", "color", "roof", "roofColor",
-                     "material", "roofMaterial"});
+                     "material", "roofMaterial", "door", "blind", "detail"});
         const auto xz = numbers(e, "at", 2, "[x, z]");
         const auto wd = sizes(e, "size", 2, "[width, depth]");
         if (!e.has("height")) e.failMember("height", "required: a number above 0");
@@ -265,12 +315,19 @@ private:
         }
         const std::string objectName = name(e, "Block", i);
         const Vec3 centre{xz[0], base + height / 2, xz[1]};
-        add({"Blocks", objectName, centre, turn, {wd[0], height, wd[1]},
-             kindColor(e, "color", "blocks"), ""},
-            material(e, "blocks"));
+        BlockOutline outline{objectName, {xz[0], base, xz[1]}, optionalNumber(e, "yaw", 0),
+                             {wd[0], height, wd[1]}, kindColor(e, "color", "blocks"),
+                             material(e, "blocks"), kindColor(e, "roofColor", "roofs"), roof,
+                             "", {}, true};
+        if (const DataNode d = e.find("door")) outline.door = sideName(d, true);
+        outline.blind = sides(e, "blind");
+        outline.detail = flag(e, "detail", true);
+        add({"Blocks", objectName, centre, turn, {wd[0], height, wd[1]}, outline.color, ""},
+            outline.material);
+        blocks_.push_back(outline);
         if (roof == "none") return;
 
-        const Color roofColor = kindColor(e, "roofColor", "roofs");
+        const Color roofColor = outline.roofColor;
         const std::string roofMaterial = material(e, "roofs", "roofMaterial");
         const float roofY = base + height + kRoofSlab / 2;
         add({"Roofs", objectName + "Roof", {xz[0], roofY, xz[1]}, turn,
@@ -310,11 +367,16 @@ private:
         height = positive(e, "height", height);
         thickness = positive(e, "thickness", thickness);
         const float base = optionalNumber(e, "base", groundLevel_);
-        add({group, name(e, prefix, i),
-             {(a[0] + b[0]) / 2, base + height / 2, (a[1] + b[1]) / 2},
+        const std::string objectName = name(e, prefix, i);
+        const Color c = kindColor(e, "color", kind);
+        const std::string m = material(e, kind);
+        add({group, objectName, {(a[0] + b[0]) / 2, base + height / 2, (a[1] + b[1]) / 2},
              Quat::euler(0, std::atan2(dx, dz) * platform::kRadToDeg, 0),
-             {thickness, height, length}, kindColor(e, "color", kind), ""},
-            material(e, kind));
+             {thickness, height, length}, c, ""},
+            m);
+        // Fences are posts and rails: they stand on the ground without a footing.
+        if (std::string_view(kind) == "walls")
+            walls_.push_back({objectName, {a[0], base, a[1]}, {b[0], base, b[1]}, height, thickness, c, m});
     }
 
     void crate(DataNode e, size_t i) {
@@ -455,6 +517,9 @@ private:
     std::map<std::string, Color, std::less<>> named_;
     std::map<std::string, std::string, std::less<>> paletteMaterials_;
     std::map<std::string, Color, std::less<>> paletteColors_;
+    std::vector<BlockOutline> blocks_;
+    std::vector<WallOutline> walls_;
+    std::vector<GroundOutline> ground_;
     CityMapData data_;
 };
 

@@ -7,11 +7,13 @@
 //   {"groundLevel": -0.35,                       // default top of ground tiles, base of the rest
 //    "colors": {"brick": [0.7, 0.5, 0.4]},       // names usable wherever a colour goes
 //    "palette": {"materials": {K: M}, "colors": {K: C}},   // the city's look per kind K
+//    "detail": true,                             // false: no derived looks (below) at all
 //    "ground": [{"at": [x, z], "size": [w, d], "surface": "grass" | "concrete",   // required
-//                "top": y, "thickness": 1, "color": C, "material": M}],
+//                "top": y, "thickness": 1, "color": C, "material": M, "detail": true}],
 //    "blocks": [{"at": [x, z], "size": [w, d], "height": h,                      // required
 //                "base": y, "yaw": 0, "color": C, "roof": "flat" | "parapet" | "none",
-//                "roofColor": C, "material": M, "roofMaterial": M}],
+//                "roofColor": C, "material": M, "roofMaterial": M, "detail": true,
+//                "door": S | "none", "blind": [S, ...]}],   // S: "north" (+z), "south", "east", "west"
 //    "walls":  [{"from": [x, z], "to": [x, z], "height": 3, "thickness": 0.4, "base": y,
 //                "color": C, "material": M}],
 //    "fences": the same as walls (height 1.4, thickness 0.1 by default),
@@ -38,6 +40,15 @@
 // wood), ramps ("ramp", concrete), stairs ("ramp", concrete), grass ("grass", grass) and
 // concrete ("concrete", concrete) for ground tiles of that surface, leaves ("leaves", grass) and
 // trunks ("trunk", wood) for trees. docs/surfaces.md tells how a city picks its look.
+//
+// Derived looks (city_map_detail.h), unless "detail" is false: every block gets a skirt, floor
+// lines every storey (about 3 m), a cornice, caps on parapets, and on each side that has a view
+// (not "blind", no neighbour within 1.5 m) windows over sill courses, some shuttered; its door
+// goes on "door", else on the side with the most open ground. Walls get a skirt and, from 2 m
+// high, a coping. Blocks on concrete ground stand on a pavement with a kerb; facing blocks 5 to
+// 30 m apart get a dashed centre line between them; tiles get worn patches. These kinds take
+// palette entries too: windows, frames, shutters, doors, pavements, kerbs, markings, earth,
+// cracks, tiles. They are drawn only (MapPiece::detail): no collider, no navigation mesh.
 //
 // Ground tiles, ramps and roofs carry their surface tag ("grass", "concrete"); "wallno" volumes
 // are triggers tagged "wallno". Everything but the volumes is solid and walkable geometry.
