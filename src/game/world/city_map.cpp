@@ -1,7 +1,9 @@
 #include "game/world/city_map.h"
 
+#include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 
 #include "game/world/city_map_data.h"
 #include "platform/core/services.h"
@@ -51,11 +53,43 @@ std::string CityMap::mapFile(std::string_view layout) {
     return "maps/" + std::string(layout) + ".json";
 }
 
+namespace {
+
+// Maps read before, by path, while their file keeps its write time and size: a level that is
+// replayed or a city loaded again skips reading and dressing the map.
+struct ReadMap {
+    std::filesystem::file_time_type written;
+    uintmax_t size = 0;
+    std::shared_ptr<const CityMapData> data;
+};
+
+std::shared_ptr<const CityMapData> readCached(const std::string& path, const std::string& label) {
+    static std::mutex guard;
+    static std::map<std::string, ReadMap> cache;
+    std::error_code ec;
+    const auto written = std::filesystem::last_write_time(path, ec);
+    const uintmax_t size = ec ? 0 : std::filesystem::file_size(path, ec);
+    if (!ec) {
+        std::lock_guard<std::mutex> lock(guard);
+        if (auto it = cache.find(path);
+            it != cache.end() && it->second.written == written && it->second.size == size)
+            return it->second.data;
+    }
+    auto data = std::make_shared<const CityMapData>(CityMapData::readFile(path, label));
+    if (!ec) {
+        std::lock_guard<std::mutex> lock(guard);
+        cache[path] = {written, size, data};
+    }
+    return data;
+}
+
+}  // namespace
+
 std::shared_ptr<const CityMapData> CityMap::read() const {
     const std::string label = mapFile(layout);
     if (layout.empty()) throw CityMapError("layout: expected the name of a map in content/maps");
     const std::string dir = platform::core::contentDir();
-    return std::make_shared<const CityMapData>(CityMapData::readFile(dir + "/" + label, label));
+    return readCached(dir + "/" + label, label);
 }
 
 std::string CityMap::validate() const {
@@ -91,7 +125,7 @@ void CityMap::created() {
         buildPiece(piece, *group);
     }
     built_ = data_->pieces.size();
-    // The pieces live on as objects; the parsed map is no longer needed.
+    // The pieces live on as objects; the read map stays in the cache only.
     data_.reset();
 }
 

@@ -322,6 +322,20 @@ TEST_F(CityMapBuild, BadOrMissingMapsAreLoadErrorsNamingTheFile) {
     }
 }
 
+TEST_F(CityMapBuild, AMapFileChangedSinceItWasLastReadIsReadAgain) {
+    GameHarness game(content.path().string());
+    game.loadJson(scene("tiny"));
+    EXPECT_EQ(game.scene().find("City/Blocks/Annexe"), nullptr);
+    write("maps/tiny.json", R"({"groundLevel": 0,
+      "ground": [{"at": [0, 0], "size": [40, 40], "surface": "grass"}],
+      "blocks": [{"name": "House", "at": [10, 0], "size": [6, 6], "height": 3},
+                 {"name": "Annexe", "at": [-10, 0], "size": [4, 4], "height": 2}]})");
+    game.loadJson(scene("tiny"));
+    EXPECT_NE(game.scene().find("City/Blocks/Annexe"), nullptr);
+    write("maps/tiny.json", R"({"blocks": [{"at": [0, 0], "size": [1, 1], "height": -1}]})");
+    EXPECT_THROW(game.loadJson(scene("tiny")), platform::scene::LoadError) << "not the cached map";
+}
+
 struct Start {
     int level;
     Vec3 head;  // the level's start of the player's head
