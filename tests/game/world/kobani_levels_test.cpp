@@ -16,6 +16,7 @@
 #include "game/player/player_look.h"
 #include "harness/game_harness.h"
 #include "platform/random/random.h"
+#include "platform/scene/scene_manager.h"
 #include "platform/store/prefs.h"
 #include "platform/time/clock.h"
 #include "scripted_player.h"
@@ -157,6 +158,21 @@ protected:
         EXPECT_EQ(weapon->isDead, 0);
     }
 
+    // "Next level" opens the city's next level, or after its last the city-completed screen.
+    void expectNextLevelOpens(const LevelCase& level) {
+        const bool last = level.level == 15;
+        EXPECT_EQ(platform::store::getInt(ProgressKeys::levelCityKobane), last ? 1 : 0);
+        game.click("HUD/SuccessMenu/NextLevel");
+        game.step(2);
+        if (last) {
+            EXPECT_EQ(platform::scene::activeBuildIndex(), 6);
+            EXPECT_EQ(game.text("Canvas/Title"), "City liberated!");
+            return;
+        }
+        EXPECT_EQ(platform::scene::activeBuildIndex(), kKobani);
+        EXPECT_EQ(game.text("HUD/LevelLabel"), "Kobanî: " + std::to_string(level.level - 9));
+    }
+
     testing_support::GameHarness game;
     platform::scene::Object* camera = nullptr;
     platform::scene::Object* body = nullptr;
@@ -171,6 +187,7 @@ TEST_P(KobaniLevels, APlayerWithAPersonsReactionsWinsIt) {
     HumanAim aim(HumanPace{}, seed);
     fight(level, aim);
     expectWon(level);
+    expectNextLevelOpens(level);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLevelUnderThreeSeeds, KobaniLevels,
