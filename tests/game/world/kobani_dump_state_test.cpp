@@ -1,0 +1,83 @@
+// Each Kobanî level as the program starts it headless: 240 frames in, the state dump shows the
+// level's label, its kill counter and the player's body standing on the ground.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <sys/wait.h>
+
+#include "harness/temp_dir.h"
+
+namespace {
+
+struct Row {
+    int level;
+    const char* label;
+    const char* killCount;
+    float groundY;  // the top of what the start stands on
+};
+
+const Row kRows[] = {
+    {11, "Kobanî: 1", "0 /6 terrorists killed", 0.0f},
+    {12, "Kobanî: 2", "0 /6 terrorists killed", 2.0f},
+    {13, "Kobanî: 3", "0 /8 terrorists killed", 0.0f},
+    {14, "Kobanî: 4", "0 /6 terrorists killed", 5.7f},
+    {15, "Kobanî: 5", "0 /11 terrorists killed", 11.0f},
+};
+
+std::string run(const std::string& args, int& status) {
+    std::string out;
+    FILE* p = popen((std::string(VELMOR_BINARY) + " " + args).c_str(), "r");
+    if (!p) return out;
+    std::array<char, 4096> buf;
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
+    const int st = pclose(p);
+    status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return out;
+}
+
+const nlohmann::json* object(const nlohmann::json& dump, const std::string& path) {
+    for (auto& o : dump["objects"])
+        if (o["path"] == path) return &o;
+    return nullptr;
+}
+
+class KobaniDumpState : public ::testing::TestWithParam<Row> {};
+
+TEST_P(KobaniDumpState, ShowsTheLabelTheCounterAndThePlayerOnTheGround) {
+    const Row& row = GetParam();
+    testing_support::TempDir dir;
+    std::ofstream(dir.file("none.toml")) << "# defaults\n";
+    int status = -1;
+    const std::string out = run("--headless --prefs " + dir.file("p.db") + " --settings " + dir.file("none.toml") +
+                                    " --level " + std::to_string(row.level) + " --frames 240 --dump-state - 2>" +
+                                    dir.file("err.txt"),
+                                status);
+    ASSERT_EQ(status, 0) << std::ifstream(dir.file("err.txt")).rdbuf();
+    const auto dump = nlohmann::json::parse(out);
+    EXPECT_EQ(dump["scene"]["name"], "Kobanî");
+
+    const auto* label = object(dump, "HUD/LevelLabel");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ((*label)["text"], row.label);
+    const auto* counter = object(dump, "HUD/KillCount");
+    ASSERT_NE(counter, nullptr);
+    EXPECT_EQ((*counter)["text"], row.killCount);
+
+    const auto* body = object(dump, "Player");
+    ASSERT_NE(body, nullptr);
+    const auto& walker = (*body)["components"]["FPSWalkerEnhanced"];
+    EXPECT_EQ(walker["IsGrounded"], true);
+    // The capsule is 2 m tall: standing, its centre is a metre over the ground.
+    EXPECT_NEAR((*body)["position"][1].get<float>(), row.groundY + 1, 0.1f);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLevel, KobaniDumpState, ::testing::ValuesIn(kRows),
+                         [](const auto& info) { return "Level" + std::to_string(info.param.level); });
+
+}  // namespace
