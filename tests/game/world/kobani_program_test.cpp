@@ -1,16 +1,19 @@
-// Each Kobanî level as the program starts it headless: 240 frames in, the state dump shows the
-// level's label, its kill counter and the player's body standing on the ground.
+// Kobanî as the program plays it headless: each level 240 frames in (the state dump shows the
+// level's label, its kill counter and the player's body standing on the ground), and the planned
+// acceptance run of level 15 from the level-select screen to the city-completed scene.
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <sys/wait.h>
 
 #include "harness/temp_dir.h"
+#include "platform/store/pref_store.h"
 
 namespace {
 
@@ -79,5 +82,29 @@ TEST_P(KobaniDumpState, ShowsTheLabelTheCounterAndThePlayerOnTheGround) {
 
 INSTANTIATE_TEST_SUITE_P(EveryLevel, KobaniDumpState, ::testing::ValuesIn(kRows),
                          [](const auto& info) { return "Level" + std::to_string(info.param.level); });
+
+// The script fits level 15's content and the program exactly; when either changes, plan it
+// again (tools/acceptance/README.md). It starts where winning level 14 leaves a player: level 15
+// open on the level-select screen.
+TEST(KobaniAcceptance, ThePlannedRunWinsLevelFifteenFromTheHillAndCompletesTheCity) {
+    const auto script = std::filesystem::path(VELMOR_SOURCE_CONTENT_DIR).parent_path() / "tools" /
+                        "acceptance" / "kobani_level15.input";
+    ASSERT_TRUE(std::filesystem::exists(script)) << script;
+    testing_support::TempDir dir;
+    std::ofstream(dir.file("none.toml")) << "# defaults\n";
+    platform::store::PrefStore::open(dir.file("p.db")).setInt("level15", 1);
+    int status = -1;
+    const std::string out = run("--headless --prefs " + dir.file("p.db") + " --settings " + dir.file("none.toml") +
+                                    " --seed 1 --dt 0.0166667 --scene levelMenu --input " + script.string() +
+                                    " --dump-state - 2>" + dir.file("err.txt"),
+                                status);
+    ASSERT_EQ(status, 0) << std::ifstream(dir.file("err.txt")).rdbuf();
+    const auto dump = nlohmann::json::parse(out);
+    const std::string replan = "; plan the script again: tools/acceptance/README.md";
+    EXPECT_EQ(dump["prefs"]["levelFinished15"], 1) << "level 15 was not won" << replan;
+    EXPECT_EQ(dump["prefs"]["levelCityKobane"], 1);
+    EXPECT_EQ(dump["scene"]["name"], "cityComplete") << "\"Next level\" did not complete the city" << replan;
+    EXPECT_EQ(dump["scene"]["buildIndex"], 6);
+}
 
 }  // namespace
