@@ -41,6 +41,9 @@ LOOK_AROUND_SECONDS = 1.0
 GIVE_UP_SECONDS = 240.0
 STUCK_SECONDS = 1.0      # a walk that gets less than STUCK_METRES this long is blocked
 STUCK_METRES = 0.5
+JUMP_METRES = 4.0
+FACING_DEGREES = 20.0    # the view within this of the way to the look-out before walking        # farther than a walk takes the body in one chunk
+COVER_STEPS = 8.0        # metres walked before a fighter the shots did not reach is tried again
 
 # The look-outs along the crest and the way down (x, z), as the level's test walks them.
 ROUTE = [(-27, -28), (-15, -33), (-15, -38), (-46, -34), (-48, -40), (-36, -28),
@@ -121,10 +124,14 @@ class Planner(base.Planner):
         super().__init__(*args, **kwargs)
         self.route_index = 0
         self.look_until = 0.0
+        self.walk_started = None
 
     def decide(self, s):
         # Fighters in sight range are fair game before they notice: mark them as fighting by
         # lowering nothing, only by letting the shared decision see them as engaged.
+        p = self.previous
+        if p is not None and flat_distance(p.body, s.body) > JUMP_METRES:
+            self.log("%.2f s: the body jumped from %s to %s" % (self.now(), fmt(p.body), fmt(s.body)))
         watched = wave_watched_from(self.route_index)
         for f in s.fighters.values():
             if f.dead or f.engaged or f.health < 40:
@@ -153,8 +160,8 @@ class Planner(base.Planner):
         x, z = ROUTE[self.route_index]
         if not self.walking:
             self.log("%.2f s: walk to look-out (%d, %d)" % (now, x, z))
-            self.walk_started = (now, list(s.body))
-        elif now - self.walk_started[0] >= STUCK_SECONDS:
+            self.walk_started = None
+        elif self.walk_started and now - self.walk_started[0] >= STUCK_SECONDS:
             # Something stands in the way: this look-out is given up for the next.
             if flat_distance(self.walk_started[1], s.body) < STUCK_METRES:
                 self.log("%.2f s: blocked at %s on the way to (%d, %d); on to the next look-out" % (
@@ -166,12 +173,21 @@ class Planner(base.Planner):
         heading = yaw_toward(s.body, [x, 0, z])
         ahead = [s.camera[0] + math.sin(math.radians(heading)) * 10, s.camera[1],
                  s.camera[2] + math.cos(math.radians(heading)) * 10]
+        # Turn first, then walk: a walk begun while the view still swings goes off the crest.
+        facing = abs(base.wrap(heading - self.yaw)) < FACING_DEGREES
         self.turn_toward(s, lambda k: ahead, None, pitch_goal=0.0)
+        if not facing:
+            self.set_walking(False)
+            self.walk_started = None
+            return
+        if self.walk_started is None:
+            self.walk_started = (now, list(s.body))
         self.set_walking(True)
         self.walk_from = list(s.body)
 
     def plan(self):
         base.GIVE_UP_SECONDS = GIVE_UP_SECONDS
+        base.COVER_STEPS = COVER_STEPS
         return super().plan()
 
     def shot(self, frame, name):
