@@ -69,8 +69,10 @@ def unlocked_store(program, path):
             os.remove(path + suffix)
     subprocess.run([program, "--headless", "--prefs", path, "--frames", "1"], check=True,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    with sqlite3.connect(path) as db:
-        db.execute("INSERT OR REPLACE INTO prefs(key, value) VALUES ('level15', 1)")
+    db = sqlite3.connect(path)
+    db.execute("INSERT OR REPLACE INTO prefs(key, value) VALUES ('level15', 1)")
+    db.commit()
+    db.close()  # the last connection folds the write-ahead log into the file that is copied
 
 
 class Game(base.Game):
