@@ -48,6 +48,9 @@ COVER_STEPS = 8.0        # metres walked before a fighter the shots did not reac
 # The look-outs along the crest and the way down (x, z), as the level's test walks them.
 ROUTE = [(-27, -28), (-15, -33), (-15, -38), (-46, -34), (-48, -40), (-36, -28),
          (-30, -16), (-30, -4), (-31, 8), (-31, 24), (-22, 27)]
+# What the player stops to look at on reaching a look-out (its number from 1): from the north
+# crest, the garage at the foot of the hill whose upper floor came down into the street.
+LOOK_AT = {6: (-20, 2, 10)}
 
 
 # The waves and where they are watched from: walking toward look-out i, the player looks out
@@ -127,10 +130,11 @@ class Planner(base.Planner):
         self.route_index = 0
         self.look_until = 0.0
         self.walk_started = None
+        self.rubble_at = None
 
     def decide(self, s):
-        # Fighters in sight range are fair game before they notice: mark them as fighting by
-        # lowering nothing, only by letting the shared decision see them as engaged.
+        # Fighters of the wave watched for, in sight range, are fought before they notice: the
+        # shared decision sees them as engaged.
         p = self.previous
         if p is not None and flat_distance(p.body, s.body) > JUMP_METRES:
             self.log("%.2f s: the body jumped from %s to %s" % (self.now(), fmt(p.body), fmt(s.body)))
@@ -156,6 +160,11 @@ class Planner(base.Planner):
             self.log("%.2f s: at look-out %d of %d, %s" % (now, self.route_index, len(ROUTE), fmt(s.body)))
         if now < self.look_until:
             self.set_walking(False)
+            sight = LOOK_AT.get(self.route_index)
+            if sight:
+                self.turn_toward(s, lambda k: list(sight), None)
+                if self.rubble_at is None:
+                    self.rubble_at = self.frame + CHUNK
             return
         if self.route_index >= len(ROUTE):
             return super().walk(s, living, fighting)
@@ -226,22 +235,16 @@ class Planner(base.Planner):
             raise PlanError("next level did not open the city-completed scene (scene %r, prefs %s)"
                             % (s.scene, s.prefs))
         # Screenshots change nothing in the game, so they go in after the fact.
-        self.shot(self.level_frame + int(3.5 / DT), "kobani15_start_on_the_hill.png")
+        # The first view of the level, before the first turn.
+        self.shot(self.level_frame + 3, "kobani15_start_on_the_hill.png")
         self.shot(self.street_fight_frame(), "kobani15_fight.png")
         self.shot(self.rubble_frame(), "kobani15_rubble.png")
         return s
 
     def rubble_frame(self):
-        """A moment on the way down the north slope toward the town's rubble: the walk past the
-        last look-out on the hill, else a second before the last kill."""
-        return self.descent_frame or (self.kills[-1][0] - int(1.0 / DT))
-
-    descent_frame = None
-
-    def set_walking(self, on):
-        if on and self.descent_frame is None and self.route_index >= 7:
-            self.descent_frame = self.frame + int(0.8 / DT)
-        super().set_walking(on)
+        """The look from the north crest at the fallen floor below, else a second before the
+        last kill."""
+        return self.rubble_at or (self.kills[-1][0] - int(1.0 / DT))
 
 
 def verify(path, args, seed):
