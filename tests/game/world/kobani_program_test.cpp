@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <sys/wait.h>
@@ -31,6 +32,8 @@ const Row kRows[] = {
     {14, "Kobanî: 4", "0 /6 terrorists killed", 5.7f},
     {15, "Kobanî: 5", "0 /11 terrorists killed", 11.0f},
 };
+
+void PrintTo(const Row& r, std::ostream* os) { *os << "level " << r.level; }
 
 std::string run(const std::string& args, int& status) {
     std::string out;
