@@ -1,7 +1,9 @@
-// Rendering: a city street at 1280 × 720 on the off-screen GL driver (median and 99th
-// percentile frame, draw calls), and the CPU cost of laying out and batching a HUD canvas.
+// Rendering: a city street at 1280 × 720 on the off-screen GL driver at each picture quality
+// (median and 99th percentile frame, draw calls), and the CPU cost of laying out and batching a
+// HUD canvas.
 //
-// VELMOR_BENCH_SCREENSHOT=FILE saves the city's last frame, to look at what was measured.
+// VELMOR_BENCH_SCREENSHOT=PREFIX saves the city's last frame at each quality as
+// PREFIX-<quality>.png, to look at what was measured.
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -57,7 +59,8 @@ private:
     std::unique_ptr<app::Engine> engine_;
 };
 
-Object* meshPart(scene::Scene& s, Object* parent, const char* mesh, Vec3 at, Vec3 size, Color c, bool isStatic) {
+Object* meshPart(scene::Scene& s, Object* parent, const char* mesh, Vec3 at, Vec3 size, Color c, bool isStatic,
+                 const char* material = "plain") {
     Object* o = s.createObject(mesh, parent);
     o->setLocalPosition(at);
     o->setLocalScale(size);
@@ -65,6 +68,7 @@ Object* meshPart(scene::Scene& s, Object* parent, const char* mesh, Vec3 at, Vec
     r->mesh = mesh;
     r->color = c;
     r->isStatic = isStatic;
+    r->material = material;
     return o;
 }
 
@@ -73,14 +77,15 @@ void addCity(scene::Scene& s) {
     const Color palette[] = {{0.72f, 0.66f, 0.55f, 1}, {0.62f, 0.58f, 0.52f, 1}, {0.80f, 0.76f, 0.68f, 1},
                              {0.55f, 0.50f, 0.46f, 1}, {0.68f, 0.60f, 0.50f, 1}, {0.75f, 0.72f, 0.70f, 1}};
     Object* city = s.createObject("City");
-    meshPart(s, city, "plane", {0, 0, 150}, {40, 1, 40}, {0.45f, 0.43f, 0.40f, 1}, true);
+    const char* walls[] = {"plaster", "brick", "stone", "concrete", "plaster", "plain"};
+    meshPart(s, city, "plane", {0, 0, 150}, {40, 1, 40}, {0.45f, 0.43f, 0.40f, 1}, true, "asphalt");
     int n = 0;
     for (int row = 0; row < 20; ++row)
         for (int col = 0; col < 16; ++col, ++n) {
             float x = (float(col) - 7.5f) * 14 + (col >= 8 ? 6.0f : -6.0f);
             float z = float(row) * 16;
             float h = 4 + float((row * 7 + col * 13) % 11) * 1.6f;
-            meshPart(s, city, "box", {x, h / 2, z}, {10, h, 12}, palette[n % 6], true);
+            meshPart(s, city, "box", {x, h / 2, z}, {10, h, 12}, palette[n % 6], true, walls[n % 6]);
         }
 }
 
@@ -171,7 +176,7 @@ double percentile(std::vector<double> v, double p) {
     return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
 }
 
-void BM_RenderCityFrame(benchmark::State& state) {
+void BM_RenderCityFrame(benchmark::State& state, const char* quality) {
     log::setThreshold(log::Level::error);
     core::EngineSettings settings;
     settings.window.width = 1280;
@@ -185,7 +190,7 @@ void BM_RenderCityFrame(benchmark::State& state) {
         BenchEngine bench;
         // The modules of a windowed run, in the program's order.
         bench.engine().addModule(std::make_unique<input::InputModule>(ui::EventSystem::pointerTarget()));
-        auto module = std::make_unique<render::RenderModule>();
+        auto module = std::make_unique<render::RenderModule>(quality);
         render::RenderModule* renderer = module.get();
         if (!renderer->ready()) {
             state.SkipWithError(("skipped, the renderer did not start: " + renderer->error()).c_str());
@@ -218,12 +223,15 @@ void BM_RenderCityFrame(benchmark::State& state) {
         state.counters["p99_ms"] = percentile(frames, 0.99);
         state.counters["draw_calls"] = renderer->lastFrameStats().drawCalls;
         state.counters["static_cells"] = renderer->lastFrameStats().staticBatches;
-        if (const char* shot = std::getenv("VELMOR_BENCH_SCREENSHOT")) render::saveScreenshot(shot);
+        if (const char* shot = std::getenv("VELMOR_BENCH_SCREENSHOT"))
+            render::saveScreenshot(std::string(shot) + "-" + quality + ".png");
         bench.reset();
     }
     render::closeWindow();
 }
-BENCHMARK(BM_RenderCityFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(300);
+BENCHMARK_CAPTURE(BM_RenderCityFrame, low, "low")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(300);
+BENCHMARK_CAPTURE(BM_RenderCityFrame, medium, "medium")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(300);
+BENCHMARK_CAPTURE(BM_RenderCityFrame, high, "high")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(300);
 
 void BM_UiCanvasFrame(benchmark::State& state) {
     log::setThreshold(log::Level::error);

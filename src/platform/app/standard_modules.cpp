@@ -25,7 +25,7 @@ void addStandardModules(Engine& engine, bool headless, const core::EngineSetting
     if (!headless) {
         engine.addModule(
             std::make_unique<input::InputModule>(ui::EventSystem::pointerTarget(), settings.input));
-        engine.addModule(std::make_unique<render::RenderModule>());
+        engine.addModule(std::make_unique<render::RenderModule>(settings.render.quality));
         engine.addModule(std::make_unique<ui::UiModule>());
     }
     engine.addModule(std::make_unique<gui::GuiModule>());

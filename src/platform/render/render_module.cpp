@@ -4,6 +4,7 @@
 
 #include "platform/render/camera.h"
 #include "platform/render/detail/overlay_frame.h"
+#include "platform/render/render_quality.h"
 #include "platform/render/scene_renderer.h"
 #include "platform/render/screen.h"
 #include "platform/render/window.h"
@@ -16,12 +17,17 @@ struct RenderModule::Parts {
     SceneRenderer scene;
 };
 
-RenderModule::RenderModule() : parts_(std::make_unique<Parts>()) {
+RenderModule::RenderModule(std::string_view quality) : parts_(std::make_unique<Parts>()) {
     if (!Window::current()) {
         error_ = "no window is open";
         return;
     }
-    error_ = parts_->scene.init();
+    std::optional<RenderQuality> chosen = renderQuality(quality);
+    if (!chosen) {
+        log::warning("renderer: unknown quality \"" + std::string(quality) + "\", using \"high\"");
+        chosen = renderQuality("high");
+    }
+    error_ = parts_->scene.init(*chosen);
     if (!error_.empty()) {
         log::error("renderer: " + error_);
         return;
@@ -30,6 +36,22 @@ RenderModule::RenderModule() : parts_(std::make_unique<Parts>()) {
 }
 
 RenderModule::~RenderModule() { detail::overlayState() = {}; }
+
+bool RenderModule::setQuality(std::string_view quality) {
+    std::optional<RenderQuality> chosen = renderQuality(quality);
+    if (!chosen) {
+        log::warning("renderer: unknown quality \"" + std::string(quality) + "\"");
+        return false;
+    }
+    if (!ready_) return false;
+    if (std::string error = parts_->scene.setQuality(*chosen); !error.empty()) {
+        log::error("renderer: quality \"" + std::string(quality) + "\": " + error);
+        return false;
+    }
+    return true;
+}
+
+std::string_view RenderModule::quality() const { return parts_->scene.quality().name; }
 
 void RenderModule::sceneUnloading(scene::Scene&) {
     if (ready_) parts_->scene.forgetScene();

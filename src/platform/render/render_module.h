@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/core/module.h"
 
@@ -20,7 +21,9 @@ struct FrameStats {
 
 class RenderModule : public core::Module {
 public:
-    RenderModule();
+    // `quality` names a picture quality (render_quality.h); an unknown name is logged and
+    // "high" is used.
+    explicit RenderModule(std::string_view quality = "high");
     ~RenderModule() override;
 
     const char* name() const override { return "render"; }
@@ -33,6 +36,14 @@ public:
     bool ready() const { return ready_; }
     const std::string& error() const { return error_; }
     const FrameStats& lastFrameStats() const { return lastStats_; }
+
+    // Switches the picture quality ("low" | "medium" | "high") from the next frame on; the
+    // settings panel calls it (through core::findModule<RenderModule>()) when the player picks
+    // one. False, with the reason in the log, for an unknown name or when the renderer is not
+    // ready; the old quality then stays.
+    bool setQuality(std::string_view quality);
+    // The name of the quality in use.
+    std::string_view quality() const;
 
 private:
     void saveNumberedScreenshot();

@@ -2,95 +2,65 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstddef>
 
 #include "platform/render/camera.h"
 #include "platform/render/detail/gl_program.h"
+#include "platform/render/detail/scene_shaders.h"
+#include "platform/render/detail/scene_target.h"
+#include "platform/render/detail/shadow_map.h"
 #include "platform/render/environment.h"
 #include "platform/render/frustum.h"
 #include "platform/render/mesh_data.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/packed_color.h"
+#include "platform/render/point_light.h"
 #include "platform/scene/scene.h"
 
 namespace platform::render {
 namespace {
 
-constexpr const char* kMeshVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 aColor;
-layout(location = 3) in vec4 aModel0;
-layout(location = 4) in vec4 aModel1;
-layout(location = 5) in vec4 aModel2;
-layout(location = 6) in vec4 aModel3;
-layout(location = 7) in vec3 aNormalMat0;
-layout(location = 8) in vec3 aNormalMat1;
-layout(location = 9) in vec3 aNormalMat2;
-layout(location = 10) in vec4 aTint;
-uniform mat4 uViewProjection;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec4 vColor;
-void main() {
-    vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
-    vNormal = mat3(aNormalMat0, aNormalMat1, aNormalMat2) * aNormal;
-    vColor = aColor * aTint;
-    gl_Position = uViewProjection * world;
-}
-)";
+constexpr GLuint kShadowUnit = 1;
 
-constexpr const char* kMeshFragment = R"(
-in vec3 vWorld;
-in vec3 vNormal;
-in vec4 vColor;
-uniform vec3 uTowardSun;
-uniform vec3 uSunColor;
-uniform vec3 uAmbient;
-uniform vec3 uEye;
-uniform vec3 uFogColor;
-uniform vec3 uFog;  // start, end, on (0 or 1)
-out vec4 fragColor;
-void main() {
-    vec3 n = normalize(vNormal);
-    float direct = max(dot(n, uTowardSun), 0.0);
-    vec3 lit = vColor.rgb * (uAmbient + uSunColor * direct);
-    float fog = uFog.z * clamp((distance(vWorld, uEye) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
-    fragColor = vec4(mix(lit, uFogColor, fog), vColor.a);
-}
-)";
+// The numbers of each material's layers (uSurface in detail/scene_shaders.h), in the order of
+// MeshRenderer::materialNames(). Sizes in metres, so a wall reads the same on every building.
+struct SurfaceLayers {
+    float course[4];  // block width, height, row shift (-1 random), joint brightness
+    float joints[4];  // joint width, height (of a block), block spread, mean offset
+    float grain[4];   // broad noise frequency, amplitude, fine frequency, amplitude
+    float extra[4];   // noise stretch u, v, green shift, sun highlight
+};
 
-constexpr const char* kSkyVertex = R"(
-out vec2 vNdc;
-void main() {
-    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-    vNdc = corner * 2.0 - 1.0;
-    gl_Position = vec4(vNdc, 0.0, 1.0);
-}
-)";
-
-constexpr const char* kSkyFragment = R"(
-in vec2 vNdc;
-uniform mat4 uInverseViewProjection;
-uniform vec3 uEye;
-uniform vec3 uTop;
-uniform vec3 uHorizon;
-uniform vec3 uGround;
-out vec4 fragColor;
-void main() {
-    vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(far.xyz / far.w - uEye);
-    vec3 c = dir.y >= 0.0 ? mix(uHorizon, uTop, pow(dir.y, 0.6))
-                          : mix(uHorizon, uGround, pow(-dir.y, 0.35));
-    fragColor = vec4(c, 1.0);
-}
-)";
+constexpr SurfaceLayers kSurfaces[] = {
+    // plain: the flat colour
+    {{1, 1, 0, 0}, {0, 0, 0, 0}, {1, 0, 1, 0}, {1, 1, 0, 0}},
+    // plaster: broad blotches and a finer trowel mottle
+    {{1, 1, 0, 0}, {0, 0, 0, 0}, {0.8f, 0.20f, 4.0f, 0.10f}, {1, 1, 0, 0}},
+    // stone: courses of uneven blocks with dark joints
+    {{0.7f, 0.4f, -1, -0.22f}, {0.03f, 0.05f, 0.16f, 0.03f}, {0.5f, 0.06f, 9.0f, 0.10f}, {1, 1, 0, 0}},
+    // concrete: cast panels with seams, a faint mottle
+    {{3.0f, 1.5f, 0, -0.18f}, {0.006f, 0.012f, 0.05f, 0.01f}, {0.9f, 0.10f, 7.0f, 0.08f}, {1, 1, 0, 0}},
+    // brick: running bond with light mortar
+    {{0.25f, 0.1f, 0.5f, 0.22f}, {0.025f, 0.07f, 0.2f, -0.04f}, {0.7f, 0.10f, 1, 0}, {1, 1, 0, 0}},
+    // earth: clods and dust
+    {{1, 1, 0, 0}, {0, 0, 0, 0}, {1.6f, 0.26f, 8.0f, 0.18f}, {1, 1, 0, 0}},
+    // asphalt: worn patches and grit
+    {{1, 1, 0, 0}, {0, 0, 0, 0}, {0.45f, 0.14f, 25.0f, 0.16f}, {1, 1, 0, 0}},
+    // metal: sheets with seams, streaks running down, a sun highlight
+    {{1.0f, 2.0f, 0, -0.2f}, {0.008f, 0.004f, 0.06f, 0.01f}, {1.0f, 0.14f, 1, 0}, {14, 0.6f, 0, 0.35f}},
+    // wood: planks with grain
+    {{1000, 0.15f, -1, -0.25f}, {0, 0.04f, 0.12f, 0.02f}, {1.0f, 0.16f, 1, 0}, {1.5f, 45, 0, 0}},
+    // grass: tufts and bare patches, greener where thicker
+    {{1, 1, 0, 0}, {0, 0, 0, 0}, {1.2f, 0.30f, 10.0f, 0.22f}, {1, 1, 1, 0}},
+};
+static_assert(sizeof(kSurfaces) / sizeof(kSurfaces[0]) == 10, "one entry per material name");
 
 struct Instance {
     float model[16];
     float normal[9];
     uint32_t tint;
+    uint32_t surface;  // packSurface: material and occlusion; the height comes per vertex
 };
 
 struct MeshRange {
@@ -113,6 +83,8 @@ void setVertexLayout() {
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(BatchVertex, normal)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(BatchVertex, color)));
+    glEnableVertexAttribArray(11);
+    glVertexAttribPointer(11, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(BatchVertex, surface)));
 }
 
 // Points the per-instance attributes at `first` in the bound instance buffer (ES 3.0 has no
@@ -136,9 +108,14 @@ void setInstanceLayout(size_t first) {
     glVertexAttribPointer(10, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                           reinterpret_cast<void*>(base + offsetof(Instance, tint)));
     glVertexAttribDivisor(10, 1);
+    glEnableVertexAttribArray(12);
+    glVertexAttribPointer(12, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<void*>(base + offsetof(Instance, surface)));
+    glVertexAttribDivisor(12, 1);
 }
 
-// Merged static vertices are already in world space: identity transform, white tint.
+// Merged static vertices are already in world space with their surface: identity transform,
+// white tint, nothing added per instance.
 void setStaticInstanceConstants() {
     glVertexAttrib4f(3, 1, 0, 0, 0);
     glVertexAttrib4f(4, 0, 1, 0, 0);
@@ -148,6 +125,7 @@ void setStaticInstanceConstants() {
     glVertexAttrib3f(8, 0, 1, 0);
     glVertexAttrib3f(9, 0, 0, 1);
     glVertexAttrib4f(10, 1, 1, 1, 1);
+    glVertexAttrib4f(12, 0, 0, 0, 0);
 }
 
 Instance instanceOf(const MeshRenderer& r, const Mat4& model) {
@@ -158,6 +136,7 @@ Instance instanceOf(const MeshRenderer& r, const Mat4& model) {
     for (int c = 0; c < 3; ++c)
         for (int r2 = 0; r2 < 3; ++r2) in.normal[c * 3 + r2] = inv.at(c, r2);
     in.tint = packColor(r.color);
+    in.surface = packSurface(std::max(r.materialIndex(), 0), r.occlusion, 0);
     return in;
 }
 
@@ -166,23 +145,56 @@ void uniform3(GLint location, Color c, float scale = 1) {
     glUniform3f(location, c.r * scale, c.g * scale, c.b * scale);
 }
 
+std::string meshDefines(const RenderQuality& q) {
+    int cascades = q.shadows() ? q.shadowCascades : 0;
+    return "#define SHADOW_CASCADES " + std::to_string(cascades) + "\n#define SHADOW_TAPS " +
+           std::to_string(q.shadowTaps) + "\n#define SURFACES " + std::to_string(q.surfaceDetail) + "\n";
+}
+
+// World to shadow-texture coordinates of cascade `index` in the atlas of `count` side by side.
+Mat4 atlasMatrix(const Mat4& viewProjection, int index, int count) {
+    Mat4 bias;
+    float share = 1.0f / float(count);
+    bias.at(0, 0) = 0.5f * share;
+    bias.at(0, 3) = (0.5f + float(index)) * share;
+    bias.at(1, 1) = 0.5f;
+    bias.at(1, 3) = 0.5f;
+    bias.at(2, 2) = 0.5f;
+    bias.at(2, 3) = 0.5f;
+    return bias * viewProjection;
+}
+
+// The fog's colour is what the far city fades to, so the sky meets it at the horizon.
+Color horizonOf(const Environment& e) { return e.fog ? e.fogColor : e.skyHorizonColor; }
+
+const Environment& environmentOr(const Environment* env) {
+    static const Environment defaults;
+    return env ? *env : defaults;
+}
+
 }  // namespace
 
 struct SceneRenderer::Gl {
-    detail::GlProgram meshProgram, skyProgram;
-    GLuint meshVao = 0, meshVbo = 0, meshIbo = 0, instanceVbo = 0, skyVao = 0;
+    std::unique_ptr<detail::GlProgram> meshProgram = std::make_unique<detail::GlProgram>();
+    detail::GlProgram skyProgram, depthProgram, fxaaProgram;
+    detail::ShadowMap shadowMap;
+    detail::SceneTarget target;
+    GLuint meshVao = 0, meshVbo = 0, meshIbo = 0, emptyVao = 0;
+    // One instance buffer per pass: refilling the one the shadow pass still draws from would
+    // make the driver finish that pass first.
+    GLuint instanceVbo = 0, shadowInstanceVbo = 0;
     std::vector<MeshRange> meshes;
     std::vector<ChunkBuffers> chunks;
     std::vector<Instance> instances;
+    std::vector<std::pair<size_t, size_t>> ranges;         // first instance, count per mesh
     std::vector<std::vector<const MeshRenderer*>> groups;  // dynamic renderers per mesh
-    Mat4 viewProjection;
 
     ~Gl() {
         if (!detail::contextCurrent()) return;
         dropChunks();
-        GLuint buffers[] = {meshVbo, meshIbo, instanceVbo};
-        glDeleteBuffers(3, buffers);
-        GLuint arrays[] = {meshVao, skyVao};
+        GLuint buffers[] = {meshVbo, meshIbo, instanceVbo, shadowInstanceVbo};
+        glDeleteBuffers(4, buffers);
+        GLuint arrays[] = {meshVao, emptyVao};
         glDeleteVertexArrays(2, arrays);
     }
 
@@ -201,7 +213,11 @@ struct SceneRenderer::Gl {
         for (std::string_view name : primitiveNames()) {
             const MeshData* mesh = primitiveMesh(name);
             uint32_t base = uint32_t(vertices.size());
-            for (auto& v : mesh->vertices) vertices.push_back({v.position, v.normal, 0xffffffffu});
+            float height = mesh->boundsMax.y - mesh->boundsMin.y;
+            for (auto& v : mesh->vertices) {
+                float up = height > 1e-6f ? (v.position.y - mesh->boundsMin.y) / height : 1.0f;
+                vertices.push_back({v.position, v.normal, 0xffffffffu, packSurface(0, 0, up)});
+            }
             meshes.push_back({mesh, {mesh->boundsMin, mesh->boundsMax}, indices.size(), mesh->indices.size()});
             for (uint32_t i : mesh->indices) indices.push_back(base + i);
         }
@@ -215,11 +231,13 @@ struct SceneRenderer::Gl {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, meshIbo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 4), indices.data(), GL_STATIC_DRAW);
         glGenBuffers(1, &instanceVbo);
+        glGenBuffers(1, &shadowInstanceVbo);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
         setInstanceLayout(0);
         glBindVertexArray(0);
-        glGenVertexArrays(1, &skyVao);
+        glGenVertexArrays(1, &emptyVao);
         groups.resize(meshes.size());
+        ranges.resize(meshes.size());
     }
 
     size_t meshIndex(const MeshData* mesh) const {
@@ -252,28 +270,92 @@ struct SceneRenderer::Gl {
         glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(chunk.vertices.size() * sizeof(BatchVertex)),
                         chunk.vertices.data());
     }
+
+    // Fills the instance buffer with the dynamic renderers that `frustum` may see (all of
+    // them without one), grouped by mesh.
+    void gatherInstances(const std::vector<const MeshRenderer*>& dynamics, const Frustum* frustum, GLuint buffer) {
+        for (auto& group : groups) group.clear();
+        for (const MeshRenderer* r : dynamics) {
+            size_t mi = meshIndex(r->meshData());
+            if (mi < meshes.size()) groups[mi].push_back(r);
+        }
+        instances.clear();
+        for (size_t mi = 0; mi < meshes.size(); ++mi) {
+            ranges[mi].first = instances.size();
+            for (const MeshRenderer* r : groups[mi]) {
+                Mat4 model = r->object().localToWorld();
+                if (frustum && !frustum->intersects(meshes[mi].bounds.transformed(model))) continue;
+                instances.push_back(instanceOf(*r, model));
+            }
+            ranges[mi].second = instances.size() - ranges[mi].first;
+        }
+        if (instances.empty()) return;
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(Instance)), instances.data(),
+                     GL_STREAM_DRAW);
+    }
+
+    int drawInstances(GLuint buffer) {
+        if (instances.empty()) return 0;
+        glBindVertexArray(meshVao);
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        int calls = 0;
+        for (size_t mi = 0; mi < meshes.size(); ++mi) {
+            if (ranges[mi].second == 0) continue;
+            setInstanceLayout(ranges[mi].first);
+            glDrawElementsInstanced(GL_TRIANGLES, GLsizei(meshes[mi].indexCount), GL_UNSIGNED_INT,
+                                    reinterpret_cast<void*>(meshes[mi].firstIndex * 4),
+                                    GLsizei(ranges[mi].second));
+            ++calls;
+        }
+        glBindVertexArray(0);
+        return calls;
+    }
 };
 
 SceneRenderer::SceneRenderer() : gl_(std::make_unique<Gl>()) {}
 SceneRenderer::~SceneRenderer() = default;
 
-std::string SceneRenderer::init() {
-    if (auto e = gl_->meshProgram.build("mesh", kMeshVertex, kMeshFragment); !e.empty()) return e;
-    if (auto e = gl_->skyProgram.build("sky", kSkyVertex, kSkyFragment); !e.empty()) return e;
+std::string SceneRenderer::init(const RenderQuality& quality) {
+    if (auto e = gl_->skyProgram.build("sky", detail::kSkyVertex, detail::kSkyFragment); !e.empty()) return e;
+    if (auto e = gl_->depthProgram.build("shadow depth", detail::kDepthVertex, detail::kDepthFragment); !e.empty())
+        return e;
+    if (auto e = gl_->fxaaProgram.build("edge smoothing", detail::kFullScreenVertex, detail::kFxaaFragment); !e.empty())
+        return e;
     gl_->uploadMeshes();
+    return setQuality(quality);
+}
+
+std::string SceneRenderer::setQuality(const RenderQuality& quality) {
+    std::string defines = meshDefines(quality);
+    auto mesh = std::make_unique<detail::GlProgram>();
+    if (auto e = mesh->build("mesh", defines + detail::kMeshVertex, defines + detail::kMeshFragment); !e.empty())
+        return e;
+    if (auto e = gl_->shadowMap.allocate(quality.shadows() ? quality.shadowMapSize : 0,
+                                         quality.shadows() ? quality.shadowCascades : 0);
+        !e.empty())
+        return e;
+    gl_->meshProgram = std::move(mesh);
+    if (quality.antialiasing == Antialiasing::none) gl_->target.release();
+    quality_ = quality;
+    cascades_.clear();
     return {};
 }
 
 void SceneRenderer::forgetScene() {
     if (detail::contextCurrent()) gl_->dropChunks();
     batch_.build({});
+    staticBounds_ = Aabb::empty();
 }
 
 void SceneRenderer::collect(scene::Object& o) {
     if (!o.activeSelf() || o.removalPending()) return;
-    for (auto& c : o.components())
+    for (auto& c : o.components()) {
         if (auto* r = dynamic_cast<const MeshRenderer*>(c.get()); r && r->enabled() && r->meshData())
             (r->isStatic ? statics_ : dynamics_).push_back(r);
+        else if (auto* l = dynamic_cast<const PointLight*>(c.get()); l && l->enabled() && l->intensity > 0)
+            lights_.push_back(l);
+    }
     for (auto& child : o.children()) collect(*child);
 }
 
@@ -281,7 +363,11 @@ void SceneRenderer::refreshStaticBatch() {
     if (!batch_.builtFrom(statics_)) {
         batch_.build(statics_);
         gl_->dropChunks();
-        for (auto& chunk : batch_.chunks()) gl_->uploadChunk(chunk);
+        staticBounds_ = Aabb::empty();
+        for (auto& chunk : batch_.chunks()) {
+            gl_->uploadChunk(chunk);
+            staticBounds_.include(chunk.bounds);
+        }
         return;
     }
     if (batch_.updateColors() == 0) return;
@@ -291,6 +377,74 @@ void SceneRenderer::refreshStaticBatch() {
         gl_->updateChunkColors(i, chunk);
         chunk.colorsChanged = false;
     }
+}
+
+void SceneRenderer::fitCascades(const Camera& camera, const Environment& env) {
+    cascades_.clear();
+    if (!quality_.shadows() || !gl_->shadowMap.ready()) return;
+    float nearDistance = camera.nearClipPlane;
+    float farDistance = std::min(quality_.shadowDistance, camera.farClipPlane);
+    if (farDistance <= nearDistance) return;
+    std::vector<float> splits = cascadeSplits(nearDistance, farDistance, quality_.shadowCascades);
+    ViewSlice slice{camera.object().position(), camera.object().rotation(), camera.fieldOfView, camera.aspect()};
+    for (int i = 0; i < quality_.shadowCascades; ++i) {
+        slice.nearDistance = splits[size_t(i)];
+        slice.farDistance = splits[size_t(i) + 1];
+        cascades_.push_back(fitShadowCascade(slice, env.sunDirection, quality_.shadowMapSize, staticBounds_));
+    }
+}
+
+int SceneRenderer::drawShadows() {
+    if (cascades_.empty()) return 0;
+    auto& g = *gl_;
+    g.shadowMap.beginPass();
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    // Back faces cast: lit faces never compare against themselves, so they do not speckle.
+    glCullFace(GL_FRONT);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.0f, 2.0f);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    g.depthProgram.use();
+    GLint matrix = g.depthProgram.uniform("uLightViewProjection");
+    g.gatherInstances(dynamics_, nullptr, g.shadowInstanceVbo);
+    int calls = 0;
+    for (size_t c = 0; c < cascades_.size(); ++c) {
+        g.shadowMap.selectCascade(int(c));
+        glUniformMatrix4fv(matrix, 1, GL_FALSE, cascades_[c].viewProjection.m.data());
+        Frustum light(cascades_[c].viewProjection);
+        setStaticInstanceConstants();
+        for (auto& chunk : g.chunks) {
+            if (!light.intersects(chunk.bounds)) continue;
+            glBindVertexArray(chunk.vao);
+            glDrawElements(GL_TRIANGLES, chunk.indexCount, GL_UNSIGNED_INT, nullptr);
+            ++calls;
+        }
+        calls += g.drawInstances(g.shadowInstanceVbo);
+    }
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glCullFace(GL_BACK);
+    glBindVertexArray(0);
+    return calls;
+}
+
+int SceneRenderer::drawSky(const Environment& env, const Mat4& viewProjection, Vec3 eye) {
+    auto& p = gl_->skyProgram;
+    glDisable(GL_DEPTH_TEST);
+    p.use();
+    Mat4 inverse = viewProjection.inverse();
+    glUniformMatrix4fv(p.uniform("uInverseViewProjection"), 1, GL_FALSE, inverse.m.data());
+    uniform3(p.uniform("uEye"), eye);
+    uniform3(p.uniform("uTop"), env.skyTopColor);
+    uniform3(p.uniform("uHorizon"), horizonOf(env));
+    uniform3(p.uniform("uGround"), env.groundColor);
+    uniform3(p.uniform("uTowardSun"), (-env.sunDirection).normalized());
+    uniform3(p.uniform("uSunColor"), env.sunColor, env.sunIntensity);
+    glBindVertexArray(gl_->emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    return 1;
 }
 
 int SceneRenderer::drawStatic(const Frustum& frustum) {
@@ -305,40 +459,9 @@ int SceneRenderer::drawStatic(const Frustum& frustum) {
     return calls;
 }
 
-int SceneRenderer::drawDynamic(const Frustum& frustum) {
-    auto& g = *gl_;
-    for (auto& group : g.groups) group.clear();
-    for (const MeshRenderer* r : dynamics_) {
-        size_t mi = g.meshIndex(r->meshData());
-        if (mi < g.meshes.size()) g.groups[mi].push_back(r);
-    }
-    g.instances.clear();
-    std::vector<std::pair<size_t, size_t>> ranges(g.meshes.size());  // first, count
-    for (size_t mi = 0; mi < g.meshes.size(); ++mi) {
-        ranges[mi].first = g.instances.size();
-        for (const MeshRenderer* r : g.groups[mi]) {
-            Mat4 model = r->object().localToWorld();
-            if (!frustum.intersects(g.meshes[mi].bounds.transformed(model))) continue;
-            g.instances.push_back(instanceOf(*r, model));
-        }
-        ranges[mi].second = g.instances.size() - ranges[mi].first;
-    }
-    if (g.instances.empty()) return 0;
-    glBindVertexArray(g.meshVao);
-    glBindBuffer(GL_ARRAY_BUFFER, g.instanceVbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(g.instances.size() * sizeof(Instance)), g.instances.data(),
-                 GL_STREAM_DRAW);
-    int calls = 0;
-    for (size_t mi = 0; mi < g.meshes.size(); ++mi) {
-        if (ranges[mi].second == 0) continue;
-        setInstanceLayout(ranges[mi].first);
-        glDrawElementsInstanced(GL_TRIANGLES, GLsizei(g.meshes[mi].indexCount), GL_UNSIGNED_INT,
-                                reinterpret_cast<void*>(g.meshes[mi].firstIndex * 4),
-                                GLsizei(ranges[mi].second));
-        ++calls;
-    }
-    glBindVertexArray(0);
-    return calls;
+int SceneRenderer::drawDynamic(const Frustum* frustum) {
+    gl_->gatherInstances(dynamics_, frustum, gl_->instanceVbo);
+    return gl_->drawInstances(gl_->instanceVbo);
 }
 
 namespace {
@@ -350,9 +473,28 @@ void clearFrame(Color c) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-void setLighting(const detail::GlProgram& p, const Environment* env, Vec3 eye) {
-    static const Environment defaults;
-    const Environment& e = env ? *env : defaults;
+// The brightest lights as seen from `eye`: a light's strength falls off with distance beyond
+// its own reach.
+void keepBrightest(std::vector<const PointLight*>& lights, Vec3 eye, size_t count) {
+    auto strength = [eye](const PointLight* l) {
+        float d = distance(l->object().position(), eye);
+        float peak = std::max({l->color.r, l->color.g, l->color.b}) * l->intensity;
+        float reach = std::max(l->range, 0.01f);
+        return peak * reach * reach / (reach * reach + d * d);
+    };
+    if (lights.size() <= count) return;
+    std::partial_sort(lights.begin(), lights.begin() + long(count), lights.end(),
+                      [&](auto* a, auto* b) { return strength(a) > strength(b); });
+    lights.resize(count);
+}
+
+}  // namespace
+
+void SceneRenderer::setMeshUniforms(const Environment* env, const Camera& camera, const Mat4& viewProjection) {
+    const Environment& e = environmentOr(env);
+    const auto& p = *gl_->meshProgram;
+    Vec3 eye = camera.object().position();
+    glUniformMatrix4fv(p.uniform("uViewProjection"), 1, GL_FALSE, viewProjection.m.data());
     uniform3(p.uniform("uTowardSun"), (-e.sunDirection).normalized());
     uniform3(p.uniform("uSunColor"), e.sunColor, e.sunIntensity);
     uniform3(p.uniform("uAmbient"), e.ambientColor);
@@ -360,19 +502,74 @@ void setLighting(const detail::GlProgram& p, const Environment* env, Vec3 eye) {
     uniform3(p.uniform("uFogColor"), e.fogColor);
     bool fog = env && e.fog && e.fogEnd > e.fogStart;
     glUniform3f(p.uniform("uFog"), e.fogStart, fog ? e.fogEnd : e.fogStart + 1, fog ? 1.0f : 0.0f);
-}
 
-}  // namespace
+    keepBrightest(lights_, eye, kMaxPointLights);
+    float positions[kMaxPointLights * 4] = {}, colors[kMaxPointLights * 3] = {};
+    for (size_t i = 0; i < lights_.size(); ++i) {
+        const PointLight& l = *lights_[i];
+        Vec3 at = l.object().position();
+        float* pos = positions + i * 4;
+        pos[0] = at.x, pos[1] = at.y, pos[2] = at.z, pos[3] = std::max(l.range, 0.01f);
+        float* col = colors + i * 3;
+        col[0] = l.color.r * l.intensity, col[1] = l.color.g * l.intensity, col[2] = l.color.b * l.intensity;
+    }
+    glUniform4fv(p.uniform("uSurface"), GLsizei(sizeof(kSurfaces) / (4 * sizeof(float))), &kSurfaces[0].course[0]);
+    glUniform1i(p.uniform("uLightCount"), GLint(lights_.size()));
+    glUniform4fv(p.uniform("uLightPosition"), kMaxPointLights, positions);
+    glUniform3fv(p.uniform("uLightColor"), kMaxPointLights, colors);
+
+    if (cascades_.empty()) return;
+    int count = int(cascades_.size());
+    std::vector<float> matrices, offsets;
+    for (int c = 0; c < count; ++c) {
+        Mat4 m = atlasMatrix(cascades_[size_t(c)].viewProjection, c, count);
+        matrices.insert(matrices.end(), m.m.begin(), m.m.end());
+        offsets.push_back(cascades_[size_t(c)].texelSize * 1.5f);
+    }
+    glUniformMatrix4fv(p.uniform("uShadowMatrix"), count, GL_FALSE, matrices.data());
+    glUniform1fv(p.uniform("uShadowNormalOffset"), count, offsets.data());
+    float last = cascades_.back().farDistance;
+    glUniform4f(p.uniform("uShadowRange"), cascades_.front().farDistance, last, last * 0.85f,
+                1.0f / float(gl_->shadowMap.size() * count));
+    uniform3(p.uniform("uViewForward"), camera.object().rotation() * Vec3::forward());
+    glUniform1i(p.uniform("uShadowMap"), GLint(kShadowUnit));
+    glActiveTexture(GL_TEXTURE0 + kShadowUnit);
+    glBindTexture(GL_TEXTURE_2D, gl_->shadowMap.texture());
+    glActiveTexture(GL_TEXTURE0);
+}
 
 int SceneRenderer::draw(scene::Scene& scene, const Camera* camera, int frameWidth, int frameHeight) {
     statics_.clear();
     dynamics_.clear();
+    lights_.clear();
     for (auto& root : scene.roots()) collect(*root);
     refreshStaticBatch();
 
+    GLint destination = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &destination);
     glViewport(0, 0, frameWidth, frameHeight);
     clearFrame(Color::black());
     if (!camera) return 0;
+
+    const Environment* env = Environment::of(scene);
+    const Environment& e = environmentOr(env);
+    int calls = 0;
+    if (env) {
+        fitCascades(*camera, e);
+        calls += drawShadows();
+    } else {
+        cascades_.clear();
+    }
+
+    // The view goes to its own buffer when it is smoothed on the way to the frame.
+    bool smoothed = false;
+    if (quality_.antialiasing != Antialiasing::none) {
+        auto kind = quality_.antialiasing == Antialiasing::msaa ? detail::SceneTarget::Kind::multisampled
+                                                                : detail::SceneTarget::Kind::texture;
+        smoothed = gl_->target.prepare(kind, frameWidth, frameHeight, quality_.msaaSamples).empty();
+    }
+    if (smoothed) gl_->target.bind();
+    else glBindFramebuffer(GL_FRAMEBUFFER, GLuint(destination));
 
     PixelRect vp = camera->viewportPixels();
     GLint x = GLint(vp.x + 0.5f), w = GLint(vp.width + 0.5f), h = GLint(vp.height + 0.5f);
@@ -381,27 +578,14 @@ int SceneRenderer::draw(scene::Scene& scene, const Camera* camera, int frameWidt
     glScissor(x, y, w, h);
     glEnable(GL_SCISSOR_TEST);
 
-    const Environment* env = Environment::of(scene);
-    Color background = env && env->sky ? env->skyHorizonColor : camera->backgroundColor;
+    Color background = env && env->sky ? horizonOf(*env) : camera->backgroundColor;
     glClearColor(background.r, background.g, background.b, 1);
+    glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    int calls = 0;
 
     Mat4 viewProjection = camera->projection() * camera->view();
     Vec3 eye = camera->object().position();
-    if (env && env->sky) {
-        glDisable(GL_DEPTH_TEST);
-        gl_->skyProgram.use();
-        Mat4 inverse = viewProjection.inverse();
-        glUniformMatrix4fv(gl_->skyProgram.uniform("uInverseViewProjection"), 1, GL_FALSE, inverse.m.data());
-        uniform3(gl_->skyProgram.uniform("uEye"), eye);
-        uniform3(gl_->skyProgram.uniform("uTop"), env->skyTopColor);
-        uniform3(gl_->skyProgram.uniform("uHorizon"), env->skyHorizonColor);
-        uniform3(gl_->skyProgram.uniform("uGround"), env->groundColor);
-        glBindVertexArray(gl_->skyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        ++calls;
-    }
+    if (env && env->sky) calls += drawSky(*env, viewProjection, eye);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -409,15 +593,31 @@ int SceneRenderer::draw(scene::Scene& scene, const Camera* camera, int frameWidt
     glCullFace(GL_BACK);
     glFrontFace(GL_CCW);
     glDisable(GL_BLEND);
-    gl_->meshProgram.use();
-    glUniformMatrix4fv(gl_->meshProgram.uniform("uViewProjection"), 1, GL_FALSE, viewProjection.m.data());
-    setLighting(gl_->meshProgram, env, eye);
+    gl_->meshProgram->use();
+    setMeshUniforms(env, *camera, viewProjection);
     Frustum frustum(viewProjection);
     calls += drawStatic(frustum);
-    calls += drawDynamic(frustum);
+    calls += drawDynamic(&frustum);
 
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
+    if (smoothed) {
+        if (quality_.antialiasing == Antialiasing::msaa) {
+            glDisable(GL_SCISSOR_TEST);
+            gl_->target.resolveInto(GLuint(destination), x, y, w, h);
+        } else {
+            glBindFramebuffer(GL_FRAMEBUFFER, GLuint(destination));
+            auto& p = gl_->fxaaProgram;
+            p.use();
+            glUniform1i(p.uniform("uColor"), 0);
+            glUniform2f(p.uniform("uTexel"), 1.0f / float(frameWidth), 1.0f / float(frameHeight));
+            glBindTexture(GL_TEXTURE_2D, gl_->target.colorTexture());
+            glBindVertexArray(gl_->emptyVao);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            glBindTexture(GL_TEXTURE_2D, 0);
+            ++calls;
+        }
+    }
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, frameWidth, frameHeight);
     glBindVertexArray(0);

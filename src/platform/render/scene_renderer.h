@@ -1,12 +1,15 @@
 #pragma once
-// Draws a scene's mesh renderers as one camera sees them: sky, merged static geometry, then
-// the moving renderers instanced per mesh, lit by the scene's Environment. Needs a current GL
+// Draws a scene's mesh renderers as one camera sees them: the sun's shadow maps, sky, merged
+// static geometry, then the moving renderers instanced per mesh, lit by the scene's
+// Environment and its brightest point lights, and last the edge smoothing. Needs a current GL
 // context; the render module owns one and calls it every frame.
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/render/render_quality.h"
+#include "platform/render/shadow_fit.h"
 #include "platform/render/static_batch.h"
 
 namespace platform::scene {
@@ -17,18 +20,27 @@ class Object;
 namespace platform::render {
 
 class Camera;
+class Environment;
 class Frustum;
 class MeshRenderer;
+class PointLight;
 
 class SceneRenderer {
 public:
+    static constexpr int kMaxPointLights = 4;
+
     SceneRenderer();
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-    // Compiles the shaders and uploads the built-in meshes; "" or the first error.
-    std::string init();
+    // Compiles the shaders for `quality` and uploads the built-in meshes; "" or the first error.
+    std::string init(const RenderQuality& quality);
+    // Rebuilds what depends on the quality (shaders, shadow maps, view buffers); on failure the
+    // previous quality stays and the error is returned.
+    std::string setQuality(const RenderQuality& quality);
+    const RenderQuality& quality() const { return quality_; }
+
     // Draws into the bound frame of `frameWidth` × `frameHeight` pixels: bars outside the
     // camera's viewport, then the view. Without a camera the frame is cleared to black.
     // Returns the number of draw calls made.
@@ -37,17 +49,27 @@ public:
     void forgetScene();
 
     const StaticBatch& staticBatch() const { return batch_; }
+    // The sun's cascades of the last frame (none at a quality without shadows).
+    const std::vector<ShadowCascade>& cascades() const { return cascades_; }
 
 private:
     struct Gl;
     void collect(scene::Object& object);
     void refreshStaticBatch();
+    void fitCascades(const Camera& camera, const Environment& env);
+    int drawShadows();
+    int drawSky(const Environment& env, const Mat4& viewProjection, Vec3 eye);
     int drawStatic(const Frustum& frustum);
-    int drawDynamic(const Frustum& frustum);
+    int drawDynamic(const Frustum* frustum);
+    void setMeshUniforms(const Environment* env, const Camera& camera, const Mat4& viewProjection);
 
     std::unique_ptr<Gl> gl_;
+    RenderQuality quality_;
     StaticBatch batch_;
+    Aabb staticBounds_ = Aabb::empty();
     std::vector<const MeshRenderer*> statics_, dynamics_;
+    std::vector<const PointLight*> lights_;
+    std::vector<ShadowCascade> cascades_;
 };
 
 }  // namespace platform::render

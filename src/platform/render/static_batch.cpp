@@ -1,5 +1,6 @@
 #include "platform/render/static_batch.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/render/mesh_data.h"
@@ -8,6 +9,16 @@
 #include "platform/scene/object.h"
 
 namespace platform::render {
+
+namespace {
+
+uint32_t unitByte(float v) { return uint32_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+
+}  // namespace
+
+uint32_t packSurface(int material, float occlusion, float height) {
+    return uint32_t(std::clamp(material, 0, 255)) | unitByte(occlusion) << 8 | unitByte(height) << 16;
+}
 
 void StaticBatch::build(const std::vector<const MeshRenderer*>& renderers) {
     members_.clear();
@@ -44,12 +55,16 @@ void StaticBatch::append(const MeshRenderer& renderer) {
     BatchChunk& chunk = chunks_[chunkIndex];
     uint32_t base = uint32_t(chunk.vertices.size());
     uint32_t color = packColor(renderer.color);
+    int material = std::max(renderer.materialIndex(), 0);
+    float height = bounds.max.y - bounds.min.y;
     for (const MeshVertex& v : mesh->vertices) {
         const Vec3& n = v.normal;
         Vec3 worldNormal{normalMatrix.at(0, 0) * n.x + normalMatrix.at(1, 0) * n.y + normalMatrix.at(2, 0) * n.z,
                          normalMatrix.at(0, 1) * n.x + normalMatrix.at(1, 1) * n.y + normalMatrix.at(2, 1) * n.z,
                          normalMatrix.at(0, 2) * n.x + normalMatrix.at(1, 2) * n.y + normalMatrix.at(2, 2) * n.z};
-        chunk.vertices.push_back({model.transformPoint(v.position), worldNormal.normalized(), color});
+        Vec3 world = model.transformPoint(v.position);
+        float up = height > 1e-6f ? (world.y - bounds.min.y) / height : 1.0f;
+        chunk.vertices.push_back({world, worldNormal.normalized(), color, packSurface(material, renderer.occlusion, up)});
     }
     for (uint32_t i : mesh->indices) chunk.indices.push_back(base + i);
     chunk.bounds.include(bounds);

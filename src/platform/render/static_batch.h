@@ -1,7 +1,7 @@
 #pragma once
 // Static mesh renderers merged into a few large vertex buffers, one per ground cell of the
 // world, so that a whole city draws in a handful of draw calls and still gets frustum culling
-// per cell. Each vertex carries its renderer's colour, so one draw serves every colour.
+// per cell. Each vertex carries its renderer's colour and surface, so one draw serves all.
 //
 // The scene renderer builds it when it first sees a scene's static renderers and rebuilds it
 // when that set changes; recolouring a member only rewrites that member's vertices.
@@ -20,7 +20,12 @@ struct BatchVertex {
     Vec3 position;  // world
     Vec3 normal;    // world, unit length
     uint32_t color; // packColor
+    uint32_t surface; // packSurface
 };
+
+// A vertex's surface in four bytes (read by the shader as 0..1 each): the material index, the
+// renderer's occlusion, and how high the vertex stands in its mesh (0 lowest, 1 top).
+uint32_t packSurface(int material, float occlusion, float height);
 
 struct BatchChunk {
     std::vector<BatchVertex> vertices;

@@ -1,0 +1,330 @@
+#pragma once
+// The scene's shader sources, in the subset shared by GL 3.3 core and GLES 3.0. The mesh
+// shaders are built once per picture quality with a few #define lines in front
+// (SHADOW_CASCADES, SHADOW_TAPS, SURFACES).
+
+namespace platform::render::detail {
+
+inline constexpr const char* kMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+layout(location = 7) in vec3 aNormalMat0;
+layout(location = 8) in vec3 aNormalMat1;
+layout(location = 9) in vec3 aNormalMat2;
+layout(location = 10) in vec4 aTint;
+layout(location = 11) in vec4 aSurface;          // material / 255, occlusion, height in the mesh
+layout(location = 12) in vec4 aInstanceSurface;  // material / 255, occlusion
+uniform mat4 uViewProjection;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColor;
+#if SURFACES > 0
+out vec3 vPattern;
+out vec3 vPatternNormal;
+flat out int vMaterial;
+#endif
+out float vAmbient;
+#if SHADOW_CASCADES > 0
+uniform mat4 uShadowMatrix[SHADOW_CASCADES];
+uniform float uShadowNormalOffset[SHADOW_CASCADES];
+out vec3 vShadow0;
+#if SHADOW_CASCADES > 1
+out vec3 vShadow1;
+#endif
+#endif
+void main() {
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = mat3(aNormalMat0, aNormalMat1, aNormalMat2) * aNormal;
+    vColor = aColor * aTint;
+#if SURFACES > 0
+    // Patterns stick to the object in metres: merged statics are in world space already.
+    vPattern = aPosition * vec3(length(aModel0.xyz), length(aModel1.xyz), length(aModel2.xyz));
+    vPatternNormal = aNormal;
+    vMaterial = int(floor((aSurface.x + aInstanceSurface.x) * 255.0 + 0.5));
+#endif
+    float occlusion = aSurface.y + aInstanceSurface.y;
+    vAmbient = 1.0 - occlusion * (1.0 - aSurface.z);
+#if SHADOW_CASCADES > 0
+    vec3 n = normalize(vNormal);
+    vShadow0 = (uShadowMatrix[0] * vec4(vWorld + n * uShadowNormalOffset[0], 1.0)).xyz;
+#if SHADOW_CASCADES > 1
+    vShadow1 = (uShadowMatrix[1] * vec4(vWorld + n * uShadowNormalOffset[1], 1.0)).xyz;
+#endif
+#endif
+    gl_Position = uViewProjection * world;
+}
+)";
+
+inline constexpr const char* kMeshFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+#if SURFACES > 0
+in vec3 vPattern;
+in vec3 vPatternNormal;
+flat in int vMaterial;
+#endif
+in float vAmbient;
+uniform vec3 uTowardSun;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+uniform vec3 uEye;
+uniform vec3 uFogColor;
+uniform vec3 uFog;  // start, end, on (0 or 1)
+uniform int uLightCount;
+uniform vec4 uLightPosition[4];  // xyz, range
+uniform vec3 uLightColor[4];     // colour × intensity
+out vec4 fragColor;
+
+#if SHADOW_CASCADES > 0
+in vec3 vShadow0;
+#if SHADOW_CASCADES > 1
+in vec3 vShadow1;
+#endif
+uniform mediump sampler2DShadow uShadowMap;
+uniform vec4 uShadowRange;  // far depth of cascade 0, of the last, fade start, texel (atlas u)
+uniform vec3 uViewForward;
+
+float shadowTap(vec3 c, vec2 offset, float cascade) {
+    float margin = 1.5 * uShadowRange.w;
+    float lo = cascade / float(SHADOW_CASCADES) + margin;
+    float hi = (cascade + 1.0) / float(SHADOW_CASCADES) - margin;
+    vec2 uv = vec2(clamp(c.x + offset.x, lo, hi), c.y + offset.y);
+    return texture(uShadowMap, vec3(uv, c.z));
+}
+
+float sunShadow() {
+    float depth = dot(vWorld - uEye, uViewForward);
+    if (depth > uShadowRange.y) return 1.0;
+    vec3 c = vShadow0;
+    float cascade = 0.0;
+#if SHADOW_CASCADES > 1
+    if (depth > uShadowRange.x) {
+        c = vShadow1;
+        cascade = 1.0;
+    }
+#endif
+    if (c.z >= 1.0) return 1.0;
+    vec2 t = vec2(uShadowRange.w, uShadowRange.w * float(SHADOW_CASCADES));
+#if SHADOW_TAPS >= 4
+    float lit = 0.25 * (shadowTap(c, vec2(-0.5, -0.5) * t, cascade) + shadowTap(c, vec2(0.5, -0.5) * t, cascade) +
+                        shadowTap(c, vec2(-0.5, 0.5) * t, cascade) + shadowTap(c, vec2(0.5, 0.5) * t, cascade));
+#else
+    float lit = shadowTap(c, vec2(0.0), cascade);
+#endif
+    return mix(lit, 1.0, smoothstep(uShadowRange.z, uShadowRange.y, depth));
+}
+#endif
+
+#if SURFACES > 0
+float hash(vec2 p) {
+    vec3 p3 = fract(vec3(p.xyx) * 0.1031);
+    p3 += dot(p3, p3.yzx + 33.33);
+    return fract((p3.x + p3.y) * p3.z);
+}
+
+float noise(vec2 p) {
+    vec2 i = floor(p);
+    vec2 f = fract(p);
+    vec2 u = f * f * (3.0 - 2.0 * f);
+    return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), u.x),
+               mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), u.x), u.y) - 0.5;
+}
+
+// How much of a pattern of this period (metres) survives the pixel's footprint: none once
+// it would alias, so far surfaces settle on their mean colour instead of shimmering.
+float keep(float period, float footprint) {
+    return 1.0 - smoothstep(0.3 * period, 0.7 * period, footprint);
+}
+
+// Walls get (along the wall, up), floors and roofs (x, z).
+vec2 surfaceCoords(vec3 p, vec3 n) {
+    vec3 a = abs(n);
+    if (a.y >= a.x && a.y >= a.z) return p.xz;
+    return a.x >= a.z ? vec2(p.z, p.y) : vec2(p.x, p.y);
+}
+
+// Joint lines of a course pattern: 1 in a joint, 0 on the face.
+float joint(vec2 cell, vec2 width) {
+    vec2 d = min(cell, 1.0 - cell);
+    return 1.0 - step(width.x, d.x) * step(width.y, d.y);
+}
+
+// Every material is the same few layers with its own numbers (uSurface, four per material):
+// courses of blocks with joints, a broad noise and a fine one. One path for all keeps the
+// software rasterizer from paying for every material at every pixel.
+//   [0] block width, block height (m), row shift (-1: random), joint brightness
+//   [1] joint width, joint height (fractions of a block), block brightness spread, mean offset
+//   [2] broad noise frequency (1/m), amplitude, fine noise frequency, amplitude
+//   [3] noise stretch along u, along v, green shift, sun highlight
+uniform vec4 uSurface[40];
+
+float surfaceShade(int m, vec2 uv, float footprint) {
+    vec4 course = uSurface[m * 4];
+    vec4 joints = uSurface[m * 4 + 1];
+    vec4 grain = uSurface[m * 4 + 2];
+    vec2 stretch = uSurface[m * 4 + 3].xy;
+    float row = floor(uv.y / course.y);
+    float shift = course.z < -0.5 ? hash(vec2(row, 7.0)) : course.z * mod(row, 2.0);
+    vec2 cell = vec2(uv.x / course.x + shift, uv.y / course.y);
+    float face = joints.z * (hash(vec2(floor(cell.x), row)) - 0.5);
+    float s = mix(face, course.w, joint(fract(cell), joints.xy)) * keep(min(course.x, course.y), footprint);
+    vec2 p = uv * stretch;
+    float broad = max(stretch.x, stretch.y);
+    s += grain.y * noise(p * grain.x) * keep(1.0 / (grain.x * broad), footprint);
+#if SURFACES > 1
+    s += grain.w * noise(p * grain.z) * keep(1.0 / (grain.z * broad), footprint);
+#endif
+    return s + joints.w;
+}
+
+vec3 surfaceColor(vec3 base, float distanceToEye) {
+    if (vMaterial == 0) return base;
+    vec2 uv = surfaceCoords(vPattern, vPatternNormal);
+    vec2 w = fwidth(uv);
+    float footprint = max(max(w.x, w.y), distanceToEye * 0.0008);
+    float s = surfaceShade(vMaterial, uv, footprint) * (1.0 - smoothstep(60.0, 100.0, distanceToEye));
+    float green = uSurface[vMaterial * 4 + 3].z;
+    return base * (1.0 + s) * vec3(1.0 - 0.5 * green * s, 1.0, 1.0 - green * s);
+}
+
+#endif
+
+void main() {
+    vec3 n = normalize(vNormal);
+    float distanceToEye = distance(vWorld, uEye);
+#if SURFACES > 0
+    vec3 base = surfaceColor(vColor.rgb, distanceToEye);
+#else
+    vec3 base = vColor.rgb;
+#endif
+    float sun = max(dot(n, uTowardSun), 0.0);
+#if SHADOW_CASCADES > 0
+    if (sun > 0.0) sun *= sunShadow();
+#endif
+    // The sky lights from above more than the ground does from below.
+    vec3 ambient = uAmbient * vAmbient * (0.9 + 0.1 * n.y);
+    vec3 lit = base * (ambient + uSunColor * sun);
+#if SURFACES > 0
+    float shine = uSurface[vMaterial * 4 + 3].w;
+    if (shine > 0.0) {
+        vec3 h = normalize(uTowardSun + normalize(uEye - vWorld));
+        lit += uSunColor * (shine * sun * pow(max(dot(n, h), 0.0), 24.0));
+    }
+#endif
+    for (int i = 0; i < uLightCount; ++i) {
+        vec3 d = uLightPosition[i].xyz - vWorld;
+        float r = uLightPosition[i].w;
+        float fall = clamp(1.0 - dot(d, d) / (r * r), 0.0, 1.0);
+        float facing = max(dot(n, normalize(d)), 0.0);
+        lit += base * uLightColor[i] * (fall * fall * facing);
+    }
+    float fog = uFog.z * clamp((distanceToEye - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
+    fragColor = vec4(mix(lit, uFogColor, fog), vColor.a);
+}
+)";
+
+// Depth only, for the sun's shadow maps.
+inline constexpr const char* kDepthVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+uniform mat4 uLightViewProjection;
+void main() {
+    gl_Position = uLightViewProjection * (mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0));
+}
+)";
+
+inline constexpr const char* kDepthFragment = R"(
+out vec4 fragColor;
+void main() { fragColor = vec4(1.0); }
+)";
+
+inline constexpr const char* kFullScreenVertex = R"(
+out vec2 vNdc;
+void main() {
+    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vNdc = corner * 2.0 - 1.0;
+    gl_Position = vec4(vNdc, 0.0, 1.0);
+}
+)";
+
+// The sky's view directions come from the corners: on the far plane they change linearly
+// across the screen, so the fragments only normalize them.
+inline constexpr const char* kSkyVertex = R"(
+uniform mat4 uInverseViewProjection;
+uniform vec3 uEye;
+out vec3 vDirection;
+void main() {
+    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vec2 ndc = corner * 2.0 - 1.0;
+    vec4 far = uInverseViewProjection * vec4(ndc, 1.0, 1.0);
+    vDirection = far.xyz / far.w - uEye;
+    gl_Position = vec4(ndc, 0.0, 1.0);
+}
+)";
+
+// Horizon in the fog's colour (far buildings fade into it), up to the top colour, and the sun
+// as a disc in a soft glow.
+inline constexpr const char* kSkyFragment = R"(
+in vec3 vDirection;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform vec3 uTowardSun;
+uniform vec3 uSunColor;
+out vec4 fragColor;
+void main() {
+    vec3 dir = normalize(vDirection);
+    vec3 c = dir.y >= 0.0 ? mix(uHorizon, uTop, pow(dir.y, 0.6))
+                          : mix(uHorizon, uGround, pow(-dir.y, 0.35));
+    float t = max(dot(dir, uTowardSun), 0.0);
+    float t4 = (t * t) * (t * t);
+    float t16 = (t4 * t4) * (t4 * t4);
+    float t64 = (t16 * t16) * (t16 * t16);
+    float glow = 0.3 * t16 + 0.3 * t64;
+    float disc = smoothstep(0.9990, 0.9994, t);
+    c += uSunColor * (glow * step(-0.02, dir.y));
+    c = mix(c, vec3(1.0, 0.98, 0.92), disc);
+    fragColor = vec4(c, 1.0);
+}
+)";
+
+// Edge smoothing on the finished view (FXAA in its compact form): blends along the local
+// edge direction where the contrast is high enough to show stair steps.
+inline constexpr const char* kFxaaFragment = R"(
+uniform sampler2D uColor;
+uniform vec2 uTexel;
+out vec4 fragColor;
+float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+    ivec2 at = ivec2(gl_FragCoord.xy);
+    vec3 m = texelFetch(uColor, at, 0).rgb;
+    float lNW = luma(texelFetch(uColor, at + ivec2(-1, -1), 0).rgb);
+    float lNE = luma(texelFetch(uColor, at + ivec2(1, -1), 0).rgb);
+    float lSW = luma(texelFetch(uColor, at + ivec2(-1, 1), 0).rgb);
+    float lSE = luma(texelFetch(uColor, at + ivec2(1, 1), 0).rgb);
+    float lM = luma(m);
+    float lMin = min(lM, min(min(lNW, lNE), min(lSW, lSE)));
+    float lMax = max(lM, max(max(lNW, lNE), max(lSW, lSE)));
+    vec2 dir = vec2(-((lNW + lNE) - (lSW + lSE)), (lNW + lSW) - (lNE + lSE));
+    float reduce = max((lNW + lNE + lSW + lSE) * 0.03125, 1.0 / 128.0);
+    float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
+    dir = clamp(dir * scale, vec2(-4.0), vec2(4.0)) * uTexel;
+    vec2 uv = gl_FragCoord.xy * uTexel;
+    vec3 a = 0.5 * (texture(uColor, uv - dir * (1.0 / 6.0)).rgb + texture(uColor, uv + dir * (1.0 / 6.0)).rgb);
+    bool edge = lMax - lMin >= max(0.04, lMax * 0.125) && luma(a) >= lMin && luma(a) <= lMax;
+    fragColor = vec4(edge ? a : m, 1.0);
+}
+)";
+
+}  // namespace platform::render::detail
