@@ -46,9 +46,9 @@ constexpr SurfaceLayers kSurfaces[] = {
     // earth: clods and dust
     {{1, 1, 0, 0}, {0, 0, 0, 0}, {1.6f, 0.26f, 8.0f, 0.18f}, {1, 1, 0, 0}},
     // asphalt: worn patches and grit
-    {{1, 1, 0, 0}, {0, 0, 0, 0}, {0.45f, 0.14f, 25.0f, 0.16f}, {1, 1, 0, 0}},
+    {{1, 1, 0, 0}, {0, 0, 0, 0}, {0.8f, 0.14f, 6.0f, 0.16f}, {1, 1, 0, 0}},
     // metal: sheets with seams, streaks running down, a sun highlight
-    {{1.0f, 2.0f, 0, -0.2f}, {0.008f, 0.004f, 0.06f, 0.01f}, {1.0f, 0.14f, 1, 0}, {14, 0.6f, 0, 0.35f}},
+    {{1.0f, 2.0f, 0, -0.2f}, {0.008f, 0.004f, 0.14f, 0.01f}, {1.0f, 0.14f, 1, 0}, {6, 0.5f, 0, 0.35f}},
     // wood: planks with grain
     {{1000, 0.15f, -1, -0.25f}, {0, 0.04f, 0.12f, 0.02f}, {1.0f, 0.16f, 1, 0}, {1.5f, 45, 0, 0}},
     // grass: tufts and bare patches, greener where thicker

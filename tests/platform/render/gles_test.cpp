@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "platform/render/environment.h"
 #include "platform/render/render_fixture.h"
 
 namespace {
@@ -29,6 +30,18 @@ TEST_F(EsContext, SceneUiAndGuiShadersCompileAndDraw) {
     render::PixelImage frame = drawFrame();
     EXPECT_TRUE(testing_support::isReddish(frame.pixel(160, 120)));
     EXPECT_TRUE(testing_support::isGreenish(frame.pixel(222, 120)));
+}
+
+// Every quality compiles its own shader variant (shadows, surfaces, smoothing): each must
+// build and draw on ES as well.
+TEST_F(EsContext, EveryQualityBuildsAndDraws) {
+    addCamera();
+    addMesh("box", {0, 0, 5}, Color::red(), true);
+    scene().createObject("Sky")->addComponent<render::Environment>();
+    for (const char* quality : {"low", "medium", "high"}) {
+        ASSERT_TRUE(module().setQuality(quality)) << quality;
+        EXPECT_GT(drawFrame().pixel(160, 120).r, 0.35f) << quality;
+    }
 }
 
 }  // namespace

@@ -73,6 +73,8 @@ INSTANTIATE_TEST_SUITE_P(BuiltIn, PrimitiveRendering,
 class StaticMerging : public testing_support::RenderFixture {};
 
 TEST_F(StaticMerging, ManyStaticBoxesDrawInFewCalls) {
+    // Only the view's own draws: no shadow or edge-smoothing passes.
+    ASSERT_TRUE(module().setQuality("low"));
     addCamera({0, 10, -40});
     for (int x = 0; x < 20; ++x)
         for (int z = 0; z < 15; ++z) addMesh("box", {float(x) * 4 - 40, 0, float(z) * 4}, Color{0.5f, 0.5f, 0.5f, 1}, true);

@@ -67,6 +67,30 @@ TEST_F(StaticBatchTest, RecolouringRewritesOnlyThatRenderersVertices) {
     EXPECT_EQ(batch.updateColors(), 0);
 }
 
+// The shader reads material, occlusion and height in the mesh from each vertex's surface bytes.
+TEST_F(StaticBatchTest, VerticesCarryMaterialAndOcclusionFadingUpTheMesh) {
+    auto* wall = const_cast<render::MeshRenderer*>(add({0, 3, 0}, {4, 6, 0.2f}, Color::red()));
+    wall->material = "brick";
+    wall->occlusion = 0.6f;
+    auto* tilted = const_cast<render::MeshRenderer*>(add({9, 1, 0}, {2, 2, 2}, Color::red()));
+    tilted->object().setEulerAngles({0, 0, 90});  // its lowest vertices are found in world space
+    tilted->occlusion = 1;
+    batch.build({wall, tilted});
+    const auto& v = batch.chunks()[0].vertices;
+    size_t perBox = render::primitiveMesh("box")->vertices.size();
+    const int brick = wall->materialIndex();
+    for (size_t i = 0; i < 2 * perBox; ++i) {
+        uint32_t s = v[i].surface;
+        float height = float((s >> 16) & 0xff) / 255;
+        const auto* r = i < perBox ? wall : tilted;
+        float low = r->object().position().y - r->object().localScale().y * 0.5f;
+        float expected = (v[i].position.y - low) / r->object().localScale().y;
+        EXPECT_EQ(int(s & 0xff), i < perBox ? brick : 0) << i;
+        EXPECT_NEAR(float((s >> 8) & 0xff) / 255, r->occlusion, 0.003f) << i;
+        EXPECT_NEAR(height, expected, 0.003f) << "vertex " << i << " at y " << v[i].position.y;
+    }
+}
+
 TEST_F(StaticBatchTest, KnowsWhichSetItWasBuiltFrom) {
     auto* a = add({0, 0, 0}, Vec3::one(), Color::red());
     auto* b = add({2, 0, 0}, Vec3::one(), Color::red());
