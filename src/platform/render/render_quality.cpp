@@ -3,7 +3,9 @@
 namespace platform::render {
 namespace {
 
-// Budgets measured on the software GL driver at 1280 × 720 (bench/render_bench.cpp).
+// Chosen by cost on the software GL driver at 1280 × 720 (bench/render_bench.cpp): there
+// each shadow lookup, each noise layer and the smoothing pass cost about as much as a third of
+// the flat picture, so low stays flat and high takes one filtered lookup per pixel.
 const RenderQuality kQualities[] = {
     {.name = "low"},
     {.name = "medium",
@@ -15,7 +17,7 @@ const RenderQuality kQualities[] = {
     {.name = "high",
      .shadowMapSize = 1024,
      .shadowCascades = 2,
-     .shadowTaps = 4,
+     .shadowTaps = 1,
      .shadowDistance = 70,
      .antialiasing = Antialiasing::fxaa,
      .surfaceDetail = 2},

@@ -22,6 +22,8 @@ namespace platform::render {
 namespace {
 
 constexpr GLuint kShadowUnit = 1;
+constexpr GLuint kNoiseUnit = 2;
+constexpr int kNoiseSize = 256;
 
 // The numbers of each material's layers (uSurface in detail/scene_shaders.h), in the order of
 // MeshRenderer::materialNames(). Sizes in metres, so a wall reads the same on every building.
@@ -179,7 +181,7 @@ struct SceneRenderer::Gl {
     detail::GlProgram skyProgram, depthProgram, fxaaProgram;
     detail::ShadowMap shadowMap;
     detail::SceneTarget target;
-    GLuint meshVao = 0, meshVbo = 0, meshIbo = 0, emptyVao = 0;
+    GLuint meshVao = 0, meshVbo = 0, meshIbo = 0, emptyVao = 0, noiseTexture = 0;
     // One instance buffer per pass: refilling the one the shadow pass still draws from would
     // make the driver finish that pass first.
     GLuint instanceVbo = 0, shadowInstanceVbo = 0;
@@ -187,6 +189,7 @@ struct SceneRenderer::Gl {
     std::vector<ChunkBuffers> chunks;
     std::vector<Instance> instances;
     std::vector<std::pair<size_t, size_t>> ranges;         // first instance, count per mesh
+    std::vector<std::pair<float, size_t>> drawOrder;       // squared distance, chunk
     std::vector<std::vector<const MeshRenderer*>> groups;  // dynamic renderers per mesh
 
     ~Gl() {
@@ -196,6 +199,7 @@ struct SceneRenderer::Gl {
         glDeleteBuffers(4, buffers);
         GLuint arrays[] = {meshVao, emptyVao};
         glDeleteVertexArrays(2, arrays);
+        glDeleteTextures(1, &noiseTexture);
     }
 
     void dropChunks() {
@@ -238,6 +242,27 @@ struct SceneRenderer::Gl {
         glGenVertexArrays(1, &emptyVao);
         groups.resize(meshes.size());
         ranges.resize(meshes.size());
+    }
+
+    // The surfaces' noise: made here, the same every run. Its mipmaps settle on the mean, so
+    // far walls do not shimmer.
+    void makeNoise() {
+        std::vector<uint8_t> values(size_t(kNoiseSize) * kNoiseSize);
+        uint32_t state = 0x9e3779b9u;
+        for (auto& v : values) {
+            state = state * 1664525u + 1013904223u;
+            v = uint8_t(state >> 24);
+        }
+        glGenTextures(1, &noiseTexture);
+        glBindTexture(GL_TEXTURE_2D, noiseTexture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kNoiseSize, kNoiseSize, 0, GL_RED, GL_UNSIGNED_BYTE, values.data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        glBindTexture(GL_TEXTURE_2D, 0);
     }
 
     size_t meshIndex(const MeshData* mesh) const {
@@ -323,6 +348,7 @@ std::string SceneRenderer::init(const RenderQuality& quality) {
     if (auto e = gl_->fxaaProgram.build("edge smoothing", detail::kFullScreenVertex, detail::kFxaaFragment); !e.empty())
         return e;
     gl_->uploadMeshes();
+    gl_->makeNoise();
     return setQuality(quality);
 }
 
@@ -432,7 +458,10 @@ int SceneRenderer::drawShadows() {
 
 int SceneRenderer::drawSky(const Environment& env, const Mat4& viewProjection, Vec3 eye) {
     auto& p = gl_->skyProgram;
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
     p.use();
     Mat4 inverse = viewProjection.inverse();
     glUniformMatrix4fv(p.uniform("uInverseViewProjection"), 1, GL_FALSE, inverse.m.data());
@@ -444,14 +473,27 @@ int SceneRenderer::drawSky(const Environment& env, const Mat4& viewProjection, V
     uniform3(p.uniform("uSunColor"), env.sunColor, env.sunIntensity);
     glBindVertexArray(gl_->emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
     return 1;
 }
 
-int SceneRenderer::drawStatic(const Frustum& frustum) {
+int SceneRenderer::drawStatic(const Frustum& frustum, Vec3 eye) {
     int calls = 0;
     setStaticInstanceConstants();
-    for (auto& chunk : gl_->chunks) {
-        if (!frustum.intersects(chunk.bounds)) continue;
+    // Nearest cells first: what they hide fails the depth test before it is shaded.
+    auto& order = gl_->drawOrder;
+    order.clear();
+    for (size_t i = 0; i < gl_->chunks.size(); ++i) {
+        const Aabb& b = gl_->chunks[i].bounds;
+        if (!frustum.intersects(b)) continue;
+        Vec3 nearest{std::clamp(eye.x, b.min.x, b.max.x), std::clamp(eye.y, b.min.y, b.max.y),
+                     std::clamp(eye.z, b.min.z, b.max.z)};
+        order.push_back({(nearest - eye).sqrLength(), i});
+    }
+    std::sort(order.begin(), order.end());
+    for (auto [distance, index] : order) {
+        const ChunkBuffers& chunk = gl_->chunks[index];
         glBindVertexArray(chunk.vao);
         glDrawElements(GL_TRIANGLES, chunk.indexCount, GL_UNSIGNED_INT, nullptr);
         ++calls;
@@ -514,6 +556,10 @@ void SceneRenderer::setMeshUniforms(const Environment* env, const Camera& camera
         col[0] = l.color.r * l.intensity, col[1] = l.color.g * l.intensity, col[2] = l.color.b * l.intensity;
     }
     glUniform4fv(p.uniform("uSurface"), GLsizei(sizeof(kSurfaces) / (4 * sizeof(float))), &kSurfaces[0].course[0]);
+    glUniform1i(p.uniform("uNoise"), GLint(kNoiseUnit));
+    glActiveTexture(GL_TEXTURE0 + kNoiseUnit);
+    glBindTexture(GL_TEXTURE_2D, gl_->noiseTexture);
+    glActiveTexture(GL_TEXTURE0);
     glUniform1i(p.uniform("uLightCount"), GLint(lights_.size()));
     glUniform4fv(p.uniform("uLightPosition"), kMaxPointLights, positions);
     glUniform3fv(p.uniform("uLightColor"), kMaxPointLights, colors);
@@ -585,8 +631,6 @@ int SceneRenderer::draw(scene::Scene& scene, const Camera* camera, int frameWidt
 
     Mat4 viewProjection = camera->projection() * camera->view();
     Vec3 eye = camera->object().position();
-    if (env && env->sky) calls += drawSky(*env, viewProjection, eye);
-
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
@@ -596,8 +640,9 @@ int SceneRenderer::draw(scene::Scene& scene, const Camera* camera, int frameWidt
     gl_->meshProgram->use();
     setMeshUniforms(env, *camera, viewProjection);
     Frustum frustum(viewProjection);
-    calls += drawStatic(frustum);
+    calls += drawStatic(frustum, eye);
     calls += drawDynamic(&frustum);
+    if (env && env->sky) calls += drawSky(*env, viewProjection, eye);
 
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);

@@ -1,7 +1,8 @@
 #pragma once
-// Draws a scene's mesh renderers as one camera sees them: the sun's shadow maps, sky, merged
-// static geometry, then the moving renderers instanced per mesh, lit by the scene's
-// Environment and its brightest point lights, and last the edge smoothing. Needs a current GL
+// Draws a scene's mesh renderers as one camera sees them: the sun's shadow maps, merged static
+// geometry nearest first, the moving renderers instanced per mesh, lit by the scene's
+// Environment and its brightest point lights, then the sky where nothing stands, and last the
+// edge smoothing. Needs a current GL
 // context; the render module owns one and calls it every frame.
 
 #include <memory>
@@ -59,7 +60,7 @@ private:
     void fitCascades(const Camera& camera, const Environment& env);
     int drawShadows();
     int drawSky(const Environment& env, const Mat4& viewProjection, Vec3 eye);
-    int drawStatic(const Frustum& frustum);
+    int drawStatic(const Frustum& frustum, Vec3 eye);
     int drawDynamic(const Frustum* frustum);
     void setMeshUniforms(const Environment* env, const Camera& camera, const Mat4& viewProjection);
 

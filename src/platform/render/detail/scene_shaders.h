@@ -24,9 +24,21 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
 #if SURFACES > 0
+// Every material is the same few layers with its own numbers, four per material: courses of
+// blocks with joints, a broad noise and a fine one. One path for all keeps the software
+// rasterizer from paying for every material at every pixel.
+//   [0] block width, block height (m), row shift (-1: random), joint brightness
+//   [1] joint width, joint height (fractions of a block), block brightness spread, mean offset
+//   [2] broad noise frequency (1/m), amplitude, fine noise frequency, amplitude
+//   [3] noise stretch along u, along v, green shift, sun highlight
+uniform vec4 uSurface[40];
 out vec3 vPattern;
 out vec3 vPatternNormal;
 flat out int vMaterial;
+flat out vec4 vCourse;
+flat out vec4 vJoints;
+flat out vec4 vGrain;
+flat out vec4 vExtra;
 #endif
 out float vAmbient;
 #if SHADOW_CASCADES > 0
@@ -48,6 +60,10 @@ void main() {
     vPattern = aPosition * vec3(length(aModel0.xyz), length(aModel1.xyz), length(aModel2.xyz));
     vPatternNormal = aNormal;
     vMaterial = int(floor((aSurface.x + aInstanceSurface.x) * 255.0 + 0.5));
+    vCourse = uSurface[vMaterial * 4];
+    vJoints = uSurface[vMaterial * 4 + 1];
+    vGrain = uSurface[vMaterial * 4 + 2];
+    vExtra = uSurface[vMaterial * 4 + 3];
 #endif
     float occlusion = aSurface.y + aInstanceSurface.y;
     vAmbient = 1.0 - occlusion * (1.0 - aSurface.z);
@@ -70,6 +86,11 @@ in vec4 vColor;
 in vec3 vPattern;
 in vec3 vPatternNormal;
 flat in int vMaterial;
+flat in vec4 vCourse;
+flat in vec4 vJoints;
+flat in vec4 vGrain;
+flat in vec4 vExtra;
+uniform mediump sampler2D uNoise;  // 256 × 256 random values, mipmapped: far away it is its mean
 #endif
 in float vAmbient;
 uniform vec3 uTowardSun;
@@ -130,13 +151,8 @@ float hash(vec2 p) {
     return fract((p3.x + p3.y) * p3.z);
 }
 
-float noise(vec2 p) {
-    vec2 i = floor(p);
-    vec2 f = fract(p);
-    vec2 u = f * f * (3.0 - 2.0 * f);
-    return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), u.x),
-               mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), u.x), u.y) - 0.5;
-}
+// Value noise with one lattice point per metre / frequency, around 0.
+float noise(vec2 p) { return texture(uNoise, p * (1.0 / 256.0)).r - 0.5; }
 
 // How much of a pattern of this period (metres) survives the pixel's footprint: none once
 // it would alias, so far surfaces settle on their mean colour instead of shimmering.
@@ -157,20 +173,11 @@ float joint(vec2 cell, vec2 width) {
     return 1.0 - step(width.x, d.x) * step(width.y, d.y);
 }
 
-// Every material is the same few layers with its own numbers (uSurface, four per material):
-// courses of blocks with joints, a broad noise and a fine one. One path for all keeps the
-// software rasterizer from paying for every material at every pixel.
-//   [0] block width, block height (m), row shift (-1: random), joint brightness
-//   [1] joint width, joint height (fractions of a block), block brightness spread, mean offset
-//   [2] broad noise frequency (1/m), amplitude, fine noise frequency, amplitude
-//   [3] noise stretch along u, along v, green shift, sun highlight
-uniform vec4 uSurface[40];
-
-float surfaceShade(int m, vec2 uv, float footprint) {
-    vec4 course = uSurface[m * 4];
-    vec4 joints = uSurface[m * 4 + 1];
-    vec4 grain = uSurface[m * 4 + 2];
-    vec2 stretch = uSurface[m * 4 + 3].xy;
+float surfaceShade(vec2 uv, float footprint) {
+    vec4 course = vCourse;
+    vec4 joints = vJoints;
+    vec4 grain = vGrain;
+    vec2 stretch = vExtra.xy;
     float row = floor(uv.y / course.y);
     float shift = course.z < -0.5 ? hash(vec2(row, 7.0)) : course.z * mod(row, 2.0);
     vec2 cell = vec2(uv.x / course.x + shift, uv.y / course.y);
@@ -190,8 +197,8 @@ vec3 surfaceColor(vec3 base, float distanceToEye) {
     vec2 uv = surfaceCoords(vPattern, vPatternNormal);
     vec2 w = fwidth(uv);
     float footprint = max(max(w.x, w.y), distanceToEye * 0.0008);
-    float s = surfaceShade(vMaterial, uv, footprint) * (1.0 - smoothstep(60.0, 100.0, distanceToEye));
-    float green = uSurface[vMaterial * 4 + 3].z;
+    float s = surfaceShade(uv, footprint) * (1.0 - smoothstep(60.0, 100.0, distanceToEye));
+    float green = vExtra.z;
     return base * (1.0 + s) * vec3(1.0 - 0.5 * green * s, 1.0, 1.0 - green * s);
 }
 
@@ -213,7 +220,7 @@ void main() {
     vec3 ambient = uAmbient * vAmbient * (0.9 + 0.1 * n.y);
     vec3 lit = base * (ambient + uSunColor * sun);
 #if SURFACES > 0
-    float shine = uSurface[vMaterial * 4 + 3].w;
+    float shine = vExtra.w;
     if (shine > 0.0) {
         vec3 h = normalize(uTowardSun + normalize(uEye - vWorld));
         lit += uSunColor * (shine * sun * pow(max(dot(n, h), 0.0), 24.0));
@@ -259,7 +266,8 @@ void main() {
 )";
 
 // The sky's view directions come from the corners: on the far plane they change linearly
-// across the screen, so the fragments only normalize them.
+// across the screen, so the fragments only normalize them. It lies on the far plane and is
+// drawn after the geometry, so only the pixels nothing covers pay for it.
 inline constexpr const char* kSkyVertex = R"(
 uniform mat4 uInverseViewProjection;
 uniform vec3 uEye;
@@ -269,7 +277,7 @@ void main() {
     vec2 ndc = corner * 2.0 - 1.0;
     vec4 far = uInverseViewProjection * vec4(ndc, 1.0, 1.0);
     vDirection = far.xyz / far.w - uEye;
-    gl_Position = vec4(ndc, 0.0, 1.0);
+    gl_Position = vec4(ndc, 1.0, 1.0);
 }
 )";
 
