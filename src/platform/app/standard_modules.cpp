@@ -10,6 +10,7 @@
 #include "platform/nav/nav_geometry.h"
 #include "platform/nav/nav_module.h"
 #include "platform/physics/physics_module.h"
+#include "platform/render/effects_module.h"
 #include "platform/render/render_module.h"
 #include "platform/render/view_settings.h"
 #include "platform/render/window.h"
@@ -30,6 +31,7 @@ void addStandardModules(Engine& engine, bool headless, const core::EngineSetting
     }
     engine.addModule(std::make_unique<gui::GuiModule>());
     engine.addModule(std::make_unique<services::ServicesModule>());
+    engine.addModule(std::make_unique<render::EffectsModule>());
     engine.addModule(std::make_unique<physics::PhysicsModule>());
     // Scenes bake their navigation mesh from their static box colliders, plus any NavSurface.
     auto nav = std::make_unique<nav::NavModule>();

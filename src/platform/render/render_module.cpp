@@ -13,6 +13,15 @@
 
 namespace platform::render {
 
+namespace {
+FrameStats& presentedStats() {
+    static FrameStats stats;
+    return stats;
+}
+}  // namespace
+
+FrameStats frameStats() { return presentedStats(); }
+
 struct RenderModule::Parts {
     SceneRenderer scene;
 };
@@ -35,7 +44,10 @@ RenderModule::RenderModule(std::string_view quality) : parts_(std::make_unique<P
     ready_ = true;
 }
 
-RenderModule::~RenderModule() { detail::overlayState() = {}; }
+RenderModule::~RenderModule() {
+    detail::overlayState() = {};
+    presentedStats() = {};
+}
 
 bool RenderModule::setQuality(std::string_view quality) {
     std::optional<RenderQuality> chosen = renderQuality(quality);
@@ -90,6 +102,7 @@ void RenderModule::endFrame() {
     window->present();
     stats_.drawCalls += overlays.drawCalls;
     lastStats_ = stats_;
+    presentedStats() = stats_;
 }
 
 void RenderModule::saveNumberedScreenshot() {

@@ -19,6 +19,9 @@ struct FrameStats {
     int staticBatches = 0;  // merged static buffers (cells)
 };
 
+// The figures of the last frame presented (all zero headless or before the first frame).
+FrameStats frameStats();
+
 class RenderModule : public core::Module {
 public:
     // `quality` names a picture quality (render_quality.h); an unknown name is logged and

@@ -10,6 +10,7 @@
 #include "platform/render/detail/scene_shaders.h"
 #include "platform/render/detail/scene_target.h"
 #include "platform/render/detail/shadow_map.h"
+#include "platform/render/effects.h"
 #include "platform/render/environment.h"
 #include "platform/render/frustum.h"
 #include "platform/render/mesh_data.h"
@@ -191,6 +192,7 @@ struct SceneRenderer::Gl {
     std::vector<std::pair<size_t, size_t>> ranges;         // first instance, count per mesh
     std::vector<std::pair<float, size_t>> drawOrder;       // squared distance, chunk
     std::vector<std::vector<const MeshRenderer*>> groups;  // dynamic renderers per mesh
+    EffectsPainter effects;
 
     ~Gl() {
         if (!detail::contextCurrent()) return;
@@ -643,6 +645,8 @@ int SceneRenderer::draw(scene::Scene& scene, const Camera* camera, int frameWidt
     calls += drawStatic(frustum, eye);
     calls += drawDynamic(&frustum);
     if (env && env->sky) calls += drawSky(*env, viewProjection, eye);
+    // After the sky: effects write no depth, so the sky would paint over those against it.
+    calls += gl_->effects.draw(Effects::of(scene), viewProjection, eye, camera->object().rotation());
 
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
