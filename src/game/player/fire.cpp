@@ -1,5 +1,7 @@
 #include "game/player/fire.h"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "game/base/game_sound.h"
@@ -7,6 +9,7 @@
 #include "game/base/scene_names.h"
 #include "game/player/hud_elements.h"
 #include "game/player/level_goal.h"
+#include "game/player/panel_cover.h"
 #include "game/player/shot_target.h"
 #include "platform/anim/animation.h"
 #include "platform/gui/gui.h"
@@ -16,6 +19,9 @@
 #include "platform/physics/collider.h"
 #include "platform/random/random.h"
 #include "platform/render/camera.h"
+#include "platform/render/effects.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/point_light.h"
 #include "platform/render/window.h"
 #include "platform/scene/object.h"
 #include "platform/scene/scene.h"
@@ -45,6 +51,34 @@ LevelGoal* levelGoalOn(const Object* level) {
     return level ? level->getComponent<LevelGoal>() : nullptr;
 }
 
+// The look of a shot.
+constexpr float kFlashSeconds = 0.05f;
+constexpr float kFlashLightIntensity = 2.5f;
+constexpr int kTracerEvery = 3;        // rounds; the first round of a burst has one
+constexpr float kTracerReach = 150;    // metres, when the shot strikes nothing
+constexpr float kKickOfSpread = 0.4f;  // the aim point moves this share of the crosshair gap
+constexpr float kKickSettle = 25;      // per second: gone in about a tenth of a second
+const Color kBlood{0.45f, 0.02f, 0.02f, 0.9f};
+const Color kDust{0.74f, 0.7f, 0.62f, 0.85f};
+
+platform::render::SpriteEffect flash(platform::Vec3 at, float size, float growth, Color color, float seconds) {
+    platform::render::SpriteEffect e;
+    e.position = at;
+    e.size = size;
+    e.growth = growth;
+    e.color = color;
+    e.seconds = seconds;
+    return e;
+}
+
+Color dustOver(const Object* struck) {
+    auto* surface = struck ? struck->getComponent<platform::render::MeshRenderer>() : nullptr;
+    if (!surface) return kDust;
+    // Paint and plaster powder lighter than the wall they come off.
+    Color c = surface->color;
+    return {0.5f * c.r + 0.5f * kDust.r, 0.5f * c.g + 0.5f * kDust.g, 0.5f * c.b + 0.5f * kDust.b, kDust.a};
+}
+
 }  // namespace
 
 // --- Creation, hooks ---
@@ -57,11 +91,16 @@ void fire::created() {
     appEvents_ = platform::core::AppEventSubscription([this](platform::core::AppEvent event) {
         if (event == platform::core::AppEvent::background && isActiveAndEnabled() && playing()) Pause();
     });
+    std::vector<platform::render::PointLight*> lights;
+    if (ani) ani->getComponentsInChildren(lights, /*includeInactive=*/true);
+    if (!lights.empty()) muzzleLight_ = lights.front();
 }
 
 void fire::start() { startRoutine(levelStart()); }
 
 void fire::physicsStep() { aim(); }
+
+void fire::frame() { settleView(); }
 
 void fire::triggerEnter(platform::physics::Collider& other) {
     if (!other.object().compareTag("hurt")) return;
@@ -118,9 +157,74 @@ void fire::fireBullet() {
     Ammo();
     playAtCamera(shootSound);
 
-    if (!castAimRay()) return;
+    bool struck = castAimRay();
+    showShot(struck);
+    if (!struck) return;
     if (playedHit) return;
     resolveHit();
+}
+
+// --- The look of a shot ---
+
+platform::Vec3 fire::muzzlePoint() const {
+    if (auto* light = muzzleLight_.get()) return light->object().position();
+    return object().position() + object().forward() * 0.6f;
+}
+
+void fire::showShot(bool struck) {
+    auto& effects = platform::render::effects();
+    platform::Vec3 muzzle = muzzlePoint();
+    effects.sprite(flash(muzzle, 0.22f, 2.0f, {1, 0.75f, 0.35f, 1}, kFlashSeconds));
+    effects.sprite(flash(muzzle, 0.09f, 0, {1, 0.95f, 0.8f, 1}, kFlashSeconds * 0.6f));
+    if (auto* light = muzzleLight_.get()) effects.flashLight(*light, kFlashLightIntensity, kFlashSeconds);
+    if (roundsShown_++ % kTracerEvery == 0) {
+        platform::Vec3 end = struck ? hit.point : ray.origin + ray.direction.normalized() * kTracerReach;
+        platform::render::TracerEffect tracer;
+        tracer.from = muzzle;
+        tracer.to = end;
+        effects.tracer(tracer);
+    }
+    if (struck && !playedHit) showImpact();
+    kickView();
+}
+
+void fire::showImpact() {
+    Object* struck = hit.object;
+    if (!struck) return;
+    platform::render::PuffEffect puff;
+    puff.position = hit.point;
+    puff.normal = hit.normal;
+    if (struck->compareTag("Enemy") || struck->compareTag("HeadShot")) {
+        puff.color = kBlood;
+        puff.particles = 8;
+        puff.size = 0.1f;
+        puff.speed = 1.1f;
+        puff.rise = 0.1f;
+        puff.seconds = 0.5f;
+    } else {
+        puff.color = dustOver(struck);
+    }
+    platform::render::effects().puff(puff);
+}
+
+// The view kicks up so that the aim point moves a share of the crosshair's gap: the kick grows
+// with the spread as a burst goes on.
+void fire::kickView() {
+    auto* camera = object().getComponent<platform::render::Camera>();
+    float screenHeight = float(std::max(1, platform::gui::screenHeight()));
+    if (!camera) return;
+    float tanHalf = std::tan(camera->fieldOfView * platform::kDegToRad * 0.5f);
+    float offset = kKickOfSpread * spread.spread / (screenHeight * 0.5f) * tanHalf;
+    kick_ = std::max(kick_, std::atan(offset) / platform::kDegToRad);
+    camera->viewTurn = platform::Quat::axisAngle(platform::Vec3::right(), -kick_);
+}
+
+void fire::settleView() {
+    if (kick_ <= 0) return;
+    kick_ *= std::max(0.0f, 1 - kKickSettle * platform::time::deltaTime());
+    if (kick_ < 0.01f) kick_ = 0;
+    if (auto* camera = object().getComponent<platform::render::Camera>())
+        camera->viewTurn = platform::Quat::axisAngle(platform::Vec3::right(), -kick_);
 }
 
 bool fire::castAimRay() {
@@ -281,6 +385,7 @@ void fire::gui() {
     float cx = float(platform::gui::screenWidth() / 2);
     float cy = float(platform::gui::screenHeight() / 2);
     if (!drawCrosshair) return;
+    if (panels && panels->anyUp()) return;
     const float w = width, h = height, s = spread.spread;
     platform::gui::box({cx - w / 2, cy - (h + s), w, h}, lineStyle);
     platform::gui::box({cx - w / 2, cy + s, w, h}, lineStyle);

@@ -35,8 +35,13 @@
 namespace platform::physics {
 class CapsuleCollider;
 }
+namespace platform::render {
+class PointLight;
+}
 
 namespace game {
+
+class PanelCover;
 
 class fire : public platform::scene::Component {
 public:
@@ -112,8 +117,8 @@ public:
     int32_t winned = 0;
 
     // Engine hooks. created: the crosshair texture and style, the main camera lookup. start:
-    // runs levelStart. physicsStep: the aim ray, the crosshair colour, the O key. gui: the
-    // crosshair. The app going to the background during play (a phone's home button, a call,
+    // runs levelStart. physicsStep: the aim ray, the crosshair colour, the O key. frame: the
+    // view kick settles. gui: the crosshair. The app going to the background during play (a phone's home button, a call,
     // the window losing the focus or minimised) pauses as the pause control would; coming back
     // leaves the menu up for the player to close. triggerEnter: a volume
     // tagged "hurt" hurts by 10; trigger events reach this object only through a collider of
@@ -121,6 +126,7 @@ public:
     void created() override;
     void start() override;
     void physicsStep() override;
+    void frame() override;
     void gui() override;
     void triggerEnter(platform::physics::Collider& other) override;
 
@@ -196,6 +202,11 @@ public:
 
     static void describe(platform::scene::TypeBuilder<fire>& t);
 
+    // The HUD's panel watch: while one of its panels is up, no crosshair is drawn.
+    platform::scene::ComponentRef<PanelCover> panels;
+    // The view kick of the latest shots, degrees upward; it dies away in a tenth of a second.
+    float viewKick() const { return kick_; }
+
 private:
     // One hurt: 10 off while health lasts, the overlay for 0.2 s, then deathFunction. Runs on
     // whichever component started it.
@@ -209,6 +220,17 @@ private:
     platform::physics::CapsuleCollider* bodyCapsule() const;
 
     platform::core::AppEventSubscription appEvents_;
+
+    // What a shot looks like; nothing here touches the game's state or its random numbers.
+    // `struck`: the shot's ray hit something (in `hit`).
+    void showShot(bool struck);
+    void showImpact();
+    platform::Vec3 muzzlePoint() const;
+    void kickView();
+    void settleView();
+    platform::scene::ComponentRef<platform::render::PointLight> muzzleLight_;
+    int roundsShown_ = 0;
+    float kick_ = 0;
 };
 
 }  // namespace game

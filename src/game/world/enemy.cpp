@@ -9,6 +9,7 @@
 #include "platform/physics/box_collider.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/render/effects.h"
 #include "platform/random/random.h"
 #include "platform/scene/object.h"
 #include "platform/scene/scene.h"
@@ -31,6 +32,10 @@ constexpr int32_t kLyingShooter = 2;
 constexpr int32_t kExplosiveFighter = 3;
 constexpr int kFlySounds = 5;
 constexpr int kDeathSounds = 3;
+// The look of a shot: a flash at the muzzle, a tracer on some rounds.
+constexpr float kFlashSeconds = 0.06f;
+constexpr int32_t kTracerEvery = 3;
+constexpr float kTracerReach = 80;  // metres, when the shot strikes nothing
 
 template <class T> void gather(Object& root, std::vector<platform::scene::ComponentRef<T>>& out) {
     std::vector<T*> found;
@@ -91,7 +96,7 @@ platform::time::Routine enemy::ShootPlayer() {
 void enemy::fireOneShot() {
     if (player) object().lookAt(player->position());
     playShotClip();
-    hitPlayerAlongRay();
+    showShot(hitPlayerAlongRay());
     shotsTaken += 1;
     playAt(shootSound, object().position());
     if (platform::random::value() > 0.75f) {
@@ -109,11 +114,37 @@ void enemy::playShotClip() {
     if (stateMake == kLyingShooter) play("Laying_Shot");
 }
 
-void enemy::hitPlayerAlongRay() {
-    if (!platform::physics::raycast(ray, INFINITY, hit)) return;
+bool enemy::hitPlayerAlongRay() {
+    if (!platform::physics::raycast(ray, INFINITY, hit)) return false;
     Object* struck = hit.bodyObject();
-    if (!struck || !struck->compareTag("Player")) return;
+    if (!struck || !struck->compareTag("Player")) return true;
     if (fire* weapon = fire::onCamera(cameraposition.get())) startRoutine(weapon->shotByEnemy());
+    return true;
+}
+
+// Seen from where the player stands, so a player sees who is shooting. Reads the shot, changes
+// nothing of it.
+void enemy::showShot(bool struck) const {
+    auto& effects = platform::render::effects();
+    Vec3 direction = ray.direction.normalized();
+    Vec3 muzzle = ray.origin + direction * 0.08f;
+    platform::render::SpriteEffect glow;
+    glow.position = muzzle;
+    glow.size = 0.3f;
+    glow.growth = 2.5f;
+    glow.color = {1, 0.7f, 0.3f, 1};
+    glow.seconds = kFlashSeconds;
+    effects.sprite(glow);
+    glow.size = 0.12f;
+    glow.growth = 0;
+    glow.color = {1, 0.95f, 0.8f, 1};
+    glow.seconds = kFlashSeconds * 0.6f;
+    effects.sprite(glow);
+    if (shotsTaken % kTracerEvery != 0) return;
+    platform::render::TracerEffect tracer;
+    tracer.from = muzzle;
+    tracer.to = struck ? hit.point : muzzle + direction * kTracerReach;
+    effects.tracer(tracer);
 }
 
 platform::time::Routine enemy::explodeRat() {

@@ -120,7 +120,10 @@ private:
     void countKill();
     void fireOneShot();
     void playShotClip();
-    void hitPlayerAlongRay();
+    // Casts the shot's ray, starting the player's hurt when it strikes the player; true when it
+    // struck anything.
+    bool hitPlayerAlongRay();
+    void showShot(bool struck) const;
     void play(std::string_view clip) const;
     void playAt(const platform::scene::SoundClip& clip, platform::Vec3 position) const;
 };

@@ -39,7 +39,7 @@ Mat4 Camera::projection() const {
     return Mat4::perspective(fieldOfView, aspect(), nearClipPlane, farClipPlane);
 }
 
-Mat4 Camera::view() const { return Mat4::view(object().position(), object().rotation()); }
+Mat4 Camera::view() const { return Mat4::view(object().position(), object().rotation() * viewTurn); }
 
 Camera* Camera::main() {
     if (scene::Object* o = scene::findWithTag("MainCamera"))

@@ -20,6 +20,9 @@ public:
     float nearClipPlane = 0.1f;
     float farClipPlane = 1000;
     Color backgroundColor{0.55f, 0.7f, 0.9f, 1};
+    // A turn of the drawn view on top of the object's rotation (a weapon's kick, a shake).
+    // Rays through the viewport leave it out: aim stays where the object points.
+    Quat viewTurn;
 
     // The aspect ratio (width / height) of the view: the fixed one, or the screen's.
     float aspect() const;

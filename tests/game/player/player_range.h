@@ -132,7 +132,8 @@ private:
              "reLoadSound": "reload", "bulletSplat": "splat", "bulletHole": ["hole_a", "hole_b"]}],
          "children": [{"name": "Hands", "components": [
              {"type": "Animation", "clips": ["Hands.001|Shot", "Hands.001|Reload1", "Hands.001|Peace"]}],
-             "children": [{"name": "Rifle", "position": [0.04, -0.2, 0.5]}]}]}]}]})";
+             "children": [{"name": "Rifle", "position": [0.04, -0.2, 0.5], "components": [
+                 {"type": "PointLight", "intensity": 0}]}]}]}]}]})";
         const std::string hudObjects =
             R"({"name": "HUD", "components": [{"type": "Canvas"}], "children": [)" +
             std::string(R"({"name": "AmmoStrip", "children": [)") + icons("hud_bullet") + "]}, " +
