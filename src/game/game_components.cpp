@@ -1,6 +1,7 @@
 #include "game/game_components.h"
 
 #include "game/flow/cam_res.h"
+#include "game/flow/frame_counter.h"
 #include "game/flow/intro.h"
 #include "game/flow/key_binding.h"
 #include "game/flow/level_menu_link.h"
@@ -15,6 +16,7 @@
 #include "game/player/control_layout.h"
 #include "game/player/fire.h"
 #include "game/player/fps_walker_enhanced.h"
+#include "game/player/panel_cover.h"
 #include "game/player/player_look.h"
 #include "game/player/selector_movement.h"
 #include "game/services/add_gps.h"
@@ -49,6 +51,7 @@ void registerComponents() {
     r.add<options>("options");
     r.add<camRes>("camRes");
     r.add<LevelMenuLink>("LevelMenuLink");
+    r.add<FrameCounter>("FrameCounter");
     // Settings screen.
     r.add<SettingsPanel>("SettingsPanel");
     r.add<SettingSlider>("SettingSlider");
@@ -63,6 +66,7 @@ void registerComponents() {
     r.add<SelectorMovement>("SelectorMovement");
     r.add<PlayerLook>("PlayerLook");
     r.add<ControlLayout>("ControlLayout");
+    r.add<PanelCover>("PanelCover");
     // Online services.
     r.add<InternetChecker>("InternetChecker");
     r.add<logInGPS>("logInGPS");
