@@ -59,7 +59,7 @@ constexpr float kTracerReach = 150;    // metres, when the shot strikes nothing
 constexpr float kKickOfSpread = 0.4f;  // the aim point moves this share of the crosshair gap
 constexpr float kKickSettle = 25;      // per second: gone in about a tenth of a second
 const Color kBlood{0.45f, 0.02f, 0.02f, 0.9f};
-const Color kDust{0.74f, 0.7f, 0.62f, 0.85f};
+const Color kDust{0.86f, 0.83f, 0.76f, 0.9f};
 
 platform::render::SpriteEffect flash(platform::Vec3 at, float size, float growth, Color color, float seconds) {
     platform::render::SpriteEffect e;
@@ -194,17 +194,25 @@ void fire::showImpact() {
     platform::render::PuffEffect puff;
     puff.position = hit.point;
     puff.normal = hit.normal;
+    auto& effects = platform::render::effects();
     if (struck->compareTag("Enemy") || struck->compareTag("HeadShot")) {
         puff.color = kBlood;
-        puff.particles = 8;
-        puff.size = 0.1f;
+        puff.particles = 10;
+        puff.size = 0.2f;
         puff.speed = 1.1f;
         puff.rise = 0.1f;
         puff.seconds = 0.5f;
-    } else {
-        puff.color = dustOver(struck);
+        effects.puff(puff);
+        return;
     }
-    platform::render::effects().puff(puff);
+    puff.color = dustOver(struck);
+    puff.particles = 7;
+    puff.size = 0.16f;
+    puff.speed = 0.8f;
+    puff.seconds = 0.9f;
+    effects.puff(puff);
+    // The spark of the strike, seen from afar.
+    effects.sprite(flash(hit.point + hit.normal * 0.05f, 0.14f, 1.0f, {1, 0.9f, 0.7f, 1}, 0.04f));
 }
 
 // The view kicks up so that the aim point moves a share of the crosshair's gap: the kick grows

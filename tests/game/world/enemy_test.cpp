@@ -20,6 +20,7 @@
 #include "platform/physics/joint.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/random/random.h"
+#include "platform/render/effects.h"
 #include "platform/store/pref_store.h"
 
 namespace {
@@ -202,6 +203,29 @@ TEST_F(EnemyTest, ShotAtAnOpenPlayerHurtsHim) {
     load({0, 1, 6});
     h.step(1);
     EXPECT_EQ(weapon().healthAmount, 90);
+}
+
+// A player sees who is shooting: every shot flashes at the fighter's muzzle, and the first of
+// every three streaks toward the player.
+TEST_F(EnemyTest, EveryShotFlashesAtTheMuzzleAndSomeFlyAsTracers) {
+    load({0, 1, 10});
+    h.step(1);
+    ASSERT_EQ(fighter().shotsTaken, 1);
+    std::vector<platform::render::EffectQuad> quads;
+    platform::render::effects().quads(quads);
+    int flashes = 0, tracers = 0;
+    for (auto& q : quads) {
+        if (q.kind == platform::render::EffectKind::sprite) {
+            ++flashes;
+            EXPECT_LT(platform::distance(q.centre, fighter().ray.origin), 0.2f);
+        }
+        if (q.kind == platform::render::EffectKind::tracer) {
+            ++tracers;
+            EXPECT_GT(q.axis.z, 0.9f) << "toward the player";
+        }
+    }
+    EXPECT_GE(flashes, 1);
+    EXPECT_EQ(tracers, 1);
 }
 
 TEST_F(EnemyTest, ShotBlockedByCoverStillCountsAndSounds) {
