@@ -1,7 +1,7 @@
 #pragma once
 // The HUD's watch over its full-screen panels (pause and death menu, the sister-app panel, a
 // level's success panel): while any of them is up, the crosshair is not drawn and the play
-// controls (`controls`: the joystick, the fire button) are out of sight; when the last one
+// controls (`controls`: the joystick, the fire button and its neighbours) are out of sight; when the last one
 // closes they come back.
 //
 // Controls go out of sight by switching their images off, not their objects: a finger that

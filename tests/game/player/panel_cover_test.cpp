@@ -1,6 +1,6 @@
 // The HUD under its full-screen panels: while the pause or death menu, the sister-app panel or
-// the level's success panel is up, the crosshair, the joystick and the fire button are out of
-// sight; they come back when the panel goes. Hiding them changes nothing the game plays with.
+// the level's success panel is up, the crosshair, the joystick and the fire-side buttons are out
+// of sight; they come back when the panel goes. Hiding them changes nothing the game plays with.
 
 #include <gtest/gtest.h>
 
@@ -41,13 +41,14 @@ protected:
     // What a player sees of the play controls: the crosshair's four arms and their images.
     void expectControlsShown(bool shown) {
         EXPECT_EQ(platform::gui::recordedBoxes().size(), shown ? 4u : 0u);
-        for (const char* control : {"HUD/Joystick", "HUD/Joystick/Knob", "HUD/Fire"})
+        for (const char* control : {"HUD/Joystick", "HUD/Joystick/Knob", "HUD/Fire", "HUD/Jump", "HUD/Reload",
+                                    "HUD/Crouch", "HUD/Zoom"})
             EXPECT_EQ(imageShown(control), shown) << control;
     }
     GameHarness game;
 };
 
-TEST_P(PanelOverTheHud, HidesTheCrosshairJoystickAndFireButtonWhileUp) {
+TEST_P(PanelOverTheHud, HidesTheCrosshairAndThePlayControlsWhileUp) {
     const PanelCase& c = GetParam();
     expectControlsShown(true);
     c.open(game);
