@@ -57,7 +57,7 @@ constexpr float kFlashLightIntensity = 2.5f;
 constexpr int kTracerEvery = 3;        // rounds; the first round of a burst has one
 constexpr float kTracerReach = 150;    // metres, when the shot strikes nothing
 constexpr float kKickOfSpread = 0.4f;  // the aim point moves this share of the crosshair gap
-constexpr float kKickSettle = 25;      // per second: gone in about a tenth of a second
+constexpr float kKickSettle = 30;      // per second: gone in about a tenth of a second
 const Color kBlood{0.45f, 0.02f, 0.02f, 0.9f};
 const Color kDust{0.86f, 0.83f, 0.76f, 0.9f};
 
@@ -229,7 +229,7 @@ void fire::kickView() {
 
 void fire::settleView() {
     if (kick_ <= 0) return;
-    kick_ *= std::max(0.0f, 1 - kKickSettle * platform::time::deltaTime());
+    kick_ *= std::exp(-kKickSettle * platform::time::deltaTime());
     if (kick_ < 0.01f) kick_ = 0;
     if (auto* camera = object().getComponent<platform::render::Camera>())
         camera->viewTurn = platform::Quat::axisAngle(platform::Vec3::right(), -kick_);

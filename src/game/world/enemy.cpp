@@ -130,12 +130,12 @@ void enemy::showShot(bool struck) const {
     Vec3 muzzle = ray.origin + direction * 0.08f;
     platform::render::SpriteEffect glow;
     glow.position = muzzle;
-    glow.size = 0.3f;
-    glow.growth = 2.5f;
+    glow.size = 0.45f;
+    glow.growth = 4.0f;
     glow.color = {1, 0.7f, 0.3f, 1};
     glow.seconds = kFlashSeconds;
     effects.sprite(glow);
-    glow.size = 0.12f;
+    glow.size = 0.18f;
     glow.growth = 0;
     glow.color = {1, 0.95f, 0.8f, 1};
     glow.seconds = kFlashSeconds * 0.6f;
