@@ -1,7 +1,9 @@
 #include "platform/render/view_settings.h"
 
 #include "platform/core/log.h"
+#include "platform/core/services.h"
 #include "platform/render/camera.h"
+#include "platform/render/render_module.h"
 #include "platform/render/window.h"
 
 namespace platform::render {
@@ -23,7 +25,9 @@ void ViewSettings::applyFieldOfView(double degrees) {
 void ViewSettings::applyRenderQuality(const std::string& quality) {
     if (quality == quality_) return;
     quality_ = quality;
-    log::info("render quality " + quality + " takes hold at the next start");
+    // Headless there is no renderer; the saved setting takes hold at the next windowed start.
+    if (auto* renderer = core::findModule<RenderModule>(); renderer && renderer->setQuality(quality))
+        log::info("render quality " + quality);
 }
 
 void ViewSettings::settingsChanged(const core::EngineSettings& settings) {

@@ -28,8 +28,7 @@ public:
 
 private:
     void applyFieldOfView(double degrees);
-    // The one place a quality change reaches the renderer; until the renderer can switch in
-    // play, the setting is saved and takes hold at the next start.
+    // The one place a quality change reaches the renderer, which switches at once.
     void applyRenderQuality(const std::string& quality);
 
     double fieldOfView_;
