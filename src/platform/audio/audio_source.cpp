@@ -7,7 +7,7 @@
 
 namespace platform::audio {
 
-VoiceHandle AudioSource::start(const scene::SoundClip& sound, float volumeScale, bool looping) {
+VoiceHandle AudioSource::startVoice(const scene::SoundClip& sound, float volumeScale, bool looping) {
     auto* audio = AudioModule::current();
     if (!audio || sound.empty()) return {};
     PlayRequest request;
@@ -21,14 +21,14 @@ VoiceHandle AudioSource::start(const scene::SoundClip& sound, float volumeScale,
 
 void AudioSource::play() {
     if (auto* audio = AudioModule::current()) audio->stop(main_);
-    main_ = start(clip, 1, loop);
+    main_ = startVoice(clip, 1, loop);
 }
 
 void AudioSource::playOneShot(const scene::SoundClip& sound, float volumeScale) {
     auto* audio = AudioModule::current();
     if (!audio) return;
     std::erase_if(oneShots_, [audio](VoiceHandle v) { return !audio->isPlaying(v); });
-    VoiceHandle voice = start(sound, volumeScale, false);
+    VoiceHandle voice = startVoice(sound, volumeScale, false);
     if (voice.valid()) oneShots_.push_back(voice);
 }
 

@@ -39,7 +39,7 @@ public:
     static void describe(scene::TypeBuilder<AudioSource>& t);
 
 private:
-    VoiceHandle start(const scene::SoundClip& sound, float volumeScale, bool looping);
+    VoiceHandle startVoice(const scene::SoundClip& sound, float volumeScale, bool looping);
 
     VoiceHandle main_;
     std::vector<VoiceHandle> oneShots_;
