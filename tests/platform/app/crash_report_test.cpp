@@ -36,6 +36,7 @@ int statusOfCrashingChild(const TempFolder& folder, int signal) {
     pid_t child = fork();
     if (child == 0) {
         log::setEcho(false);
+        log::setThreshold(log::Level::info);  // whatever an earlier test in this process left
         installCrashReport(folder.path().string());
         for (int i = 0; i < 60; ++i) log::info("line " + std::to_string(i));
         noteCrashScene("sere_kani");
