@@ -11,18 +11,8 @@ GameSettings& gameSettings() {
     return settings;
 }
 
-void addGameSettings(platform::core::SettingsTable& table, GameSettings& settings) {
-    table.add("store.host", settings.store.host, "host of the store pages");
-    table.add("store.game_package", settings.store.gamePackage, "this game's store package");
-    table.add("store.sister_package", settings.store.sisterPackage,
-              "store package of the sister game");
-    table.add(
-        "network.ping_address", settings.network.pingAddress,
-        "IPv4 address the connectivity check pings",
-        [](std::string_view text) { return platform::services::parseIpv4(text).has_value(); },
-        "a dotted-decimal IPv4 address");
-    auto& g = settings.gpgs;
-    const std::pair<const char*, std::string*> ids[] = {
+std::vector<std::pair<std::string_view, std::string*>> gpgsIdentifiers(GameSettings::Gpgs& g) {
+    return {
         {"leaderboard_velmor_leaders", &g.leaderboard_velmor_leaders},
         {"leaderboard_velmor", &g.leaderboard_velmor},
         {"achievement_first_terrorist_eliminated", &g.achievement_first_terrorist_eliminated},
@@ -36,8 +26,20 @@ void addGameSettings(platform::core::SettingsTable& table, GameSettings& setting
         {"achievement_efrn_saved", &g.achievement_efrn_saved},
         {"achievement_hese_saved", &g.achievement_hese_saved},
     };
-    for (auto [name, value] : ids)
-        table.add(std::string("gpgs.") + name, *value, "game-services identifier");
+}
+
+void addGameSettings(platform::core::SettingsTable& table, GameSettings& settings) {
+    table.add("store.host", settings.store.host, "host of the store pages");
+    table.add("store.game_package", settings.store.gamePackage, "this game's store package");
+    table.add("store.sister_package", settings.store.sisterPackage,
+              "store package of the sister game");
+    table.add(
+        "network.ping_address", settings.network.pingAddress,
+        "IPv4 address the connectivity check pings",
+        [](std::string_view text) { return platform::services::parseIpv4(text).has_value(); },
+        "a dotted-decimal IPv4 address");
+    for (auto [name, value] : gpgsIdentifiers(settings.gpgs))
+        table.add("gpgs." + std::string(name), *value, "game-services identifier");
     table.add("ads.banner_unit", settings.ads.bannerUnit, "ad unit of the level-select banner");
     table.add("ads.menu_banner_unit", settings.ads.menuBannerUnit,
               "second banner unit, carried by the interstitial's plug-in");

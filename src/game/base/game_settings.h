@@ -3,6 +3,9 @@
 // controls, and the number of levels. The program adds them to the engine's at start-up.
 
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/core/settings.h"
 
@@ -54,6 +57,9 @@ constexpr int kLevelCount = 20;
 
 // The values in force: the defaults until the program reads the settings file into them.
 GameSettings& gameSettings();
+
+// Each game-services identifier by the name the settings file and the content give it.
+std::vector<std::pair<std::string_view, std::string*>> gpgsIdentifiers(GameSettings::Gpgs& gpgs);
 
 // The game's keys, pointing into `settings`.
 void addGameSettings(platform::core::SettingsTable& table, GameSettings& settings);

@@ -12,19 +12,9 @@ using platform::core::DataNode;
 using platform::core::DataObject;
 
 std::map<std::string, std::string, std::less<>> idsByName() {
-    const auto& g = gameSettings().gpgs;
-    return {{"leaderboard_velmor_leaders", g.leaderboard_velmor_leaders},
-            {"leaderboard_velmor", g.leaderboard_velmor},
-            {"achievement_first_terrorist_eliminated", g.achievement_first_terrorist_eliminated},
-            {"achievement_25_terrorists_eliminated", g.achievement_25_terrorists_eliminated},
-            {"achievement_50_terrorists_eliminated", g.achievement_50_terrorists_eliminated},
-            {"achievement_75_terrorists_eliminated", g.achievement_75_terrorists_eliminated},
-            {"achievement_100_terrorists_eliminated", g.achievement_100_terrorists_eliminated},
-            {"achievement_sere_kan_saved", g.achievement_sere_kan_saved},
-            {"achievement_ingal_saved", g.achievement_ingal_saved},
-            {"achievement_koban_saved", g.achievement_koban_saved},
-            {"achievement_efrn_saved", g.achievement_efrn_saved},
-            {"achievement_hese_saved", g.achievement_hese_saved}};
+    std::map<std::string, std::string, std::less<>> ids;
+    for (auto [name, value] : gpgsIdentifiers(gameSettings().gpgs)) ids.emplace(name, *value);
+    return ids;
 }
 
 std::string text(DataObject& entry, std::string_view key) {
