@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "game/autoplay/autoplay_campaign.h"
 #include "game/base/game_settings.h"
 #include "game/command_line_level.h"
 #include "game/game_components.h"
@@ -20,5 +21,6 @@ int main(int argc, char** argv) {
     hooks.registerComponents = game::registerComponents;
     hooks.startLevel = game::startLevelFromCommandLine;
     hooks.servicesCatalogue = game::readServicesCatalogue;
+    hooks.autoplay = game::makeAutoplay;
     return platform::app::runProgram(args, argv[0], hooks);
 }

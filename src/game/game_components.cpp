@@ -1,5 +1,6 @@
 #include "game/game_components.h"
 
+#include "game/autoplay/autoplayer.h"
 #include "game/flow/cam_res.h"
 #include "game/flow/frame_counter.h"
 #include "game/flow/intro.h"
@@ -67,6 +68,7 @@ void registerComponents() {
     r.add<PlayerLook>("PlayerLook");
     r.add<ControlLayout>("ControlLayout");
     r.add<PanelCover>("PanelCover");
+    r.add<Autoplayer>("Autoplayer");
     // Online services.
     r.add<InternetChecker>("InternetChecker");
     r.add<logInGPS>("logInGPS");

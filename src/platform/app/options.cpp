@@ -46,6 +46,11 @@ std::string usage(int levelCount) {
   --dump-state FILE    at exit, write the state as JSON ("-" for standard output)
   --screenshot FILE    at exit, save the last rendered frame as PNG
   --seed N             seed of the game's random numbers
+  --autoplay           the game plays itself: the level given by --level, else the whole
+                       campaign from the level-select screen; one line per level, exit 0
+                       when every level played was won
+  --autoplay-shots DIR with --autoplay, save screenshots of each level's first kill and
+                       success panel, and of the end, into DIR (windowed runs)
   --help, --version
 )";
 }
@@ -86,6 +91,8 @@ Options parseOptions(const std::vector<std::string>& args, int levelCount) {
         } else if (a == "--input") o.inputScript = value();
         else if (a == "--dump-state") o.dumpState = value();
         else if (a == "--screenshot") o.screenshot = value();
+        else if (a == "--autoplay") o.autoplay = true;
+        else if (a == "--autoplay-shots") o.autoplayShots = value();
         else if (a == "--seed") o.seed = parseNumber<uint32_t>(a, value(), "a whole number from 0 to 4294967295");
         else throw OptionsError("unknown option " + a + " (see --help)");
     }
@@ -94,6 +101,10 @@ Options parseOptions(const std::vector<std::string>& args, int levelCount) {
     // Found only at exit, this would fail a run that may already have saved progress.
     if (o.headless && !o.screenshot.empty())
         throw OptionsError("--screenshot: headless runs render nothing; drop --headless or --screenshot");
+    if (o.autoplay && !o.inputScript.empty())
+        throw OptionsError("--autoplay and --input both drive the controls; give one");
+    if (!o.autoplayShots.empty() && (!o.autoplay || o.headless))
+        throw OptionsError("--autoplay-shots: needs --autoplay and a window (no --headless)");
     return o;
 }
 
@@ -110,6 +121,9 @@ void checkOutputFiles(const Options& o) {
     };
     refuseUnwritable("--dump-state", o.dumpState);
     refuseUnwritable("--screenshot", o.screenshot);
+    std::error_code ec;
+    if (!o.autoplayShots.empty() && !fs::is_directory(o.autoplayShots, ec))
+        throw OptionsError("--autoplay-shots: " + o.autoplayShots + ": no such folder");
 }
 
 }  // namespace platform::app

@@ -29,6 +29,8 @@ struct Options {
     std::string dumpState;             // --dump-state FILE ("-" = stdout)
     std::string screenshot;            // --screenshot FILE
     std::optional<uint32_t> seed;      // --seed N
+    bool autoplay = false;             // --autoplay: the game plays itself
+    std::string autoplayShots;         // --autoplay-shots DIR
     bool help = false, version = false;
 };
 

@@ -194,6 +194,18 @@ int runProgram(const std::vector<std::string>& args, const std::string& programP
         player = p.get();
         engine->addModule(std::move(p));
     }
+    Autoplay* autoplay = nullptr;
+    if (options.autoplay) {
+        if (!hooks.autoplay) return failWith("--autoplay: this program has no player of its own");
+        AutoplayRequest request{!options.level, options.seed.value_or(1), options.autoplayShots};
+        try {
+            auto a = hooks.autoplay(request, contentDir);
+            autoplay = a.get();
+            engine->addModule(std::move(a));
+        } catch (const scene::LoadError& e) {
+            return failWith(e.what());
+        }
+    }
     addStandardModules(*engine, options.headless, settings);
 
     try {
@@ -212,7 +224,8 @@ int runProgram(const std::vector<std::string>& args, const std::string& programP
     auto last = std::chrono::steady_clock::now();
     long frames = 0;
     try {
-        while (!services::quitRequested() && !render::quitRequested() && (!options.frames || frames < *options.frames)) {
+        while (!services::quitRequested() && !render::quitRequested() &&
+               (!options.frames || frames < *options.frames) && !(autoplay && autoplay->finished())) {
             float dt = fixedDt;
             if (realTime) {
                 auto now = std::chrono::steady_clock::now();
@@ -224,13 +237,15 @@ int runProgram(const std::vector<std::string>& args, const std::string& programP
             engine->frame(dt);
             if (player)
                 for (auto& file : player->takeScreenshotRequests()) saveScreenshot(*engine, file);
+            if (autoplay)
+                for (auto& file : autoplay->takeScreenshotRequests()) saveScreenshot(*engine, file);
             ++frames;
         }
     } catch (const scene::LoadError& e) {
         return failWith(e.what());
     }
 
-    int status = 0;
+    int status = autoplay && autoplay->finished() ? autoplay->exitStatus() : 0;
     if (!options.dumpState.empty() && !writeStateDump(*engine, options.dumpState))
         status = failWith("cannot write the state dump to " + options.dumpState);
     if (!options.screenshot.empty() && !saveScreenshot(*engine, options.screenshot))

@@ -5,9 +5,11 @@
 // from the command line.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/app/autoplay.h"
 #include "platform/core/settings.h"
 #include "platform/services/local_game_services.h"
 
@@ -32,6 +34,8 @@ struct GameHooks {
     // What the local game-services client's screens call the game's leaderboards and
     // achievements (read once settings and content are known).
     std::function<services::ServicesCatalogue(const std::string& contentDir)> servicesCatalogue;
+    // `--autoplay`: the game's own player; throws scene::LoadError when its data is bad.
+    std::function<std::unique_ptr<Autoplay>(const AutoplayRequest&, const std::string& contentDir)> autoplay;
 };
 
 // Runs the program; returns the exit status (0, or 2 for bad options, settings or content).

@@ -1,0 +1,88 @@
+#pragma once
+// `velmor --autoplay`: the human-paced player plays the campaign as a person would. From the
+// level-select screen it taps the first unfinished level, plays it (an Autoplayer on the
+// player's body), taps "Next level" on the success panel, passes the city-completed screens
+// and goes on until every level is finished. A lost level is replayed from the death menu,
+// up to `tries` plays in all; a level that runs out of time is left through the pause menu
+// and started again. With --level N it plays that level only.
+//
+// Each finished level prints one line, and the end one total:
+//
+//   level 3: won in 52.4 s, health 70, kills 8, tries 1
+//   total: 20 levels played, 20 won, 0 lost, 1034.2 s of game time, 142 kills
+//
+// Menus are tapped after half a second of real time, so a person watching can follow.
+
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/autoplay/autoplay_route.h"
+#include "game/autoplay/autoplayer.h"
+#include "platform/app/autoplay.h"
+#include "platform/scene/refs.h"
+
+namespace game {
+
+class AutoplayCampaign : public platform::app::Autoplay {
+public:
+    struct Plan {
+        bool wholeCampaign = true;
+        int tries = 3;
+        unsigned seed = 1;
+        HumanPace pace;
+        float runLimit = 180.0f;
+        std::string shotsFolder;
+        std::ostream* report = nullptr;  // nullptr: standard output
+    };
+
+    struct LevelResult {
+        int level = 0;
+        bool won = false;
+        float seconds = 0;  // game time of the last play
+        int health = 0, kills = 0, tries = 0;
+    };
+
+    AutoplayCampaign(Plan plan, AutoplayRoutes routes);
+
+    const char* name() const override { return "autoplay"; }
+    void sceneSetUp(platform::scene::Scene& scene) override;
+    void beginFrame() override;
+
+    bool finished() const override { return finished_; }
+    int exitStatus() const override;
+    std::vector<std::string> takeScreenshotRequests() override;
+
+    const std::vector<LevelResult>& results() const { return results_; }
+    // The player of the level being played, or nullptr.
+    Autoplayer* player() const { return player_.get(); }
+
+private:
+    void onLevelSelect();
+    void onLevel();
+    void onCityCompleted();
+    void record(bool won);
+    void finish();
+    bool tap(const std::string& path);
+    bool shown(const std::string& path) const;
+    void shoot(const std::string& name);
+    void say(const std::string& line);
+
+    Plan plan_;
+    AutoplayRoutes routes_;
+    platform::scene::ComponentRef<Autoplayer> player_;
+    std::vector<LevelResult> results_;
+    std::vector<std::string> shots_;
+    int level_ = 0, tries_ = 0;
+    int killsSeen_ = 0;
+    bool recorded_ = false, leaving_ = false, finished_ = false;
+    float tapAfter_ = 0;  // unscaled time before which no menu is tapped
+};
+
+// The program's `--autoplay`: the campaign or one level, three tries each, reported on standard
+// output. Throws platform::scene::LoadError when the routes file is bad.
+std::unique_ptr<platform::app::Autoplay> makeAutoplay(const platform::app::AutoplayRequest& request,
+                                                      const std::string& contentDir);
+
+}  // namespace game

@@ -1,0 +1,302 @@
+#include "game/autoplay/autoplayer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "game/autoplay/fighter_sight.h"
+#include "game/flow/mission.h"
+#include "game/player/fire.h"
+#include "game/player/player_look.h"
+#include "game/world/defuse.h"
+#include "game/world/enemy.h"
+#include "game/world/trucktrigger.h"
+#include "platform/scene/object.h"
+#include "platform/scene/scene.h"
+#include "platform/time/clock.h"
+#include "platform/ui/event_system.h"
+
+namespace game {
+
+using platform::Vec2;
+using platform::Vec3;
+using platform::scene::Object;
+namespace ui = platform::ui;
+namespace clock = platform::time;
+
+namespace {
+
+constexpr float kEngageFor = 1.0f;       // seconds of aiming before looking round again
+constexpr float kWalkFor = 1.0f;         // seconds of walking before deciding again
+constexpr float kWaitStep = 5.0f / 60;   // seconds of one look round while waiting
+constexpr float kWaitForComers = 2.0f;   // seconds spent waiting for noticed fighters to come round
+constexpr float kWobblePeriod = 0.25f;
+constexpr float kReached = 1.5f;         // metres from a route point that count as there
+constexpr float kFacing = 30.0f;         // degrees off the goal within which the player walks
+constexpr float kStuckMoved = 0.3f;      // metres: a walk that moved less ran into something
+constexpr int kReloadBelow = 10;
+
+// One finger for each control a person may hold at once.
+constexpr int kStickFinger = 7101, kFireFinger = 7102, kTapFinger = 7103;
+
+}  // namespace
+
+void Autoplayer::start() {
+    startedAt_ = clock::now();
+    rng_.seed(seed);
+}
+
+float Autoplayer::playedSeconds() const {
+    return (outcome_ == Outcome::playing ? clock::now() : endedAt_) - startedAt_;
+}
+
+bool Autoplayer::findParts() {
+    Object* camera = fire::findMainCamera();
+    weapon_ = fire::onCamera(camera);
+    look_ = object().getComponent<PlayerLook>();
+    if (!weapon_ || !look_) return false;
+    camera_ = camera;
+    auto& scene = *object().scene();
+    hud_ = scene.find("HUD");
+    if (Object* level = scene.findWithTag("level")) mission_ = level->getComponent<mission>();
+    std::vector<trucktrigger*> triggers;
+    for (auto& root : scene.roots()) root->getComponentsInChildren(triggers, /*includeInactive=*/true);
+    if (!triggers.empty()) boarding_ = triggers.front();
+    kills_ = weapon_->enemyKilledAmount;
+    return true;
+}
+
+Autoplayer::Outcome Autoplayer::judge() const {
+    if (weapon_->levelComplete == 1) return Outcome::won;
+    if (weapon_->isDead != 0) return Outcome::lost;
+    if (clock::now() - startedAt_ > runLimit) return Outcome::outOfTime;
+    return Outcome::playing;
+}
+
+void Autoplayer::finish(Outcome outcome) {
+    releaseControls();
+    outcome_ = outcome;
+    endedAt_ = clock::now();
+    note(outcome == Outcome::won ? "won" : outcome == Outcome::lost ? "dead" : "out of time");
+}
+
+void Autoplayer::frame() {
+    if (outcome_ != Outcome::playing) return;
+    if (!weapon_ && !findParts()) return;
+    if (Outcome o = judge(); o != Outcome::playing) return finish(o);
+    // A menu or a paused game: a person takes the fingers off the screen.
+    if (clock::scale() == 0 || !look_->playing()) {
+        releaseControls();
+        activity_ = Activity::deciding;
+        return;
+    }
+    if (weapon_->enemyKilledAmount != kills_) kills_ = weapon_->enemyKilledAmount, note("kill");
+    if (bombArmed() && hud_ && hud_->findChild("DefuseButton") &&
+        hud_->findChild("DefuseButton")->activeInHierarchy()) {
+        click("DefuseButton");
+        note("defused");
+    }
+    if (activity_ == Activity::deciding) decide();
+    act(clock::deltaTime());
+}
+
+// What a person does next: out of ammunition, fetch a box; a fighter in sight, fight it; a
+// fighter coming, wait for it behind cover; else walk on.
+void Autoplayer::decide() {
+    Object& body = object();
+    auto& scene = *body.scene();
+    if (riding() != rode_) note((rode_ = riding()) ? "boarded" : "off the truck");
+    Vec3 box;
+    if (weapon_->ammoAmount == 0 && weapon_->cartridges == 0 && nearestTagged(scene, body, "cartridge", box)) {
+        note("out of ammunition");
+        goal_ = box;
+        activity_ = Activity::walkingStraight, activityLeft_ = kWalkFor;
+        return;
+    }
+    if (enemy* target = nearestVisibleFighter(scene, *camera_, body, pace.sightRange)) {
+        startEngaging(*target);
+        waited_ = 0;
+        return;
+    }
+    if (riding() || (anyFighterComing(scene) && waited_ < kWaitForComers && !bombArmed())) {
+        activity_ = Activity::waiting, activityLeft_ = kWaitStep;
+        waited_ += kWaitStep;
+        return;
+    }
+    goal_ = nextGoal();
+    note("walk to (" + std::to_string(int(goal_.x)) + ", " + std::to_string(int(goal_.z)) + ")");
+    walkedFrom_ = body.position();
+    facingWalked_ = 0;
+    activity_ = Activity::walking, activityLeft_ = kWalkFor;
+    waited_ = 0;
+}
+
+void Autoplayer::act(float dt) {
+    activityLeft_ -= dt;
+    switch (activity_) {
+    case Activity::deciding: break;
+    case Activity::reacting:
+        if (activityLeft_ <= 0) activity_ = Activity::engaging, activityLeft_ = kEngageFor;
+        return;
+    case Activity::engaging: engage(dt); return;
+    case Activity::waiting: break;
+    case Activity::walking: walk(dt, /*minded=*/true); return;
+    case Activity::walkingStraight: walk(dt, /*minded=*/false); return;
+    case Activity::steppingAside: break;
+    }
+    if (activityLeft_ <= 0) {
+        holdStick({0, 0});
+        activity_ = Activity::deciding;
+    }
+}
+
+void Autoplayer::startEngaging(enemy& target) {
+    target_ = &target;
+    firedAt_ = false;
+    activity_ = Activity::reacting, activityLeft_ = pace.reaction;
+}
+
+// The aim closes on the fighter at the turn rate, wandering a little; the finger stays on the
+// fire button while the aim is close.
+void Autoplayer::engage(float dt) {
+    Vec3 aim;
+    const bool going = activityLeft_ > 0 && target_ && target_->dead == 0 && aimPoint(*camera_, *target_, aim);
+    if (!going) {
+        // Lost from sight before a shot: a person walks on toward it rather than stopping for
+        // the same glimpse again.
+        if (!firedAt_ && target_ && target_->dead == 0) glimpsed_ = target_.get();
+        holdFire(false);
+        if (weapon_->ammoAmount < kReloadBelow) click("Reload");
+        activity_ = Activity::deciding;
+        return;
+    }
+    if ((wobbleLeft_ -= dt) <= 0) {
+        std::uniform_real_distribution<float> d(-pace.wobble, pace.wobble);
+        wobble_ = {d(rng_), d(rng_)};
+        wobbleLeft_ = kWobblePeriod;
+    }
+    Vec2 error = turnToward(aim, dt, /*aiming=*/true);
+    holdFire(std::abs(error.x) < pace.onTarget && std::abs(error.y) < pace.onTarget);
+    firedAt_ = firedAt_ || firing_;
+}
+
+// Aiming wanders around the target and pitches too; walking turns the body only.
+Vec2 Autoplayer::turnToward(Vec3 aim, float dt, bool aiming) {
+    Object& body = object();
+    float yawError = signedAngle(yawOf(aim - body.position()) + (aiming ? wobble_.x : 0) - yawOf(body.forward()));
+    float pitchError = aiming ? pitchToward(camera_->position(), aim) + wobble_.y - look_->pitch : 0;
+    const float step = pace.turnRate * dt;
+    look_->turn({std::clamp(yawError, -step, step), std::clamp(pitchError, -step, step)});
+    return {yawError, pitchError};
+}
+
+// Walks toward the goal with the stick while facing it. A minded walk stops as soon as a
+// fighter comes into sight; one that ran into something steps aside next.
+void Autoplayer::walk(float dt, bool minded) {
+    Object& body = object();
+    enemy* inSight = minded ? nearestVisibleFighter(*body.scene(), *camera_, body, pace.sightRange) : nullptr;
+    const bool seen = inSight && inSight != glimpsed_.get();
+    if (activityLeft_ <= 0 || seen) {
+        glimpsed_.reset(nullptr);
+        holdStick({0, 0});
+        activity_ = Activity::deciding;
+        const bool blocked = facingWalked_ > 0.5f * kWalkFor && flatDistance(walkedFrom_, body.position()) < kStuckMoved;
+        if (minded && !seen && blocked) stepAside();
+        else if (minded) stuck_ = 0;
+        return;
+    }
+    Vec3 goal = goal_;
+    goal.y = body.position().y;
+    Vec2 error = turnToward(goal, dt, /*aiming=*/false);
+    const bool facing = std::abs(error.x) < kFacing;
+    holdStick({0, facing ? 1.0f : 0.0f});
+    if (facing) facingWalked_ += dt;
+}
+
+// Walked into a tree or a crate: a person steps to one side, then the other, a little farther
+// each time.
+void Autoplayer::stepAside() {
+    ++stuck_;
+    const float side = (stuck_ / 2) % 2 ? -1.0f : 1.0f;
+    note("step aside");
+    holdStick({side, 0});
+    activity_ = Activity::steppingAside, activityLeft_ = 0.3f + 0.15f * float(stuck_ % 4);
+}
+
+// Ammunition when the last magazine runs low, a vest when badly hurt, the bomb while it is
+// armed; else the next route point, or the nearest fighter once the route is walked.
+Vec3 Autoplayer::nextGoal() {
+    Object& body = object();
+    auto& scene = *body.scene();
+    Vec3 pickup;
+    auto near = [&](const char* tag) {
+        return nearestTagged(scene, body, tag, pickup) && flatDistance(pickup, body.position()) < route.pickupWithin;
+    };
+    if (weapon_->cartridges == 0 && weapon_->ammoAmount < kReloadBelow && near("cartridge")) return pickup;
+    if (weapon_->healthAmount <= route.vestBelow && near("vest")) return pickup;
+    if (bombArmed()) return bombPosition();
+    // Off the truck at the road's end: the walk goes on from the stop.
+    if (boarding_ && boarding_->handedBack() && int(routeIndex_) <= route.boardAt)
+        routeIndex_ = size_t(route.boardAt) + 1;
+    while (routeIndex_ < route.points.size() && flatDistance(route.points[routeIndex_], body.position()) < kReached)
+        ++routeIndex_;
+    if (routeIndex_ < route.points.size()) return route.points[routeIndex_];
+    return nearestFighterPosition(scene, body);
+}
+
+bool Autoplayer::riding() const { return boarding_ && boarding_->rider(); }
+
+bool Autoplayer::bombArmed() const { return mission_ && mission_->bombDefused == 0; }
+
+Vec3 Autoplayer::bombPosition() const {
+    std::vector<defuse*> bombs;
+    for (auto& root : object().scene()->roots()) root->getComponentsInChildren(bombs, /*includeInactive=*/false);
+    return bombs.empty() ? object().position() : bombs.front()->object().position();
+}
+
+// --- The fingers ---
+
+void Autoplayer::holdFire(bool down) {
+    if (down == firing_) return;
+    Object* button = hud_ ? hud_->findChild("Fire") : nullptr;
+    if (down && button) firing_ = ui::EventSystem::press(*button, {0, 0}, kFireFinger);
+    else if (!down) ui::EventSystem::release(kFireFinger), firing_ = false;
+}
+
+// The stick's deflection, x sideways and y forward, each -1..1.
+void Autoplayer::holdStick(Vec2 deflection) {
+    Object* stick = hud_ ? hud_->findChild("Joystick") : nullptr;
+    if (deflection.x == 0 && deflection.y == 0) {
+        if (stickHeld_) ui::EventSystem::release(kStickFinger);
+        stickHeld_ = false;
+        return;
+    }
+    if (!stick || !stick->activeInHierarchy()) return;
+    ui::EventSystem::moveTo(*stick, {deflection.x * 0.5f, deflection.y * 0.5f}, kStickFinger);
+    stickHeld_ = true;
+}
+
+void Autoplayer::releaseControls() {
+    holdFire(false);
+    holdStick({0, 0});
+}
+
+void Autoplayer::click(const char* path) {
+    if (Object* control = hud_ ? hud_->findChild(path) : nullptr) ui::EventSystem::click(*control, kTapFinger);
+}
+
+void Autoplayer::note(const std::string& what) {
+    Vec3 p = object().position();
+    char line[160];
+    std::snprintf(line, sizeof line, "t=%.2f %s kills=%d health=%d ammo=%d+%d at (%.1f, %.1f, %.1f)\n",
+                  playedSeconds(), what.c_str(), weapon_ ? weapon_->enemyKilledAmount : 0,
+                  weapon_ ? weapon_->healthAmount : 0, weapon_ ? weapon_->ammoAmount : 0,
+                  weapon_ ? weapon_->cartridges : 0, p.x, p.y, p.z);
+    diary_ += line;
+}
+
+void Autoplayer::describe(platform::scene::TypeBuilder<Autoplayer>& t) {
+    t.field("runLimit", &Autoplayer::runLimit);
+}
+
+}  // namespace game
