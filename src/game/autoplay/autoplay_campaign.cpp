@@ -93,7 +93,12 @@ void AutoplayCampaign::onLevel() {
     const bool triesLeft = tries_ < plan_.tries;
     switch (outcome) {
     case Autoplayer::Outcome::won:
-        if (!shown("HUD/SuccessMenu")) return;
+        if (!shown("HUD/SuccessMenu")) {
+            // Never expected; a player stuck on a won level's death menu would hang the run.
+            if (shown("HUD/MainMenu")) platform::log::warning("autoplay: level " + std::to_string(level_) + " won but the death menu is up");
+            if (shown("HUD/MainMenu")) return record(false), finish();
+            return;
+        }
         record(true);
         if (!plan_.wholeCampaign) return finish();
         leaving_ = tap("HUD/SuccessMenu/NextLevel");
@@ -105,6 +110,8 @@ void AutoplayCampaign::onLevel() {
         leaving_ = tap("HUD/MainMenu/Replay");
         return;
     case Autoplayer::Outcome::outOfTime:
+        if (!recorded_ && !shown("HUD/MainMenu"))
+            platform::log::debug("autoplay: level " + std::to_string(level_) + " out of time, try " + std::to_string(tries_) + ":\n" + player_->diary());
         if (!triesLeft) return record(false), finish();
         // Through the pause menu back to level select, where the same level is tapped again.
         if (!shown("HUD/MainMenu")) {

@@ -151,17 +151,24 @@ void Autoplayer::act(float dt) {
 }
 
 void Autoplayer::startEngaging(enemy& target) {
+    // The fighter the aim is already on needs no second reaction.
+    const bool same = target_.get() == &target && tracking_;
     target_ = &target;
     firedAt_ = false;
-    activity_ = Activity::reacting, activityLeft_ = pace.reaction;
+    note("engage " + target.object().name() + " at " +
+         std::to_string(int(distance(target.object().position(), object().position()))) + " m");
+    if (same) activity_ = Activity::engaging, activityLeft_ = kEngageFor;
+    else activity_ = Activity::reacting, activityLeft_ = pace.reaction;
 }
 
 // The aim closes on the fighter at the turn rate, wandering a little; the finger stays on the
 // fire button while the aim is close.
 void Autoplayer::engage(float dt) {
     Vec3 aim;
-    const bool going = activityLeft_ > 0 && target_ && target_->dead == 0 && aimPoint(*camera_, *target_, aim);
-    if (!going) {
+    const bool inSight = target_ && target_->dead == 0 && aimPoint(*camera_, *target_, aim);
+    // Still in sight when the time is up: the aim stays on it.
+    tracking_ = inSight;
+    if (activityLeft_ <= 0 || !inSight) {
         // Lost from sight before a shot: a person walks on toward it rather than stopping for
         // the same glimpse again.
         if (!firedAt_ && target_ && target_->dead == 0) glimpsed_ = target_.get();

@@ -101,7 +101,7 @@ private:
     float facingWalked_ = 0;   // seconds of the current walk spent facing the goal
     int stuck_ = 0;
     size_t routeIndex_ = 0;
-    bool firing_ = false, stickHeld_ = false, rode_ = false, firedAt_ = false;
+    bool firing_ = false, stickHeld_ = false, rode_ = false, firedAt_ = false, tracking_ = false;
     int kills_ = 0;
     std::mt19937 rng_;
     std::string diary_;

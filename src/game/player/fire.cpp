@@ -307,6 +307,8 @@ platform::time::Routine fire::hurt() {
 
 platform::time::Routine fire::deathFunction() {
     if (healthAmount >= 1 || deathFunctionCall != 0) co_return;
+    // Killed in the hurt flash after the winning kill: the recorded win stands.
+    if (levelComplete != 0) co_return;
     if (auto* capsule = bodyCapsule()) capsule->height = 0.6f;
     hud::setActive(hurtFrame, true);
     adNumber += 1;

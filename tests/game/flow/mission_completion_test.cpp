@@ -328,6 +328,24 @@ TEST(MissionFinish, AWonPlayerTakesNoMoreHits) {
     EXPECT_TRUE(level.won());
 }
 
+// The last hit and the winning kill in the same moment: the hit took the last health before the
+// kill, but the player falls only after the hurt flash, and by then the level is won and
+// recorded. The win stands: the success panel shows, not the death menu over a finished level.
+TEST(MissionFinish, AHitThatEmptiesHealthJustBeforeTheWinningKillDoesNotKill) {
+    Level level(1);
+    auto& weapon = level.weapon();
+    weapon.healthAmount = 10;
+    weapon.enemyKilledAmount = 3;
+    level.mission().startRoutine(weapon.shotByEnemy());
+    level.game.step(1);
+    ASSERT_EQ(weapon.healthAmount, 0);
+    level.kill();
+    level.game.stepSeconds(3);
+    EXPECT_TRUE(level.won());
+    EXPECT_EQ(weapon.isDead, 0);
+    EXPECT_EQ(weapon.pausedOrDead, 0) << "the death menu over a won level";
+}
+
 TEST(MissionAchieveCity, WritesOnlyTheFlagOfACitysLastLevel) {
     Level level(4);  // city 1, not its last level
     level.mission().AchieveCity();
