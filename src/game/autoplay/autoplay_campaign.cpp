@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "game/base/game_settings.h"
+#include "game/base/level_start.h"
 #include "game/base/progress_keys.h"
 #include "game/base/scene_names.h"
 #include "game/flow/mission.h"
@@ -119,7 +120,13 @@ void AutoplayCampaign::onLevel() {
             tapAfter_ = clock::unscaledTime() + kMenuPause;
             return;
         }
-        leaving_ = tap("HUD/MainMenu/LevelMenu");
+        if (plan_.wholeCampaign) {
+            leaving_ = tap("HUD/MainMenu/LevelMenu");
+        } else if (auto* scenes = platform::scene::sceneManager()) {
+            // The level may be locked on the level-select screen: start it again as --level did.
+            startLevel(*scenes, ProgressKeys::cityOfLevel(level_), level_, CityLoad::atFrameEnd);
+            leaving_ = true;
+        }
         return;
     case Autoplayer::Outcome::playing: return;
     }

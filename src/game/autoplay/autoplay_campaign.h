@@ -4,7 +4,8 @@
 // player's body), taps "Next level" on the success panel, passes the city-completed screens
 // and goes on until every level is finished. A lost level is replayed from the death menu,
 // up to `tries` plays in all; a level that runs out of time is left through the pause menu
-// and started again. With --level N it plays that level only.
+// and started again. With --level N it plays that level only (started again, when out of
+// time, as --level started it: it may be locked on the level-select screen).
 //
 // Each finished level prints one line, and the end one total:
 //

@@ -33,8 +33,11 @@ constexpr float kWaitForComers = 2.0f;   // seconds spent waiting for noticed fi
 constexpr float kWobblePeriod = 0.25f;
 constexpr float kReached = 1.5f;         // metres from a route point that count as there
 constexpr float kFacing = 30.0f;         // degrees off the goal within which the player walks
-constexpr float kStuckMoved = 0.3f;      // metres: a walk that moved less ran into something
+constexpr float kProgress = 0.3f;        // metres nearer the goal that count as getting on
 constexpr int kReloadBelow = 10;
+constexpr int kGiveUpAfter = 6;         // steps aside before a goal counts as out of reach
+constexpr float kCloseInAfter = 3.0f;    // seconds of aiming at one fighter before going closer
+constexpr float kCloseInBeyond = 15.0f;  // metres: nearer fighters are fought from where one stands
 
 // One finger for each control a person may hold at once.
 constexpr int kStickFinger = 7101, kFireFinger = 7102, kTapFinger = 7103;
@@ -107,15 +110,27 @@ void Autoplayer::decide() {
     auto& scene = *body.scene();
     if (riding() != rode_) note((rode_ = riding()) ? "boarded" : "off the truck");
     Vec3 box;
-    if (weapon_->ammoAmount == 0 && weapon_->cartridges == 0 && nearestTagged(scene, body, "cartridge", box)) {
+    if (weapon_->ammoAmount == 0 && weapon_->cartridges == 0 && nearestTagged(scene, body, "cartridge", box, avoided_)) {
         note("out of ammunition");
+        if (flatDistance(box, goal_) > kReached) closest_ = 1e9f, stuck_ = 0;
         goal_ = box;
         activity_ = Activity::walkingStraight, activityLeft_ = kWalkFor;
         return;
     }
     if (enemy* target = nearestVisibleFighter(scene, *camera_, body, pace.sightRange)) {
-        startEngaging(*target);
         waited_ = 0;
+        // A fighter far off that a few seconds of shooting did not bring down: a person goes
+        // closer rather than spend the magazine on it.
+        if (target == target_.get() && aimedAtTarget_ > kCloseInAfter &&
+            flatDistance(target->object().position(), body.position()) > kCloseInBeyond) {
+            note("close in on " + target->object().name());
+            aimedAtTarget_ = 0;
+            goal_ = target->object().position();
+            closest_ = 1e9f;
+            activity_ = Activity::walkingStraight, activityLeft_ = kWalkFor;
+            return;
+        }
+        startEngaging(*target);
         return;
     }
     if (riding() || (anyFighterComing(scene) && waited_ < kWaitForComers && !bombArmed())) {
@@ -123,9 +138,10 @@ void Autoplayer::decide() {
         waited_ += kWaitStep;
         return;
     }
-    goal_ = nextGoal();
+    const Vec3 goal = nextGoal();
+    if (flatDistance(goal, goal_) > kReached) closest_ = 1e9f, stuck_ = 0;
+    goal_ = goal;
     note("walk to (" + std::to_string(int(goal_.x)) + ", " + std::to_string(int(goal_.z)) + ")");
-    walkedFrom_ = body.position();
     facingWalked_ = 0;
     activity_ = Activity::walking, activityLeft_ = kWalkFor;
     waited_ = 0;
@@ -153,6 +169,7 @@ void Autoplayer::act(float dt) {
 void Autoplayer::startEngaging(enemy& target) {
     // The fighter the aim is already on needs no second reaction.
     const bool same = target_.get() == &target && tracking_;
+    if (target_.get() != &target) aimedAtTarget_ = 0;
     target_ = &target;
     firedAt_ = false;
     note("engage " + target.object().name() + " at " +
@@ -182,6 +199,7 @@ void Autoplayer::engage(float dt) {
         wobble_ = {d(rng_), d(rng_)};
         wobbleLeft_ = kWobblePeriod;
     }
+    aimedAtTarget_ += dt;
     Vec2 error = turnToward(aim, dt, /*aiming=*/true);
     holdFire(std::abs(error.x) < pace.onTarget && std::abs(error.y) < pace.onTarget);
     firedAt_ = firedAt_ || firing_;
@@ -207,9 +225,10 @@ void Autoplayer::walk(float dt, bool minded) {
         glimpsed_.reset(nullptr);
         holdStick({0, 0});
         activity_ = Activity::deciding;
-        const bool blocked = facingWalked_ > 0.5f * kWalkFor && flatDistance(walkedFrom_, body.position()) < kStuckMoved;
-        if (minded && !seen && blocked) stepAside();
-        else if (minded) stuck_ = 0;
+        // Progress is getting nearer the goal than ever before; walking round and back is none.
+        const float left = flatDistance(body.position(), goal_);
+        if (left < closest_ - kProgress) closest_ = left, stuck_ = 0;
+        else if (!seen && facingWalked_ > 0.5f * kWalkFor) stepAside();
         return;
     }
     Vec3 goal = goal_;
@@ -223,7 +242,14 @@ void Autoplayer::walk(float dt, bool minded) {
 // Walked into a tree or a crate: a person steps to one side, then the other, a little farther
 // each time.
 void Autoplayer::stepAside() {
-    ++stuck_;
+    if (++stuck_ > kGiveUpAfter) {
+        // Out of reach from here: the next route point, or another pickup.
+        note("give up on (" + std::to_string(int(goal_.x)) + ", " + std::to_string(int(goal_.z)) + ")");
+        if (routeIndex_ < route.points.size() && flatDistance(route.points[routeIndex_], goal_) < 0.1f) ++routeIndex_;
+        else avoided_.push_back(goal_);
+        stuck_ = 0;
+        return;
+    }
     const float side = (stuck_ / 2) % 2 ? -1.0f : 1.0f;
     note("step aside");
     holdStick({side, 0});
@@ -237,7 +263,7 @@ Vec3 Autoplayer::nextGoal() {
     auto& scene = *body.scene();
     Vec3 pickup;
     auto near = [&](const char* tag) {
-        return nearestTagged(scene, body, tag, pickup) && flatDistance(pickup, body.position()) < route.pickupWithin;
+        return nearestTagged(scene, body, tag, pickup, avoided_) && flatDistance(pickup, body.position()) < route.pickupWithin;
     };
     if (weapon_->cartridges == 0 && weapon_->ammoAmount < kReloadBelow && near("cartridge")) return pickup;
     if (weapon_->healthAmount <= route.vestBelow && near("vest")) return pickup;

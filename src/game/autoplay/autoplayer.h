@@ -12,6 +12,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include "game/autoplay/autoplay_route.h"
 #include "platform/math/math.h"
@@ -97,9 +98,12 @@ private:
     float waited_ = 0;         // seconds spent waiting for comers since the last other activity
     float wobbleLeft_ = 0;
     platform::Vec2 wobble_;
-    platform::Vec3 goal_, walkedFrom_;
-    float facingWalked_ = 0;   // seconds of the current walk spent facing the goal
+    platform::Vec3 goal_;
+    float closest_ = 1e9f;     // the nearest the player has been to the goal
+    float facingWalked_ = 0;
+    float aimedAtTarget_ = 0;  // seconds spent aiming at the current target   // seconds of the current walk spent facing the goal
     int stuck_ = 0;
+    std::vector<platform::Vec3> avoided_;  // pickups found out of reach
     size_t routeIndex_ = 0;
     bool firing_ = false, stickHeld_ = false, rode_ = false, firedAt_ = false, tracking_ = false;
     int kills_ = 0;

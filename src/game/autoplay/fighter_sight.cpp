@@ -95,10 +95,16 @@ Vec3 nearestFighterPosition(platform::scene::Scene& scene, Object& body) {
     return goal;
 }
 
-bool nearestTagged(platform::scene::Scene& scene, Object& body, const char* tag, Vec3& where) {
+bool nearestTagged(platform::scene::Scene& scene, Object& body, const char* tag, Vec3& where,
+                   const std::vector<Vec3>& avoid) {
     float best = 1e9f;
+    auto avoided = [&](Vec3 p) {
+        for (Vec3 a : avoid)
+            if (flatDistance(a, p) < 1.0f) return true;
+        return false;
+    };
     for (auto* o : scene.findAllWithTag(tag))
-        if (float d = distance(o->position(), body.position()); o->activeInHierarchy() && d < best)
+        if (float d = distance(o->position(), body.position()); o->activeInHierarchy() && d < best && !avoided(o->position()))
             best = d, where = o->position();
     return best < 1e9f;
 }

@@ -37,8 +37,9 @@ enemy* nearestVisibleFighter(platform::scene::Scene& scene, platform::scene::Obj
 // The position of the living fighter nearest to the body, or the body's own when none is left.
 platform::Vec3 nearestFighterPosition(platform::scene::Scene& scene, platform::scene::Object& body);
 
-// Where the nearest shown object with this tag ("cartridge", "vest") lies; false when none is.
+// Where the nearest shown object with this tag ("cartridge", "vest") lies, leaving out those
+// within a metre of a place in `avoid`; false when none is.
 bool nearestTagged(platform::scene::Scene& scene, platform::scene::Object& body, const char* tag,
-                   platform::Vec3& where);
+                   platform::Vec3& where, const std::vector<platform::Vec3>& avoid = {});
 
 }  // namespace game

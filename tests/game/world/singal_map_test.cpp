@@ -22,7 +22,7 @@
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/time/clock.h"
-#include "scripted_player.h"
+#include "game/autoplay/fighter_sight.h"
 
 namespace {
 
@@ -77,8 +77,8 @@ TEST_P(SingalStart, ThePlayerStandsOnWalkableGroundFourSecondsInFacingTheFight) 
     EXPECT_LT(body.y - 1.0f - ground.point.y, 0.1f) << "still falling onto " << ground.bodyObject()->name();
     EXPECT_GT(c.head.y - 1.8f - ground.point.y, -0.4f) << "the start is inside " << ground.bodyObject()->name();
     EXPECT_EQ(ground.point.y > 1.0f, c.raised) << ground.bodyObject()->name();
-    const float facing = sere_kani_play::yawOf(level.body().forward());
-    EXPECT_NEAR(sere_kani_play::signedAngle(facing - c.yaw), 0, 1.0f);
+    const float facing = game::yawOf(level.body().forward());
+    EXPECT_NEAR(game::signedAngle(facing - c.yaw), 0, 1.0f);
 }
 
 // Fighters reach the player wherever the level starts: every post has a complete path over the
@@ -90,7 +90,7 @@ TEST_P(SingalStart, EveryFightersPostHasAPathToTheStart) {
     const Vec3 feet = c.head - Vec3{0, 1.8f, 0};
     Vec3 onMesh;
     ASSERT_TRUE(level.nav().nearestPoint(feet, onMesh, {0.8f, 0.8f, 0.8f})) << "the start is off the mesh";
-    std::vector<game::enemy*> fighters = sere_kani_play::livingFighters(level.game.scene());
+    std::vector<game::enemy*> fighters = game::livingFighters(level.game.scene());
     ASSERT_FALSE(fighters.empty());
     for (auto* e : fighters) {
         e->setEnabled(false);  // the test walks the agent, not the fighter's own mind
@@ -144,7 +144,7 @@ TEST(SingalMap, EveryLevelIsStagedWithTheThreeKindsAPickupOfEachAndAQuietStart) 
         ASSERT_TRUE(level.game.at(section).activeSelf()) << "level " << c.level;
         int fighters = 0;
         std::set<int> kinds;
-        for (auto* e : sere_kani_play::livingFighters(level.game.scene())) {
+        for (auto* e : game::livingFighters(level.game.scene())) {
             ++fighters;
             kinds.insert(e->stateMake);
             // The detection sphere must clear the player's capsule (radius 0.5) with room to spare.

@@ -46,6 +46,9 @@ TEST(Options, RejectsBadOnesWithTheirName) {
         {{"--dt", "0"}, "--dt: expected seconds"},
         {{"--level", "3", "--scene", "Training"}, "give at most one"},
         {{"--headless", "--screenshot", "shot.png"}, "--screenshot: headless runs render nothing"},
+        {{"--autoplay", "--input", "run.input"}, "--autoplay and --input both drive the controls"},
+        {{"--autoplay-shots", "/tmp"}, "--autoplay-shots: needs --autoplay and a window"},
+        {{"--headless", "--autoplay", "--autoplay-shots", "/tmp"}, "--autoplay-shots: needs --autoplay and a window"},
     };
     for (const Case& c : cases) {
         try {
@@ -61,7 +64,8 @@ TEST(Options, RejectsBadOnesWithTheirName) {
 // wrote the player's real store.
 TEST(Options, RefuseAnEmptyValueForEveryOptionThatTakesOne) {
     for (const char* option : {"--frames", "--dt", "--prefs", "--settings", "--content", "--scene",
-                               "--scene-index", "--level", "--input", "--dump-state", "--screenshot", "--seed"}) {
+                               "--scene-index", "--level", "--input", "--dump-state", "--screenshot", "--seed",
+                               "--autoplay-shots"}) {
         try {
             parseOptions({"--headless", option, "", "--frames", "1"}, /*levelCount=*/20);
             ADD_FAILURE() << "accepted " << option << " \"\"";
@@ -87,12 +91,14 @@ TEST(Options, RefuseOutputFilesThatCannotBeWritten) {
         {{"--dump-state", "-"}, ""},
         {{"--dump-state", dir.file("state.json"), "--screenshot", dir.file("shot.png")}, ""},
         {{"--dump-state", "state.json"}, ""},
+        {{"--autoplay", "--autoplay-shots", dir.file("none")}, "--autoplay-shots: " + dir.file("none") + ": no such folder"},
+        {{"--autoplay", "--autoplay-shots", dir.path().string()}, ""},
     };
     for (const Case& c : cases) {
         auto options = parseOptions(c.args, /*levelCount=*/20);
         try {
             platform::app::checkOutputFiles(options);
-            EXPECT_EQ(c.message, "") << "accepted " << c.args[1];
+            EXPECT_EQ(c.message, "") << "accepted " << c.args.back();
         } catch (const OptionsError& e) {
             EXPECT_EQ(std::string(e.what()), c.message);
         }

@@ -1,0 +1,194 @@
+// Every level of the four cities is won by the program's own autoplay, the human-paced player
+// that `velmor --autoplay` hands the controls to: it reacts late, turns at a hand's pace, aims a
+// little off and walks the level's route with the joystick. Each level runs under three seeds so
+// that a win does not hang on the fighters' drawn check rates or the drops, and with the
+// program's rule of at most three tries. The whole campaign runs once from the level-select
+// screen, as `velmor --autoplay` plays it.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <tuple>
+
+#include "game/autoplay/autoplay_campaign.h"
+#include "game/base/game_settings.h"
+#include "game/base/progress_keys.h"
+#include "game/base/scene_names.h"
+#include "game/flow/mission.h"
+#include "game/player/fire.h"
+#include "game/world/truck.h"
+#include "game/world/trucktrigger.h"
+#include "harness/game_harness.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/random/random.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/store/prefs.h"
+#include "platform/time/clock.h"
+
+namespace {
+
+using game::AutoplayCampaign;
+using game::ProgressKeys;
+
+struct LevelCase {
+    int level;
+    int kills;
+};
+
+void PrintTo(const LevelCase& c, std::ostream* os) { *os << "level " << c.level; }
+
+const LevelCase kLevels[] = {
+    {1, 4},  {2, 4},  {3, 8},  {4, 6},  {5, 8},  {6, 5},  {7, 5},  {8, 7},  {9, 7},  {10, 7},
+    {11, 6}, {12, 6}, {13, 8}, {14, 6}, {15, 11}, {16, 8}, {17, 5}, {18, 9}, {19, 6}, {20, 8},
+};
+
+constexpr int kBombLevel = 8;
+constexpr int kTruckLevel = 19;
+constexpr int kFirstBuildIndex = 1;  // the cities are build indices 1 to 4
+
+std::unique_ptr<AutoplayCampaign> campaign(bool wholeCampaign, unsigned seed, std::ostream& report) {
+    AutoplayCampaign::Plan plan;
+    plan.wholeCampaign = wholeCampaign;
+    plan.seed = seed;
+    plan.report = &report;
+    return std::make_unique<AutoplayCampaign>(
+        plan, game::readAutoplayRoutes(VELMOR_SOURCE_CONTENT_DIR, game::kLevelCount));
+}
+
+class AutoplayLevels : public testing::TestWithParam<std::tuple<LevelCase, unsigned>> {
+protected:
+    void SetUp() override {
+        const auto& [c, seed] = GetParam();
+        platform::random::seed(seed);
+        auto a = campaign(/*wholeCampaign=*/false, seed, report);
+        autoplay = a.get();
+        game.engine().addModule(std::move(a));
+        city = ProgressKeys::cityOfLevel(c.level);
+        platform::store::setInt(ProgressKeys::levelCity, city);
+        platform::store::setInt(ProgressKeys::levelClick, c.level);
+        game.load(kFirstBuildIndex + city - 1);
+    }
+
+    void TearDown() override { platform::time::setScale(1); }
+
+    // Plays until the autoplay has finished the level, won or lost after its three tries.
+    void play() {
+        for (int i = 0; i < 3 * 200 * 60 && !autoplay->finished(); i += 30) game.step(30);
+        ASSERT_TRUE(autoplay->finished()) << report.str();
+    }
+
+    std::string diary() const {
+        return autoplay->player() ? autoplay->player()->diary() : std::string("(no player)");
+    }
+
+    testing_support::GameHarness game;
+    AutoplayCampaign* autoplay = nullptr;
+    std::ostringstream report;
+    int city = 0;
+};
+
+TEST_P(AutoplayLevels, APlayerWithAPersonsReactionsWinsIt) {
+    const auto& [c, seed] = GetParam();
+    const int scoreBefore = platform::store::getInt(ProgressKeys::bestScore);
+    play();
+    ASSERT_EQ(autoplay->results().size(), 1u) << report.str();
+    const auto& result = autoplay->results().front();
+    ASSERT_TRUE(result.won) << report.str() << diary();
+    EXPECT_EQ(result.kills, c.kills);
+    EXPECT_GT(result.health, 0);
+    std::cout << "[ autoplay ] seed " << seed << " " << report.str().substr(0, report.str().find('\n')) << "\n";
+
+    auto& weapon = *game::fire::onCamera(game::fire::findMainCamera());
+    EXPECT_EQ(weapon.isDead, 0);
+    EXPECT_TRUE(game.at("HUD/SuccessMenu").activeSelf());
+    EXPECT_EQ(game.text("HUD/SuccessMenu/Kills"), "Rats killed: " + std::to_string(c.kills));
+    EXPECT_EQ(platform::store::getInt(ProgressKeys::levelFinished(c.level)), 1);
+    if (c.level < game::kLevelCount) EXPECT_EQ(platform::store::getInt(ProgressKeys::level(c.level + 1)), 1);
+    // The win adds the level's points once; the first defusal ever adds its bonus.
+    const int bonus = c.level == kBombLevel ? 250 : 0;
+    EXPECT_EQ(platform::store::getInt(ProgressKeys::bestScore) - scoreBefore,
+              game::mission::levelScore(c.kills) + bonus);
+    const bool lastOfCity = c.level == ProgressKeys::lastLevelOfCity(city);
+    EXPECT_EQ(platform::store::getInt(ProgressKeys::cityCompletedKey(city)), lastOfCity ? 1 : 0);
+    if (c.level == kBombLevel) EXPECT_EQ(platform::store::getInt(ProgressKeys::defusedBomb1), 1);
+    if (c.level == kTruckLevel) {
+        // The ride was taken, ended at the stop line, and gave the player back its legs.
+        auto* boarding = game.at("Props/Prop7/Truck/Boarding").getComponent<game::trucktrigger>();
+        ASSERT_NE(boarding, nullptr);
+        EXPECT_TRUE(boarding->handedBack()) << diary();
+        EXPECT_LE(game.at("Props/Prop7/Truck").position().x, game::truck::kStopX);
+        EXPECT_FALSE(game.scene().findWithTag("Player")->getComponent<platform::physics::Rigidbody>()->isKinematic);
+    }
+
+    // "Next level" opens the city's next level, or after its last the city-completed screen.
+    game.click("HUD/SuccessMenu/NextLevel");
+    game.step(2);
+    if (lastOfCity) {
+        EXPECT_EQ(platform::scene::activeBuildIndex(), game::SceneNames::cityCompleteIndex);
+        EXPECT_EQ(game.text("Canvas/Title"), "City liberated!");
+    } else {
+        EXPECT_EQ(platform::scene::activeBuildIndex(), kFirstBuildIndex + city - 1);
+        EXPECT_EQ(platform::store::getInt(ProgressKeys::levelClick), c.level + 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLevelUnderThreeSeeds, AutoplayLevels,
+                         testing::Combine(testing::ValuesIn(kLevels), testing::Values(20261222u, 7u, 424242u)),
+                         [](const auto& info) {
+                             return "Level" + std::to_string(std::get<0>(info.param).level) + "Seed" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
+
+// From a fresh store, the level-select screen to the last city-completed screen and back: one
+// line per level, twenty won, and every level and city recorded.
+TEST(AutoplayCampaign, PlaysTheWholeCampaignFromTheLevelSelectScreen) {
+    testing_support::GameHarness game;
+    platform::random::seed(1);
+    std::ostringstream report;
+    auto a = campaign(/*wholeCampaign=*/true, 1, report);
+    AutoplayCampaign* autoplay = a.get();
+    game.engine().addModule(std::move(a));
+    game.load(game::SceneNames::levelMenu);
+    for (int i = 0; i < 60 * 60 * 60 && !autoplay->finished(); i += 60) game.step(60);
+    ASSERT_TRUE(autoplay->finished()) << report.str();
+    EXPECT_EQ(autoplay->exitStatus(), 0) << report.str();
+    ASSERT_EQ(autoplay->results().size(), size_t(game::kLevelCount)) << report.str();
+    for (int n = 1; n <= game::kLevelCount; ++n) {
+        EXPECT_EQ(autoplay->results()[n - 1].level, n);
+        EXPECT_EQ(platform::store::getInt(ProgressKeys::levelFinished(n)), 1) << "level " << n;
+    }
+    for (int city = 1; city <= 4; ++city)
+        EXPECT_EQ(platform::store::getInt(ProgressKeys::cityCompletedKey(city)), 1) << "city " << city;
+    EXPECT_EQ(platform::scene::activeName(), game::SceneNames::levelMenu);
+    const std::string lines = report.str();
+    EXPECT_EQ(lines.rfind("level 1: won in ", 0), 0u) << lines;
+    EXPECT_NE(lines.find("\ntotal: 20 levels played, 20 won, 0 lost, "), std::string::npos) << lines;
+}
+
+// A level the player cannot win ends after three tries with a "lost" line and a failing status.
+TEST(AutoplayCampaign, GivesUpALevelAfterThreeLostTries) {
+    testing_support::GameHarness game;
+    std::ostringstream report;
+    AutoplayCampaign::Plan plan;
+    plan.wholeCampaign = false;
+    plan.report = &report;
+    plan.pace.reaction = 1000;  // never answers a fighter
+    plan.runLimit = 20;
+    auto a = std::make_unique<AutoplayCampaign>(plan, game::AutoplayRoutes{});
+    AutoplayCampaign* autoplay = a.get();
+    game.engine().addModule(std::move(a));
+    platform::store::setInt(ProgressKeys::levelCity, 1);
+    platform::store::setInt(ProgressKeys::levelClick, 1);
+    game.load(1);
+    for (int i = 0; i < 5 * 60 * 60 && !autoplay->finished(); i += 30) game.step(30);
+    ASSERT_TRUE(autoplay->finished()) << report.str();
+    EXPECT_EQ(autoplay->exitStatus(), 1);
+    ASSERT_EQ(autoplay->results().size(), 1u);
+    EXPECT_FALSE(autoplay->results().front().won);
+    EXPECT_EQ(autoplay->results().front().tries, 3);
+    EXPECT_EQ(report.str().rfind("level 1: lost in ", 0), 0u) << report.str();
+    EXPECT_EQ(platform::store::getInt(ProgressKeys::levelFinished(1)), 0);
+}
+
+}  // namespace
