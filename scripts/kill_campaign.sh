@@ -12,7 +12,7 @@ build_preset release
 cd "$root"
 folder="$(mktemp -d /tmp/velmor-kill-XXXXXX)"
 echo "files in $folder"
-# The campaign: level select, the planned win of level 1, on to level 2, again each start.
+# The autoplay campaign: each start goes on from the first unfinished level; a finished
+# campaign starts again on new files. A headless level takes about a quarter of a second.
 python3 tools/kill_campaign/kill_campaign.py --velmor build/release/velmor --folder "$folder" \
-  --kills "$kills" --seed "$seed" --longest 0.15 -- --seed 1 --dt 0.0166667 --scene levelMenu \
-  --input tools/acceptance/sere_kani_level1.input
+  --kills "$kills" --seed "$seed" --longest 1.0 --fresh-when-done -- --autoplay --seed 1

@@ -8,6 +8,9 @@ for a drawn time, kills it, then checks:
   - every key the log reported committed ("store: committed "KEY" = VALUE") is present, and
     holds the last reported value or one written after it (never an older reported one);
   - the settings file still parses as TOML.
+Rounds go on until `--kills` runs were killed. With --fresh-when-done, a run that ends by itself
+with status 0 (a finished campaign) has its store, services file and log set aside after the
+checks, so that the next run starts a new campaign and every kill lands in one.
 Prints one line a round that found a fault, and a total line; exits 1 on any fault."""
 
 import argparse
@@ -81,6 +84,8 @@ def main():
     ap.add_argument("--kills", type=int, default=200)
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--longest", type=float, default=4.0, help="longest run before a kill, seconds")
+    ap.add_argument("--fresh-when-done", action="store_true",
+                    help="start a new campaign on new files when a run finishes it")
     ap.add_argument("args", nargs=argparse.REMAINDER, help="velmor's options after --")
     a = ap.parse_args()
     extra = a.args[1:] if a.args[:1] == ["--"] else a.args
@@ -95,17 +100,22 @@ def main():
             f.write("# the kill campaign's settings: the log says what the store committed\n[log]\nlevel = \"debug\"\n")
 
     schedule = random.Random(a.seed)
-    corrupt = lost = finished = 0
-    for round_number in range(1, a.kills + 1):
+    corrupt = lost = finished = kills = campaigns = round_number = 0
+    while kills < a.kills:
+        round_number += 1
         wait = schedule.uniform(0.01, a.longest)
         cmd = [a.velmor, "--headless", "--prefs", store, "--settings", settings] + extra
         proc = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        time.sleep(wait)
-        if proc.poll() is None:
+        deadline = time.monotonic() + wait
+        while proc.poll() is None and time.monotonic() < deadline:
+            time.sleep(0.005)
+        killed = proc.poll() is None
+        if killed:
             proc.send_signal(signal.SIGKILL)
+            kills += 1
         else:
             finished += 1
-        proc.wait()
+        status = proc.wait()
 
         faults = []
         for path in (store, services):
@@ -125,8 +135,14 @@ def main():
             faults += missing
         if faults:
             print(f"round {round_number} (killed after {wait:.2f} s): " + "; ".join(faults))
+        if not killed and status == 0 and a.fresh_when_done:
+            campaigns += 1
+            for path in (store, services, log_path):
+                for suffix in ("", "-wal", "-shm"):
+                    if os.path.exists(path + suffix):
+                        os.replace(path + suffix, f"{path}{suffix}.campaign{campaigns}")
 
-    print(f"kills {a.kills - finished}, runs that ended before their kill {finished}, "
+    print(f"kills {kills}, runs that ended before their kill {finished}, campaigns finished {campaigns}, "
           f"corrupt files {corrupt}, lost writes {lost}")
     return 1 if corrupt or lost else 0
 

@@ -75,6 +75,13 @@ void AutoplayCampaign::onLevelSelect() {
         for (int n = 1; n <= kLevelCount && next == 0; ++n)
             if (platform::store::getInt(ProgressKeys::levelFinished(n)) != 1) next = n;
     }
+    if (next == 0 && round_ < plan_.rounds) {
+        // Starting over, as a player who wants the campaign again would.
+        ++round_;
+        level_ = 0;
+        leaving_ = tap("Canvas/Reset");
+        return;
+    }
     if (next == 0) return finish();
     if (!tap("Canvas/Level" + std::to_string(next))) {
         say("level " + std::to_string(next) + ": cannot be started from the level-select screen");
@@ -210,6 +217,7 @@ std::unique_ptr<platform::app::Autoplay> makeAutoplay(const platform::app::Autop
     AutoplayCampaign::Plan plan;
     plan.wholeCampaign = request.wholeCampaign;
     plan.seed = request.seed;
+    plan.rounds = request.rounds;
     plan.shotsFolder = request.shotsFolder;
     try {
         return std::make_unique<AutoplayCampaign>(plan, readAutoplayRoutes(contentDir, kLevelCount));

@@ -4,7 +4,8 @@
 // player's body), taps "Next level" on the success panel, passes the city-completed screens
 // and goes on until every level is finished. A lost level is replayed from the death menu,
 // up to `tries` plays in all; a level that runs out of time is left through the pause menu
-// and started again. With --level N it plays that level only (started again, when out of
+// and started again. Each round after the first starts over with the level-select screen's
+// Reset. With --level N it plays that level only (started again, when out of
 // time, as --level started it: it may be locked on the level-select screen).
 //
 // Each finished level prints one line, and the end one total:
@@ -31,6 +32,7 @@ public:
     struct Plan {
         bool wholeCampaign = true;
         int tries = 3;
+        int rounds = 1;  // the whole campaign this many times, with Reset between
         unsigned seed = 1;
         HumanPace pace;
         float runLimit = 180.0f;
@@ -75,7 +77,7 @@ private:
     platform::scene::ComponentRef<Autoplayer> player_;
     std::vector<LevelResult> results_;
     std::vector<std::string> shots_;
-    int level_ = 0, tries_ = 0;
+    int level_ = 0, tries_ = 0, round_ = 1;
     int killsSeen_ = 0;
     bool recorded_ = false, leaving_ = false, finished_ = false;
     float tapAfter_ = 0;  // unscaled time before which no menu is tapped

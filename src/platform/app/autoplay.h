@@ -12,6 +12,7 @@ namespace platform::app {
 struct AutoplayRequest {
     bool wholeCampaign = true;  // false with --level N: that level only
     unsigned seed = 1;          // --seed, for the player's own draws
+    int rounds = 1;             // --autoplay-rounds: the campaign this many times
     std::string shotsFolder;    // --autoplay-shots DIR ("" = none)
 };
 

@@ -49,6 +49,8 @@ std::string usage(int levelCount) {
   --autoplay           the game plays itself: the level given by --level, else the whole
                        campaign from the level-select screen; one line per level, exit 0
                        when every level played was won
+  --autoplay-rounds N  with --autoplay, play the whole campaign N times, starting over with
+                       the level-select screen's Reset between rounds
   --autoplay-shots DIR with --autoplay, save screenshots of each level's first kill and
                        success panel, and of the end, into DIR (windowed runs)
   --help, --version
@@ -93,6 +95,11 @@ Options parseOptions(const std::vector<std::string>& args, int levelCount) {
         else if (a == "--screenshot") o.screenshot = value();
         else if (a == "--autoplay") o.autoplay = true;
         else if (a == "--autoplay-shots") o.autoplayShots = value();
+        else if (a == "--autoplay-rounds") {
+            int n = parseNumber<int>(a, value(), "a whole number of rounds");
+            if (n < 1) throw OptionsError(a + ": expected 1 round or more");
+            o.autoplayRounds = n;
+        }
         else if (a == "--seed") o.seed = parseNumber<uint32_t>(a, value(), "a whole number from 0 to 4294967295");
         else throw OptionsError("unknown option " + a + " (see --help)");
     }
@@ -103,6 +110,8 @@ Options parseOptions(const std::vector<std::string>& args, int levelCount) {
         throw OptionsError("--screenshot: headless runs render nothing; drop --headless or --screenshot");
     if (o.autoplay && !o.inputScript.empty())
         throw OptionsError("--autoplay and --input both drive the controls; give one");
+    if (o.autoplayRounds != 1 && (!o.autoplay || o.level))
+        throw OptionsError("--autoplay-rounds: needs --autoplay and the whole campaign (no --level)");
     if (!o.autoplayShots.empty() && (!o.autoplay || o.headless))
         throw OptionsError("--autoplay-shots: needs --autoplay and a window (no --headless)");
     return o;

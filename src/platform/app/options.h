@@ -31,6 +31,7 @@ struct Options {
     std::optional<uint32_t> seed;      // --seed N
     bool autoplay = false;             // --autoplay: the game plays itself
     std::string autoplayShots;         // --autoplay-shots DIR
+    int autoplayRounds = 1;            // --autoplay-rounds N
     bool help = false, version = false;
 };
 

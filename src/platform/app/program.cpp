@@ -197,7 +197,7 @@ int runProgram(const std::vector<std::string>& args, const std::string& programP
     Autoplay* autoplay = nullptr;
     if (options.autoplay) {
         if (!hooks.autoplay) return failWith("--autoplay: this program has no player of its own");
-        AutoplayRequest request{!options.level, options.seed.value_or(1), options.autoplayShots};
+        AutoplayRequest request{!options.level, options.seed.value_or(1), options.autoplayRounds, options.autoplayShots};
         try {
             auto a = hooks.autoplay(request, contentDir);
             autoplay = a.get();

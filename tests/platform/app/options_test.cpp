@@ -48,6 +48,8 @@ TEST(Options, RejectsBadOnesWithTheirName) {
         {{"--headless", "--screenshot", "shot.png"}, "--screenshot: headless runs render nothing"},
         {{"--autoplay", "--input", "run.input"}, "--autoplay and --input both drive the controls"},
         {{"--autoplay-shots", "/tmp"}, "--autoplay-shots: needs --autoplay and a window"},
+        {{"--autoplay", "--autoplay-rounds", "0"}, "--autoplay-rounds: expected 1 round or more"},
+        {{"--autoplay", "--level", "3", "--autoplay-rounds", "2"}, "--autoplay-rounds: needs --autoplay and the whole campaign"},
         {{"--headless", "--autoplay", "--autoplay-shots", "/tmp"}, "--autoplay-shots: needs --autoplay and a window"},
     };
     for (const Case& c : cases) {
@@ -65,7 +67,7 @@ TEST(Options, RejectsBadOnesWithTheirName) {
 TEST(Options, RefuseAnEmptyValueForEveryOptionThatTakesOne) {
     for (const char* option : {"--frames", "--dt", "--prefs", "--settings", "--content", "--scene",
                                "--scene-index", "--level", "--input", "--dump-state", "--screenshot", "--seed",
-                               "--autoplay-shots"}) {
+                               "--autoplay-shots", "--autoplay-rounds"}) {
         try {
             parseOptions({"--headless", option, "", "--frames", "1"}, /*levelCount=*/20);
             ADD_FAILURE() << "accepted " << option << " \"\"";
