@@ -97,7 +97,15 @@ void AutoplayCampaign::onLevel() {
         killsSeen_ = weapon->enemyKilledAmount;
     }
     const auto outcome = player_->outcome();
-    if (outcome == Autoplayer::Outcome::playing || leaving_ || clock::unscaledTime() < tapAfter_) return;
+    if (leaving_ || clock::unscaledTime() < tapAfter_) return;
+    if (outcome == Autoplayer::Outcome::playing) {
+        // Paused from outside (the window lost the focus): play on, as a person coming back would.
+        const bool paused = shown("HUD/MainMenu");
+        if (paused && !pauseSeen_) tapAfter_ = clock::unscaledTime() + kMenuPause;
+        else if (paused) tap("HUD/MainMenu/Replay");
+        pauseSeen_ = paused && !pauseSeen_;
+        return;
+    }
     const bool triesLeft = tries_ < plan_.tries;
     switch (outcome) {
     case Autoplayer::Outcome::won:

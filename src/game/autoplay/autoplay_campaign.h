@@ -79,7 +79,7 @@ private:
     std::vector<std::string> shots_;
     int level_ = 0, tries_ = 0, round_ = 1;
     int killsSeen_ = 0;
-    bool recorded_ = false, leaving_ = false, finished_ = false;
+    bool recorded_ = false, leaving_ = false, finished_ = false, pauseSeen_ = false;
     float tapAfter_ = 0;  // unscaled time before which no menu is tapped
 };
 

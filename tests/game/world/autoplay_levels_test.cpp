@@ -20,6 +20,7 @@
 #include "game/world/truck.h"
 #include "game/world/trucktrigger.h"
 #include "harness/game_harness.h"
+#include "platform/core/app_events.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/random/random.h"
 #include "platform/scene/scene_manager.h"
@@ -164,6 +165,30 @@ TEST(AutoplayCampaign, PlaysTheWholeCampaignFromTheLevelSelectScreen) {
     const std::string lines = report.str();
     EXPECT_EQ(lines.rfind("level 1: won in ", 0), 0u) << lines;
     EXPECT_NE(lines.find("\ntotal: 20 levels played, 20 won, 0 lost, "), std::string::npos) << lines;
+}
+
+// The window loses the focus in mid-fight: the game opens its pause menu, and the autoplay
+// comes back to it as a person would, continues, and wins the level in one try.
+TEST(AutoplayCampaign, PlaysOnAfterThePauseMenuOpenedFromOutside) {
+    testing_support::GameHarness game;
+    platform::random::seed(20261222);
+    std::ostringstream report;
+    auto a = campaign(/*wholeCampaign=*/false, 20261222, report);
+    AutoplayCampaign* autoplay = a.get();
+    game.engine().addModule(std::move(a));
+    platform::store::setInt(ProgressKeys::levelCity, 1);
+    platform::store::setInt(ProgressKeys::levelClick, 1);
+    game.load(1);
+    game.stepSeconds(5);
+    platform::core::raiseAppEvent(platform::core::AppEvent::background);
+    platform::core::raiseAppEvent(platform::core::AppEvent::foreground);
+    game.step(1);
+    ASSERT_TRUE(game.at("HUD/MainMenu").activeSelf()) << "the focus loss paused the game";
+    for (int i = 0; i < 200 * 60 && !autoplay->finished(); i += 30) game.step(30);
+    ASSERT_TRUE(autoplay->finished()) << report.str();
+    ASSERT_EQ(autoplay->results().size(), 1u);
+    EXPECT_TRUE(autoplay->results().front().won) << report.str() << autoplay->player()->diary();
+    EXPECT_EQ(autoplay->results().front().tries, 1);
 }
 
 // A level the player cannot win ends after three tries with a "lost" line and a failing status.
