@@ -16,6 +16,7 @@ declare -A seeds=(
   [scene_text]="content/scenes content/prefabs"
   [data_document]="content/scenes content/maps content/clips content/sounds content/sprites"
   [city_map]="content/maps"
+  [autoplay_routes]="content/autoplay"
   [clip]="content/clips"
   [sound_recipe]="content/sounds"
   [sprite_recipe]="content/sprites"
