@@ -11,6 +11,7 @@
 #include "game/world/defuse.h"
 #include "game/world/enemy.h"
 #include "game/world/trucktrigger.h"
+#include "platform/nav/nav_module.h"
 #include "platform/scene/object.h"
 #include "platform/scene/scene.h"
 #include "platform/time/clock.h"
@@ -32,6 +33,7 @@ constexpr float kWaitStep = 5.0f / 60;   // seconds of one look round while wait
 constexpr float kWaitForComers = 2.0f;   // seconds spent waiting for noticed fighters to come round
 constexpr float kWobblePeriod = 0.25f;
 constexpr float kReached = 1.5f;         // metres from a route point that count as there
+constexpr float kCornerReached = 0.8f;   // metres from a corner of the way that count as round it
 constexpr float kFacing = 30.0f;         // degrees off the goal within which the player walks
 constexpr float kProgress = 0.3f;        // metres nearer the goal that count as getting on
 constexpr int kReloadBelow = 10;
@@ -120,12 +122,13 @@ void Autoplayer::decide() {
     if (enemy* target = nearestVisibleFighter(scene, *camera_, body, pace.sightRange)) {
         waited_ = 0;
         // A fighter far off that a few seconds of shooting did not bring down: a person goes
-        // closer rather than spend the magazine on it.
+        // closer along the way on rather than spend the magazine on it (straight at it could
+        // be off a roof or down a slope).
         if (target == target_.get() && aimedAtTarget_ > kCloseInAfter &&
             flatDistance(target->object().position(), body.position()) > kCloseInBeyond) {
             note("close in on " + target->object().name());
             aimedAtTarget_ = 0;
-            goal_ = target->object().position();
+            goal_ = nextGoal();
             closest_ = 1e9f;
             activity_ = Activity::walkingStraight, activityLeft_ = kWalkFor;
             return;
@@ -231,12 +234,27 @@ void Autoplayer::walk(float dt, bool minded) {
         else if (!seen && facingWalked_ > 0.5f * kWalkFor) stepAside();
         return;
     }
-    Vec3 goal = goal_;
+    Vec3 goal = steeringPoint();
     goal.y = body.position().y;
     Vec2 error = turnToward(goal, dt, /*aiming=*/false);
     const bool facing = std::abs(error.x) < kFacing;
     holdStick({0, facing ? 1.0f : 0.0f});
     if (facing) facingWalked_ += dt;
+}
+
+// The next corner of the walkable way to the goal, as a person walks round a block rather than
+// into it; the goal itself where the ground has no navigation mesh.
+Vec3 Autoplayer::steeringPoint() {
+    Object& body = object();
+    if (!(pathGoal_ == goal_)) {
+        pathGoal_ = goal_;
+        corners_.clear();
+        if (auto* nav = platform::nav::NavModule::current()) nav->findPath(body.position(), goal_, corners_);
+        nextCorner_ = 0;
+    }
+    while (nextCorner_ < corners_.size() && flatDistance(corners_[nextCorner_], body.position()) < kCornerReached)
+        ++nextCorner_;
+    return nextCorner_ < corners_.size() ? corners_[nextCorner_] : goal_;
 }
 
 // Walked into a tree or a crate: a person steps to one side, then the other, a little farther

@@ -71,6 +71,7 @@ private:
     void walk(float dt, bool minded);
     void stepAside();
     platform::Vec3 nextGoal();
+    platform::Vec3 steeringPoint();
 
     // Turns the view toward `aim` by at most the turn rate; returns the yaw and pitch errors left.
     platform::Vec2 turnToward(platform::Vec3 aim, float dt, bool aiming);
@@ -104,6 +105,9 @@ private:
     float aimedAtTarget_ = 0;  // seconds spent aiming at the current target   // seconds of the current walk spent facing the goal
     int stuck_ = 0;
     std::vector<platform::Vec3> avoided_;  // pickups found out of reach
+    std::vector<platform::Vec3> corners_;  // the walkable way to pathGoal_
+    platform::Vec3 pathGoal_{1e9f, 1e9f, 1e9f};
+    size_t nextCorner_ = 0;
     size_t routeIndex_ = 0;
     bool firing_ = false, stickHeld_ = false, rode_ = false, firedAt_ = false, tracking_ = false;
     int kills_ = 0;

@@ -270,6 +270,11 @@ bool NavModule::nearestPoint(Vec3 position, Vec3& onMesh, Vec3 halfExtents) cons
     return world_ && world_->nearest(position, halfExtents, onMesh, ref);
 }
 
+bool NavModule::findPath(Vec3 from, Vec3 to, std::vector<Vec3>& corners, Vec3 halfExtents, int maxCorners) const {
+    corners.clear();
+    return world_ && world_->path(from, to, halfExtents, maxCorners, corners);
+}
+
 int NavModule::crowdAgentCount() const {
     return int(std::count_if(attached_.begin(), attached_.end(),
                              [](const NavAgent* a) { return a->crowdIndex_ >= 0; }));

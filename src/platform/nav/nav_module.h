@@ -81,6 +81,11 @@ public:
     bool hasMesh() const;
     // The point of the mesh nearest `position` within `halfExtents` (metres); false when none.
     bool nearestPoint(Vec3 position, Vec3& onMesh, Vec3 halfExtents = {2, 4, 2}) const;
+    // The corners of the shortest walk on the mesh from `from` toward `to`, ending at `to` or,
+    // when it cannot be reached, as near to it as the mesh goes; at most `maxCorners`. False
+    // when there is no mesh or an end is farther than `halfExtents` from it.
+    bool findPath(Vec3 from, Vec3 to, std::vector<Vec3>& corners, Vec3 halfExtents = {2, 4, 2},
+                  int maxCorners = 32) const;
     // Why the current scene has no mesh ("" when it has one or has no walkable geometry).
     const std::string& lastError() const { return lastError_; }
 

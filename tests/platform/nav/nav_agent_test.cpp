@@ -64,6 +64,33 @@ TEST_F(NavAgentTest, WalksAroundAnObstacleAndHaltsAtItsStoppingDistance) {
     EXPECT_GT(agent->object().forward().x, 0.5f);
 }
 
+// A walker's path query: round the wall's end, never through it, ending at the goal; a goal
+// cut off by walls ends the path as near to it as the floor goes; an end off the mesh fails.
+TEST_F(NavAgentTest, FindPathGoesRoundTheWallAndStopsShortOfWhatCannotBeReached) {
+    auto s = wallScene();
+    // A closed yard in the far corner: four walls round (10, 10).
+    NavTestWorld::addBox(*s, {10, 1.5f, 7}, {7, 3, 1}, 0, "yardSouth");
+    NavTestWorld::addBox(*s, {10, 1.5f, 13}, {7, 3, 1}, 0, "yardNorth");
+    NavTestWorld::addBox(*s, {7, 1.5f, 10}, {1, 3, 7}, 0, "yardWest");
+    NavTestWorld::addBox(*s, {13, 1.5f, 10}, {1, 3, 7}, 0, "yardEast");
+    world.start(std::move(s));
+    ASSERT_TRUE(world.nav().hasMesh()) << world.nav().lastError();
+
+    std::vector<Vec3> corners;
+    ASSERT_TRUE(world.nav().findPath({-8, 0, 1}, {8, 0, 1}, corners));
+    ASSERT_GE(corners.size(), 3u) << "straight through the wall";
+    EXPECT_NEAR(flatDistance(corners.back(), {8, 0, 1}), 0, 0.1f);
+    for (size_t i = 0; i + 1 < corners.size(); ++i)
+        for (float t = 0; t <= 1; t += 0.05f)
+            ASSERT_FALSE(insideWall(corners[i] + (corners[i + 1] - corners[i]) * t)) << "leg " << i;
+
+    ASSERT_TRUE(world.nav().findPath({-8, 0, 1}, {10, 0, 10}, corners, {2, 4, 2}));
+    EXPECT_GT(flatDistance(corners.back(), {10, 0, 10}), 2.5f) << "walked into the closed yard";
+
+    EXPECT_FALSE(world.nav().findPath({-8, 0, 1}, {60, 0, 60}, corners));
+    EXPECT_TRUE(corners.empty());
+}
+
 TEST_F(NavAgentTest, StoppedAgentStaysStoppedUntilResumed) {
     auto s = wallScene();
     NavAgent* agent = NavTestWorld::addAgent(*s, {-8, 0, 8});

@@ -43,6 +43,37 @@ std::string NavWorld::init(NavMeshData& data) {
     return {};
 }
 
+bool NavWorld::path(Vec3 from, Vec3 to, Vec3 halfExtents, int maxCorners, std::vector<Vec3>& corners) const {
+    corners.clear();
+    if (!query_ || maxCorners < 1) return false;
+    const float extents[3] = {halfExtents.x, halfExtents.y, halfExtents.z};
+    auto snap = [&](Vec3 p, float out[3], dtPolyRef& ref) {
+        const float at[3] = {p.x, p.y, p.z};
+        return !dtStatusFailed(query_->findNearestPoly(at, extents, &filter_, &ref, out)) && ref != 0;
+    };
+    float start[3], end[3];
+    dtPolyRef startRef = 0, endRef = 0;
+    if (!snap(from, start, startRef) || !snap(to, end, endRef)) return false;
+    constexpr int kMaxPolys = 256;
+    dtPolyRef polys[kMaxPolys];
+    int polyCount = 0;
+    if (dtStatusFailed(query_->findPath(startRef, endRef, start, end, &filter_, polys, &polyCount, kMaxPolys)) ||
+        polyCount == 0)
+        return false;
+    // A partial path ends at the polygon nearest the goal: walk to the nearest point of it.
+    float last[3] = {end[0], end[1], end[2]};
+    if (polys[polyCount - 1] != endRef) query_->closestPointOnPoly(polys[polyCount - 1], end, last, nullptr);
+    std::vector<float> points(static_cast<size_t>(maxCorners) * 3);
+    std::vector<unsigned char> flags(static_cast<size_t>(maxCorners));
+    std::vector<dtPolyRef> refs(static_cast<size_t>(maxCorners));
+    int count = 0;
+    if (dtStatusFailed(query_->findStraightPath(start, last, polys, polyCount, points.data(), flags.data(),
+                                                refs.data(), &count, maxCorners)))
+        return false;
+    for (int i = 0; i < count; ++i) corners.push_back(toVec3(&points[size_t(i) * 3]));
+    return !corners.empty();
+}
+
 bool NavWorld::nearest(Vec3 p, Vec3 halfExtents, Vec3& point, dtPolyRef& ref) const {
     if (!query_) return false;
     NearestAnswer& last = lastNearest_;

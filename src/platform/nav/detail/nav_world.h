@@ -5,6 +5,7 @@
 #include <DetourCrowd.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
+#include <vector>
 
 #include <memory>
 #include <string>
@@ -32,6 +33,11 @@ public:
     // The nearest point on the mesh within `halfExtents` (metres) of `p`; false when none.
     // Remembers the last answer: every chaser of one target asks the same question each frame.
     bool nearest(Vec3 p, Vec3 halfExtents, Vec3& point, dtPolyRef& ref) const;
+
+    // The corners of the shortest walk on the mesh from `from` to `to` (each snapped to the mesh
+    // within `halfExtents`), the last being `to`'s point or, when `to` cannot be reached, the
+    // nearest the mesh comes to it; at most `maxCorners`. False when either end is off the mesh.
+    bool path(Vec3 from, Vec3 to, Vec3 halfExtents, int maxCorners, std::vector<Vec3>& corners) const;
 
     // (Re)creates the crowd for up to `capacity` agents no wider than `maxRadius`; every agent
     // in an old crowd is dropped. Returns false when Detour cannot allocate it.
