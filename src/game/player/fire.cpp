@@ -358,6 +358,8 @@ platform::time::Routine fire::levelStart() {
 
 void fire::countKill(platform::scene::Component& killer, const Object* level) {
     enemyKilledAmount += 1;
+    // A kill before the counter's 3 s, or in the replay of a finished level, would read "1 /0".
+    if (LevelGoal* goal = levelGoalOn(level); goal && ratsInLevel == 0) ratsInLevel = goal->enemiesToKill();
     killer.startRoutine(alerts());
     // The first kill ever counts at once; the level's kills are added when it is won.
     if (platform::store::getInt(ProgressKeys::tkilled) <= 0)

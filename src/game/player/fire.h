@@ -164,7 +164,8 @@ public:
     platform::time::Routine alerts();
     void winAnim();
     // The one way a kill is counted, called by a fighter as it goes down: the tally rises, the
-    // counter flashes (alerts, run by `killer`), "Tkilled" records the first kill ever, and the
+    // enemy count is taken from the LevelGoal if the start has not set it, the counter flashes
+    // (alerts, run by `killer`), "Tkilled" records the first kill ever, and the
     // LevelGoal on `level` starts its completion test (run by `killer`).
     void countKill(platform::scene::Component& killer, const platform::scene::Object* level);
 

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "game/flow/mission.h"
 #include "game/player/fire.h"
 #include "game/world/enemy.h"
 #include "platform/input/mouse_capture.h"
@@ -232,6 +233,21 @@ INSTANTIATE_TEST_SUITE_P(
                       StartCase{"FinishedBefore", true, 0, nullptr},
                       StartCase{"Practice", false, 1, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A fighter down before the counter's first 3 s, or in the replay of a level finished before
+// (whose counter is never written at the start), counts against the level's own number.
+TEST_P(LevelStart, AKillBeforeTheCounterIsWrittenCountsAgainstTheLevelsNumber) {
+    const StartCase& c = GetParam();
+    PlayerRange range;
+    range.game().prefs().setInt("levelClick", 3);
+    range.game().prefs().setInt("levelFinished3", c.finishedBefore ? 1 : 0);
+    range.load(kLevel);
+    range.weapon().thisLevelPlay = c.thisLevelPlay;
+    range.game().stepSeconds(1.0f);
+    auto& level = range.game().at("Level");
+    range.weapon().countKill(*level.getComponent<game::mission>(), &level);
+    EXPECT_EQ(range.game().text("HUD/KillCount"), "1 /8 terrorists killed");
+}
 
 TEST(KillAlert, RewritesTheCounterAndShowsItRedFor15Seconds) {
     PlayerRange range;
