@@ -34,6 +34,8 @@ void FPSWalkerEnhanced::frame() {
 }
 
 Vec2 FPSWalkerEnhanced::moveInput() const {
+    // The joystick switched off (the truck's ride): the keyboard does not walk either.
+    if (movement && !movement->object().activeInHierarchy()) return {};
     Vec3 stick = movement ? movement->InputDirection : Vec3{};
     if (stick.sqrLength() >= kRestThreshold) return {stick.x, stick.z};
     // Keyboard and gamepad: a full deflection walks like a full joystick, the diagonal no

@@ -101,6 +101,28 @@ TEST_P(EfrinStart, StandsOnGroundAfterFourSecondsWithEveryFighterOnTheMesh) {
 INSTANTIATE_TEST_SUITE_P(EveryStart, EfrinStart, ::testing::ValuesIn(kStarts),
                          [](const auto& info) { return "Level" + std::to_string(info.param.level); });
 
+// On the truck the joystick is switched off, and the keyboard does not walk the rider off the
+// bed either: the ride carries the player, nothing else moves it.
+TEST(EfrinTruck, TheKeyboardDoesNotWalkARiderOffTheTruck) {
+    testing_support::GameHarness game;
+    game.prefs().setInt(ProgressKeys::levelCity, kEfrin);
+    game.prefs().setInt(ProgressKeys::levelClick, 19);
+    game.load(kEfrinBuildIndex);
+    game.step(5);
+    auto& boarding = game.component<game::trucktrigger>("Props/Prop7/Truck/Boarding");
+    auto* body = game.scene().findWithTag("Player");
+    body->getComponent<platform::physics::Rigidbody>()->setPosition(game.at("Props/Prop7/Truck/Boarding").position());
+    for (int i = 0; i < 60 && !boarding.rider(); ++i) game.step(1);
+    ASSERT_NE(boarding.rider(), nullptr) << "the player did not board";
+    const Vec3 onBed = body->localPosition();
+    game.setAxis("Vertical", 1);
+    game.setAxis("Horizontal", 1);
+    game.stepSeconds(1.0f);
+    game.setAxis("Vertical", 0);
+    game.setAxis("Horizontal", 0);
+    EXPECT_LT(distance(body->localPosition(), onBed), 0.05f) << "walked on the truck's bed";
+}
+
 // The out-of-bounds return point is open ground: a player put there stands on it.
 TEST(EfrinMap, TheOutOfBoundsReturnIsOpenWalkableGround) {
     testing_support::GameHarness game;
