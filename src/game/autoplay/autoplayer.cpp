@@ -105,8 +105,9 @@ void Autoplayer::frame() {
     act(clock::deltaTime());
 }
 
-// What a person does next: out of ammunition, fetch a box; a fighter in sight, fight it; a
-// fighter coming, wait for it behind cover; else walk on.
+// What a person does next: out of ammunition, fetch a box; a fighter in sight, fight it (or go
+// closer to one that will not fall from here); a fighter coming, wait for it behind cover; else
+// walk on.
 void Autoplayer::decide() {
     Object& body = object();
     auto& scene = *body.scene();
@@ -114,40 +115,40 @@ void Autoplayer::decide() {
     Vec3 box;
     if (weapon_->ammoAmount == 0 && weapon_->cartridges == 0 && nearestTagged(scene, body, "cartridge", box, avoided_)) {
         note("out of ammunition");
-        if (flatDistance(box, goal_) > kReached) closest_ = 1e9f, stuck_ = 0;
-        goal_ = box;
-        activity_ = Activity::walkingStraight, activityLeft_ = kWalkFor;
-        return;
+        return startWalking(box, Activity::walkingStraight);
     }
     if (enemy* target = nearestVisibleFighter(scene, *camera_, body, pace.sightRange)) {
         waited_ = 0;
-        // A fighter far off that a few seconds of shooting did not bring down: a person goes
-        // closer along the way on rather than spend the magazine on it (straight at it could
-        // be off a roof or down a slope).
-        if (target == target_.get() && aimedAtTarget_ > kCloseInAfter &&
-            flatDistance(target->object().position(), body.position()) > kCloseInBeyond) {
-            note("close in on " + target->object().name());
-            aimedAtTarget_ = 0;
-            goal_ = nextGoal();
-            closest_ = 1e9f;
-            activity_ = Activity::walkingStraight, activityLeft_ = kWalkFor;
-            return;
-        }
-        startEngaging(*target);
-        return;
+        if (!worthClosingIn(*target)) return startEngaging(*target);
+        // Along the way on rather than straight at it, which could be off a roof or a slope.
+        note("close in on " + target->object().name());
+        aimedAtTarget_ = 0;
+        return startWalking(nextGoal(), Activity::walkingStraight);
     }
     if (riding() || (anyFighterComing(scene) && waited_ < kWaitForComers && !bombArmed())) {
         activity_ = Activity::waiting, activityLeft_ = kWaitStep;
         waited_ += kWaitStep;
         return;
     }
+    waited_ = 0;
     const Vec3 goal = nextGoal();
+    note("walk to (" + std::to_string(int(goal.x)) + ", " + std::to_string(int(goal.z)) + ")");
+    startWalking(goal, Activity::walking);
+}
+
+// A fighter far off that a few seconds of shooting did not bring down: a person goes closer
+// rather than spend the magazine on it.
+bool Autoplayer::worthClosingIn(const enemy& target) const {
+    return &target == target_.get() && aimedAtTarget_ > kCloseInAfter &&
+           flatDistance(target.object().position(), object().position()) > kCloseInBeyond;
+}
+
+// A walk of kWalkFor seconds; a new goal starts the count of progress toward it afresh.
+void Autoplayer::startWalking(Vec3 goal, Activity walk) {
     if (flatDistance(goal, goal_) > kReached) closest_ = 1e9f, stuck_ = 0;
     goal_ = goal;
-    note("walk to (" + std::to_string(int(goal_.x)) + ", " + std::to_string(int(goal_.z)) + ")");
     facingWalked_ = 0;
-    activity_ = Activity::walking, activityLeft_ = kWalkFor;
-    waited_ = 0;
+    activity_ = walk, activityLeft_ = kWalkFor;
 }
 
 void Autoplayer::act(float dt) {

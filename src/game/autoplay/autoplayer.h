@@ -66,6 +66,8 @@ private:
     void decide();
     void act(float dt);
 
+    bool worthClosingIn(const enemy& target) const;
+    void startWalking(platform::Vec3 goal, Activity walk);
     void startEngaging(enemy& target);
     void engage(float dt);
     void walk(float dt, bool minded);
