@@ -102,6 +102,7 @@ public:
     // The weapon's view: isisInLevel; FinishLevel started on `runner`.
     int32_t enemiesToKill() const override { return isisInLevel; }
     void testCompletion(platform::scene::Component& runner) override;
+    void markBombDefused() override { bombDefused = 1; }
 
     // Points added to "BestScore" for completing a level of `isisInLevel` enemies.
     static constexpr int32_t pointsPerEnemy = 75;

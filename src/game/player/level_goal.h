@@ -1,8 +1,8 @@
 #pragma once
-// What the weapon needs of the level it is played in: the number of enemies to kill (for its
-// kill counter) and the completion test after each kill it counts. The component that
-// implements it sits on the object tagged "level"; the weapon finds it there, so the player's
-// code needs nothing of the game's flow.
+// What the weapon and the bomb need of the level they are played in: the number of enemies to
+// kill (for the kill counter), the completion test after each kill or the defusal, and the
+// level's bomb flag. The component that implements it sits on the object tagged "level"; they
+// find it there, so the player's and the world's code need nothing of the game's flow.
 
 #include <cstdint>
 
@@ -18,6 +18,8 @@ public:
     // Starts the completion test as a routine run by `runner`: it ends early when the runner's
     // object is removed.
     virtual void testCompletion(platform::scene::Component& runner) = 0;
+    // The level's bomb is defused (or was, in an earlier play): no armed bomb holds the win back.
+    virtual void markBombDefused() = 0;
 
 protected:
     ~LevelGoal() = default;

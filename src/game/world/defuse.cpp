@@ -2,8 +2,8 @@
 
 #include "game/base/game_sound.h"
 #include "game/base/progress_keys.h"
-#include "game/flow/mission.h"
 #include "game/player/fire.h"
+#include "game/player/level_goal.h"
 #include "platform/core/log.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
@@ -20,7 +20,7 @@ void defuse::start() { startRoutine(vanishIfDefusedBefore()); }
 
 platform::time::Routine defuse::vanishIfDefusedBefore() {
     if (store::getInt(ProgressKeys::defusedBomb1) != 1) co_return;
-    if (mission* m = levelMission()) m->bombDefused = 1;
+    if (LevelGoal* goal = levelGoal()) goal->markBombDefused();
     co_await platform::time::seconds(1);
     object().setActive(false);
 }
@@ -35,12 +35,12 @@ void defuse::triggerLeave(platform::physics::Collider& other) {
 
 void defuse::defuseIt() {
     if (auto* body = object().getComponent<platform::physics::Rigidbody>()) body->useGravity = true;
-    mission* m = levelMission();
-    if (m) m->bombDefused = 1;
+    LevelGoal* goal = levelGoal();
+    if (goal) goal->markBombDefused();
     if (auto* camera = fire::findMainCamera()) playGameSound(defuseSound, camera->position());
     payFirstDefusal();
     showButton(false);
-    if (m) startRoutine(m->FinishLevel());
+    if (goal) goal->testCompletion(*this);
 }
 
 // The flag and the raised score are one commit: a crash between them could otherwise pay the
@@ -56,10 +56,10 @@ void defuse::showButton(bool shown) {
     if (bombButton) bombButton->setActive(shown);
 }
 
-mission* defuse::levelMission() const {
-    mission* m = level ? level->getComponent<mission>() : nullptr;
-    if (!m) platform::log::warning("defuse: level carries no mission; the bomb flag is not set");
-    return m;
+LevelGoal* defuse::levelGoal() const {
+    LevelGoal* goal = level ? level->getComponent<LevelGoal>() : nullptr;
+    if (!goal) platform::log::warning("defuse: level carries no level goal; the bomb flag is not set");
+    return goal;
 }
 
 void defuse::describe(platform::scene::TypeBuilder<defuse>& t) {

@@ -12,14 +12,14 @@
 
 namespace game {
 
-class mission;
+class LevelGoal;
 
 class defuse : public platform::scene::Component {
 public:
     using ObjectRef = platform::scene::ObjectRef;
 
     ObjectRef bombButton;  // the on-screen defuse button
-    ObjectRef level;       // the object carrying the level's `mission`
+    ObjectRef level;       // the object carrying the level's goal (`mission`)
     platform::scene::SoundClip defuseSound;
     ObjectRef bombSuccess;  // carries no behaviour
 
@@ -41,7 +41,7 @@ public:
 
 private:
     platform::time::Routine vanishIfDefusedBefore();
-    mission* levelMission() const;
+    LevelGoal* levelGoal() const;
     void payFirstDefusal();
     void showButton(bool shown);
 };
