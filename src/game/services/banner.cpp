@@ -2,31 +2,14 @@
 
 #include "game/base/game_settings.h"
 #include "game/services/advert_links.h"
+#include "game/services/one_per_run.h"
 #include "platform/scene/object.h"
-#include "platform/scene/refs.h"
 
 namespace game {
-namespace {
 
-// Weak: the survivor goes with the engine that held it.
-platform::scene::ComponentRef<Banner>& liveBanner() {
-    static platform::scene::ComponentRef<Banner> live;
-    return live;
-}
+Banner* Banner::live() { return OnePerRun<Banner>::live(); }
 
-}  // namespace
-
-Banner* Banner::live() { return liveBanner().get(); }
-
-void Banner::created() {
-    if (liveBanner() && liveBanner().get() != this) {
-        duplicate_ = true;
-        object().remove();
-        return;
-    }
-    liveBanner() = this;
-    object().keepAcrossLoads();
-}
+void Banner::created() { duplicate_ = !OnePerRun<Banner>::claim(*this); }
 
 void Banner::start() {
     if (duplicate_) return;
@@ -42,9 +25,7 @@ void Banner::start() {
     }
 }
 
-void Banner::removed() {
-    if (liveBanner().get() == this) liveBanner().reset(nullptr);
-}
+void Banner::removed() { OnePerRun<Banner>::release(*this); }
 
 void Banner::describe(platform::scene::TypeBuilder<Banner>& t) { t.field("hidden", &Banner::hidden); }
 

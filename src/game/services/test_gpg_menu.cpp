@@ -2,6 +2,7 @@
 
 #include "game/base/game_settings.h"
 #include "game/services/advert_links.h"
+#include "game/services/one_per_run.h"
 #include "platform/core/log.h"
 #include "platform/scene/object.h"
 #include "platform/scene/refs.h"
@@ -11,12 +12,6 @@ namespace game {
 namespace {
 
 using platform::services::InterstitialEvents;
-
-// Weak: the survivor goes with the engine that held it.
-platform::scene::ComponentRef<testGPGMenu>& liveMenu() {
-    static platform::scene::ComponentRef<testGPGMenu> live;
-    return live;
-}
 
 // The cover is switched off when the advert ends, whether it was seen or never came.
 bool hideBlackCover() {
@@ -28,19 +23,11 @@ bool hideBlackCover() {
 
 }  // namespace
 
-testGPGMenu* testGPGMenu::live() { return liveMenu().get(); }
+testGPGMenu* testGPGMenu::live() { return OnePerRun<testGPGMenu>::live(); }
 
 testGPGMenu::~testGPGMenu() { unregisterHandlers(); }
 
-void testGPGMenu::created() {
-    if (liveMenu() && liveMenu().get() != this) {
-        duplicate_ = true;
-        object().remove();
-        return;
-    }
-    liveMenu() = this;
-    object().keepAcrossLoads();
-}
+void testGPGMenu::created() { duplicate_ = !OnePerRun<testGPGMenu>::claim(*this); }
 
 void testGPGMenu::start() {
     if (duplicate_) return;
@@ -82,7 +69,7 @@ void testGPGMenu::onDisable() { unregisterHandlers(); }
 
 void testGPGMenu::removed() {
     unregisterHandlers();
-    if (liveMenu().get() == this) liveMenu().reset(nullptr);
+    OnePerRun<testGPGMenu>::release(*this);
 }
 
 void testGPGMenu::showInterstitial() {
