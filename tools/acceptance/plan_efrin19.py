@@ -206,20 +206,12 @@ class RidePlanner(base.Planner):
 
 
 def verify(path, args, seed):
-    with open(path) as f:
-        lines = [l.strip() for l in f if l.strip() and not l.startswith("#")]
-    quit_time = float(lines[-1].split()[0])
-    game = EfrinGame(args.velmor, seed, args.content)
-    try:
-        s = game.run(lines[:-1], int(round(quit_time / DT - 0.5)))
-    except PlanError as e:
-        return str(e)
-    finally:
-        game.close()
-    wanted = {"levelClick": LEVEL + 1, "level%d" % (LEVEL + 1): 1, "levelFinished%d" % LEVEL: 1}
-    wrong = {k: s.prefs.get(k) for k, v in wanted.items() if s.prefs.get(k) != v}
-    if wrong:
-        return "prefs at the end %s, expected %s" % (wrong, wanted)
+    s, problem = base.replay_written(path, EfrinGame(args.velmor, seed, args.content))
+    if problem:
+        return problem
+    problem = base.wrong_prefs(s, {"levelClick": LEVEL + 1, "level%d" % (LEVEL + 1): 1, "levelFinished%d" % LEVEL: 1})
+    if problem:
+        return problem
     if s.text("HUD/LevelLabel") != "Efrîn: 5":
         return "level label at the end %r" % s.text("HUD/LevelLabel")
     return None
@@ -253,16 +245,14 @@ def main():
     finally:
         game.close()
     fresh = args.out + ".new"
-    header = [
-        "# Efrîn level 4 (19), the acceptance run: level select, the street, the truck ride west,",
-        "# the road's end, the success panel, level 20.",
-        "# Written by tools/acceptance/plan_efrin19.py; replay with the same seed and frame time on a",
-        "# store with level 19 open (plan_efrin19.py --make-prefs FRESH.db):",
-        "#   velmor --seed %d --dt %s --prefs FRESH.db --scene levelMenu --input THIS_FILE" % (args.seed, DT),
-        "# Screenshots go to %s (make it first)." % args.shots_dir,
-    ]
-    with open(fresh, "w") as f:
-        f.write("\n".join(header + planner.lines() + ["%.4f quit" % slot(planner.frame)]) + "\n")
+    base.write_planned(fresh, [
+        "Efrîn level 4 (19), the acceptance run: level select, the street, the truck ride west,",
+        "the road's end, the success panel, level 20.",
+        "Written by tools/acceptance/plan_efrin19.py; replay with the same seed and frame time on a",
+        "store with level 19 open (plan_efrin19.py --make-prefs FRESH.db):",
+        "  velmor --seed %d --dt %s --prefs FRESH.db --scene levelMenu --input THIS_FILE" % (args.seed, DT),
+        "Screenshots go to %s (make it first)." % args.shots_dir,
+    ], planner, planner.frame)
     problem = verify(fresh, args, args.seed)
     if problem:
         os.remove(fresh)

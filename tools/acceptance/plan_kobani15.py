@@ -249,36 +249,26 @@ class Planner(base.Planner):
 
 def verify(path, args, seed):
     """Replays the written file headless as it stands; returns what is wrong, or None."""
-    with open(path) as f:
-        lines = [l.strip() for l in f if l.strip() and not l.startswith("#")]
-    quit_time = float(lines[-1].split()[0])
-    game = Game(args.velmor, seed, args.content)
-    try:
-        s = game.run(lines[:-1], int(round(quit_time / DT - 0.5)))
-    except PlanError as e:
-        return str(e)
-    finally:
-        game.close()
-    wanted = {"levelFinished15": 1, "levelCityKobane": 1, "levelClick": 15}
-    wrong = {k: s.prefs.get(k) for k, v in wanted.items() if s.prefs.get(k) != v}
-    if wrong:
-        return "prefs at the end %s, expected %s" % (wrong, wanted)
+    s, problem = base.replay_written(path, Game(args.velmor, seed, args.content))
+    if problem:
+        return problem
+    problem = base.wrong_prefs(s, {"levelFinished15": 1, "levelCityKobane": 1, "levelClick": 15})
+    if problem:
+        return problem
     if s.scene != "cityComplete":
         return "scene at the end %r" % s.scene
     return None
 
 
 def write_script(path, planner, seed, args):
-    header = [
-        "# Kobanî level 15, the acceptance run: level select, eleven kills from the hill in waves,",
-        "# the success panel, \"Next level\", the city-completed screen.",
-        "# Written by tools/acceptance/plan_kobani15.py; replay with the same seed and frame time on a",
-        "# store where level 15 is open (tools/acceptance/README.md):",
-        "#   velmor --seed %d --dt %s --prefs UNLOCKED.db --scene levelMenu --input THIS_FILE" % (seed, DT),
-        "# Screenshots go to %s (make it first)." % args.shots_dir,
-    ]
-    with open(path, "w") as f:
-        f.write("\n".join(header + planner.lines() + ["%.4f quit" % slot(planner.frame)]) + "\n")
+    base.write_planned(path, [
+        "Kobanî level 15, the acceptance run: level select, eleven kills from the hill in waves,",
+        "the success panel, \"Next level\", the city-completed screen.",
+        "Written by tools/acceptance/plan_kobani15.py; replay with the same seed and frame time on a",
+        "store where level 15 is open (tools/acceptance/README.md):",
+        "  velmor --seed %d --dt %s --prefs UNLOCKED.db --scene levelMenu --input THIS_FILE" % (seed, DT),
+        "Screenshots go to %s (make it first)." % args.shots_dir,
+    ], planner, planner.frame)
 
 
 def main():

@@ -640,36 +640,52 @@ def main():
     return 1
 
 
-def verify(path, args, seed):
-    """Replays the written file headless as it stands; returns what is wrong, or None."""
+def replay_written(path, game):
+    """Replays a written script headless as it stands on `game`; returns (state, None), or
+    (None, what went wrong)."""
     with open(path) as f:
         lines = [l.strip() for l in f if l.strip() and not l.startswith("#")]
     quit_time = float(lines[-1].split()[0])
-    game = Game(args.velmor, seed, args.content)
     try:
-        s = game.run(lines[:-1], int(round(quit_time / DT - 0.5)))
+        return game.run(lines[:-1], int(round(quit_time / DT - 0.5))), None
     except PlanError as e:
-        return str(e)
+        return None, str(e)
     finally:
         game.close()
-    wanted = {"levelClick": 2, "level2": 1, "levelFinished1": 1}
-    wrong = {k: s.prefs.get(k) for k, v in wanted.items() if s.prefs.get(k) != v}
-    if wrong:
-        return "prefs at the end %s, expected %s" % (wrong, wanted)
+
+
+def wrong_prefs(state, wanted):
+    """What of `wanted` (key -> value) the store at the end does not hold, or None."""
+    wrong = {k: state.prefs.get(k) for k, v in wanted.items() if state.prefs.get(k) != v}
+    return "prefs at the end %s, expected %s" % (wrong, wanted) if wrong else None
+
+
+def write_planned(path, header, planner, quit_frame):
+    """The script file: `header` lines (comments), the planned events, and the quit."""
+    with open(path, "w") as f:
+        f.write("\n".join(["# " + h for h in header] + planner.lines() + ["%.4f quit" % slot(quit_frame)]) + "\n")
+
+
+def verify(path, args, seed):
+    """Replays the written file headless as it stands; returns what is wrong, or None."""
+    s, problem = replay_written(path, Game(args.velmor, seed, args.content))
+    if problem:
+        return problem
+    problem = wrong_prefs(s, {"levelClick": 2, "level2": 1, "levelFinished1": 1})
+    if problem:
+        return problem
     if s.text("HUD/LevelLabel") != "Sere Kanî: 2":
         return "level label at the end %r" % s.text("HUD/LevelLabel")
     return None
 
 
 def write_script(path, planner, seed, args):
-    header = [
-        "# Sere Kanî level 1, the acceptance run: level select, four kills, the success panel, level 2.",
-        "# Written by tools/acceptance/plan_level1.py; replay with the same seed and frame time:",
-        "#   velmor --seed %d --dt %s --prefs FRESH.db --scene levelMenu --input THIS_FILE" % (seed, DT),
-        "# Screenshots go to %s (make it first)." % args.shots_dir,
-    ]
-    with open(path, "w") as f:
-        f.write("\n".join(header + planner.lines() + ["%.4f quit" % slot(planner.frame)]) + "\n")
+    write_planned(path, [
+        "Sere Kanî level 1, the acceptance run: level select, four kills, the success panel, level 2.",
+        "Written by tools/acceptance/plan_level1.py; replay with the same seed and frame time:",
+        "  velmor --seed %d --dt %s --prefs FRESH.db --scene levelMenu --input THIS_FILE" % (seed, DT),
+        "Screenshots go to %s (make it first)." % args.shots_dir,
+    ], planner, planner.frame)
 
 
 if __name__ == "__main__":

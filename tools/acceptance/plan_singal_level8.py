@@ -165,35 +165,25 @@ class Planner(base.Planner):
 
 def verify(path, args, seed):
     """Replays the written file headless as it stands; returns what is wrong, or None."""
-    with open(path) as f:
-        lines = [l.strip() for l in f if l.strip() and not l.startswith("#")]
-    quit_time = float(lines[-1].split()[0])
-    game = Game(args.velmor, seed, args.content)
-    try:
-        s = game.run(lines[:-1], int(round(quit_time / DT - 0.5)))
-    except PlanError as e:
-        return str(e)
-    finally:
-        game.close()
-    wanted = {"levelFinished8": 1, "level9": 1, "DefusedBomb1": 1, "BestScore": 7 * 75 + 250}
-    wrong = {k: s.prefs.get(k) for k, v in wanted.items() if s.prefs.get(k) != v}
-    if wrong:
-        return "prefs at the end %s, expected %s" % (wrong, wanted)
+    s, problem = base.replay_written(path, Game(args.velmor, seed, args.content))
+    if problem:
+        return problem
+    problem = base.wrong_prefs(s, {"levelFinished8": 1, "level9": 1, "DefusedBomb1": 1, "BestScore": 7 * 75 + 250})
+    if problem:
+        return problem
     if not s.active(base.SUCCESS_MENU) or s.text(base.SUCCESS_KILLS) != "Rats killed: 7":
         return "no success panel with 7 kills at the end (%r)" % s.text(base.SUCCESS_KILLS)
     return None
 
 
 def write_script(path, planner, seed, args):
-    header = [
-        "# Şingal level 8, the acceptance run: level select, the bomb defused, seven kills, the success panel.",
-        "# Written by tools/acceptance/plan_singal_level8.py; replay with the same seed and frame time on",
-        "# a prefs file where level 8 is open (plan_singal_level8.py --unlocked-prefs FRESH.db):",
-        "#   velmor --seed %d --dt %s --prefs FRESH.db --scene levelMenu --input THIS_FILE" % (seed, DT),
-        "# Screenshots go to %s (make it first)." % args.shots_dir,
-    ]
-    with open(path, "w") as f:
-        f.write("\n".join(header + planner.lines() + ["%.4f quit" % slot(planner.frame + int(0.5 / DT))]) + "\n")
+    base.write_planned(path, [
+        "Şingal level 8, the acceptance run: level select, the bomb defused, seven kills, the success panel.",
+        "Written by tools/acceptance/plan_singal_level8.py; replay with the same seed and frame time on",
+        "a prefs file where level 8 is open (plan_singal_level8.py --unlocked-prefs FRESH.db):",
+        "  velmor --seed %d --dt %s --prefs FRESH.db --scene levelMenu --input THIS_FILE" % (seed, DT),
+        "Screenshots go to %s (make it first)." % args.shots_dir,
+    ], planner, planner.frame + int(0.5 / DT))
 
 
 def main():
