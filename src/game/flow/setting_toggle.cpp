@@ -6,6 +6,10 @@ namespace game {
 
 void SettingToggle::onEnable() { show(); }
 
+void SettingToggle::frame() {
+    if (value() != shown_) show();
+}
+
 void SettingToggle::toggle() {
     bool* flag = liveFlag(key);
     if (!flag) return;
@@ -20,7 +24,8 @@ bool SettingToggle::value() const {
 }
 
 void SettingToggle::show() {
-    if (valueText) valueText->text = value() ? "on" : "off";
+    shown_ = value();
+    if (valueText) valueText->text = shown_ ? "on" : "off";
 }
 
 void SettingToggle::describe(platform::scene::TypeBuilder<SettingToggle>& t) {

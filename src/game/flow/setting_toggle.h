@@ -1,5 +1,6 @@
 #pragma once
-// An on/off button for a boolean setting; a click flips it and puts it in force at once.
+// An on/off button for a boolean setting; a click flips it and puts it in force at once. It
+// shows the value in force however it changed (F11 flips the fullscreen setting too).
 
 #include <string>
 
@@ -16,6 +17,7 @@ public:
     platform::scene::ComponentRef<platform::ui::Text> valueText;  // "on" / "off"
 
     void onEnable() override;
+    void frame() override;
     void toggle();
     // The value in force; false without live settings.
     bool value() const;
@@ -24,6 +26,7 @@ public:
 
 private:
     void show();
+    bool shown_ = false;
 };
 
 }  // namespace game

@@ -13,6 +13,7 @@
 #include "platform/render/window.h"
 #include "platform/core/app_events.h"
 #include "platform/core/log.h"
+#include "platform/core/settings.h"
 
 namespace platform::input {
 
@@ -54,6 +55,7 @@ struct EventPump::Gamepads {
 struct EventPump::Dispatch {
     EventPump& pump;
     Window& window;
+    bool fullscreenAsked = false;
 
     Vec2 toPixels(float x, float y) const { return window.pointToPixels({x, y}); }
     Vec2 toPixelDistance(float dx, float dy) const {
@@ -69,7 +71,7 @@ struct EventPump::Dispatch {
     void key(const SDL_KeyboardEvent& e, bool down) {
         if (e.repeat) return;
         std::string name = detail::keyName(e.keysym.scancode);
-        if (down && name == "F11") window.setFullscreen(!window.fullscreen());
+        if (down && name == "F11") fullscreenAsked = !fullscreenAsked;
         if (down && name == "F12") window.requestScreenshot();
         button(name, down);
     }
@@ -197,6 +199,21 @@ struct EventPump::Dispatch {
     }
 };
 
+namespace {
+
+// F11 flips the fullscreen setting itself, as the settings screen's toggle does: the modules
+// apply it, the screen shows it, and it is saved with the other changes.
+void toggleFullscreen(Window& window) {
+    const bool wanted = !window.fullscreen();
+    if (core::LiveSettings* live = core::liveSettings(); live && live->engine) {
+        live->engine->window.fullscreen = wanted;
+        core::settingsChanged();
+    }
+    if (window.fullscreen() != wanted) window.setFullscreen(wanted);
+}
+
+}  // namespace
+
 EventPump::EventPump(Devices& devices, Bindings& bindings, PointerInput& pointers)
     : devices_(devices), bindings_(bindings), pointers_(pointers), gamepads_(std::make_unique<Gamepads>()) {}
 
@@ -207,6 +224,8 @@ void EventPump::poll(Window& window) {
     Dispatch dispatch{*this, window};
     SDL_Event e;
     while (SDL_PollEvent(&e)) dispatch.handle(e);
+    // After the events, so that the modules see the change between frames, not inside one.
+    if (dispatch.fullscreenAsked) toggleFullscreen(window);
     window.refreshSize();
 }
 

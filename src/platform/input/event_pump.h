@@ -1,8 +1,8 @@
 #pragma once
 // Reads the window's pending events once per frame and hands them on: window changes to the
 // window, keys and buttons to the devices and the bindings, mouse and fingers to the pointers
-// (or, for a captured mouse and look drags, to the view). F11 toggles fullscreen, F12 asks
-// the window for a screenshot.
+// (or, for a captured mouse and look drags, to the view). F11 toggles the fullscreen setting
+// (the window follows it), F12 asks the window for a screenshot.
 
 #include <memory>
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "platform/core/data_document.h"
 #include "platform/core/log.h"
@@ -83,10 +84,16 @@ void loadAdvertsOnce() {
 
 }  // namespace
 
-int smartBannerHeight(int screenHeight) {
-    if (screenHeight <= 400) return 32;
-    if (screenHeight <= 720) return 50;
+int smartBannerHeight(int screenHeightDp) {
+    if (screenHeightDp <= 400) return 32;
+    if (screenHeightDp <= 720) return 50;
     return 90;
+}
+
+float bannerStripPixels() {
+    const float density = ui::pixelsPerDp();
+    const int heightDp = int(std::lround(float(render::Screen::height()) / density));
+    return std::round(float(smartBannerHeight(heightDp)) * density);
 }
 
 bool wellFormedAdUnit(std::string_view unit) {
@@ -202,7 +209,7 @@ void AdPlugin::reserveBannerStrip() {
     const bool shown = banner_ && bannerWanted_;
     if (!shown && !reserved_) return;
     reserved_ = shown;
-    ui::setReservedTop(shown ? float(smartBannerHeight(render::Screen::height())) : 0);
+    ui::setReservedTop(shown ? bannerStripPixels() : 0);
 }
 
 AdPlugin::~AdPlugin() {
@@ -233,7 +240,7 @@ void AdPlugin::frame() {
         if (auto* strip = banner_->findChild("Strip"))
             if (auto* rect = strip->getComponent<ui::RectTransform>())
                 if (auto* canvas = rect->canvas())
-                    rect->sizeDelta.y = float(smartBannerHeight(render::Screen::height())) / canvas->scaleFactor();
+                    rect->sizeDelta.y = bannerStripPixels() / canvas->scaleFactor();
     }
     if (interstitial_) {
         const float left = houseAds().closeAfterSeconds - (now - interstitialOpenedAt_);

@@ -2,7 +2,7 @@
 // The advertising plug-in: a component beside the game's advert components, one instance of
 // the ad network each. Every operation on an instance that was not created does nothing.
 // Adverts come from the house-ad network (house_ads.h): they load in a later frame, the banner
-// is a strip at the top in the smart-banner height of the window, the interstitial covers the
+// is a strip at the top in the smart-banner height of the screen, the interstitial covers the
 // screen, stops game time, and offers its close control after a short countdown.
 //
 // The five interstitial events are class-wide: a handler hears them from every instance.
@@ -88,8 +88,11 @@ private:
     float scaleBefore_ = 1;
 };
 
-// The smart-banner height in pixels for a screen this tall: 32, 50 or 90.
-int smartBannerHeight(int screenHeight);
+// A smart banner's height in dp for a screen this many dp tall: 32, 50 or 90.
+int smartBannerHeight(int screenHeightDp);
+// The banner strip's height in pixels on the screen in use, so that it is the same size in
+// the hand on screens of every density.
+float bannerStripPixels();
 // Whether `unit` reads as an ad unit id: "ca-app-pub-" then 16 digits, "/", 10 digits.
 bool wellFormedAdUnit(std::string_view unit);
 

@@ -12,10 +12,23 @@ float& reservedTopPixels() {
     static float pixels = 0;
     return pixels;
 }
+
+float& screenDensity() {
+    static float pixelsPerDp = 0;
+    return pixelsPerDp;
+}
 }  // namespace
 
 void setReservedTop(float pixels) { reservedTopPixels() = pixels > 0 ? pixels : 0; }
 float reservedTop() { return reservedTopPixels(); }
+
+void setScreenDensity(float pixelsPerDp) { screenDensity() = pixelsPerDp > 0 ? pixelsPerDp : 0; }
+
+float pixelsPerDp() {
+    if (screenDensity() > 0) return screenDensity();
+    const int height = render::Screen::height();
+    return height > 0 ? float(height) / kLandscapeDp : 1.0f;
+}
 
 // The screen height this canvas lays out in.
 float Canvas::usableHeight() const {

@@ -43,4 +43,12 @@ private:
 void setReservedTop(float pixels);
 float reservedTop();
 
+// Phones measure in dp, 1/160 inch. Phone screens of every density are about kLandscapeDp
+// tall held sideways, and the canvases scale with the screen's height as if every screen
+// were one: until a platform that knows the display's density sets it, that is the density.
+constexpr float kLandscapeDp = 360;
+void setScreenDensity(float pixelsPerDp);  // 0: not known
+// Screen pixels per dp.
+float pixelsPerDp();
+
 }  // namespace platform::ui

@@ -8,6 +8,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/rect_clip.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/sprite_library.h"
 #include "platform/core/data_document.h"
@@ -18,6 +19,7 @@ namespace {
 struct Held {
     scene::ObjectRef control;
     Vec2 position;
+    Vec2 start;  // where the pointer went down
 };
 
 std::map<int, Held>& heldPointers() {
@@ -57,6 +59,7 @@ bool isRaycastTarget(const scene::Object& o) {
 
 void collectHits(scene::Object& o, Vec2 p, bool underCanvas, scene::Object*& top) {
     if (!o.activeSelf() || o.removalPending()) return;
+    if (auto* clip = o.getComponent<RectClip>(); clip && clip->enabled() && !clip->screenRect().contains(p)) return;
     bool canvas = underCanvas || o.getComponent<Canvas>() != nullptr;
     if (canvas && isRaycastTarget(o) && screenRectOf(o).contains(p)) top = &o;
     for (auto& c : o.children()) collectHits(*c, p, canvas, top);
@@ -92,6 +95,40 @@ void sendUp(scene::Object& control, const PointerEvent& e, bool over) {
     }
 }
 
+// How far a finger may wander on a button and still click it.
+constexpr float kScrollSlopDp = 8;
+
+scene::Object* scrollerAbove(scene::Object& control) {
+    for (scene::Object* o = control.parent(); o; o = o->parent())
+        for (auto& c : o->components())
+            if (auto* h = dynamic_cast<PointerHandler*>(c.get()); h && c->isActiveAndEnabled() && h->scrolls())
+                return o;
+    return nullptr;
+}
+
+bool onlyButtons(const scene::Object& control) {
+    for (auto& c : control.components())
+        if (dynamic_cast<PointerHandler*>(c.get()) && c->isActiveAndEnabled()) return false;
+    return true;
+}
+
+// A finger that presses a button and then travels is scrolling the list the button lies in:
+// the button lets go without a click and the list takes the pointer from where it went down.
+bool handOverToScroller(Held& held, int id, Vec2 screen) {
+    scene::Object* control = held.control.get();
+    if (!control || !onlyButtons(*control)) return false;
+    const Vec2 travel = screen - held.start;
+    const float slop = kScrollSlopDp * pixelsPerDp();
+    if (travel.x * travel.x + travel.y * travel.y < slop * slop) return false;
+    scene::Object* owner = scrollerAbove(*control);
+    if (!owner) return false;
+    sendUp(*control, eventFor(id, held.position, {}, control), false);
+    held.control = owner;
+    sendDown(*owner, eventFor(id, held.start, {}, owner));
+    held.position = held.start;
+    return true;
+}
+
 }  // namespace
 
 scene::Object* EventSystem::controlAt(Vec2 screen) {
@@ -111,7 +148,7 @@ scene::Object* EventSystem::controlAt(Vec2 screen) {
 bool EventSystem::pointerDown(Vec2 screen, int id) {
     scene::Object* control = controlAt(screen);
     if (!control) return false;
-    heldPointers()[id] = Held{control, screen};
+    heldPointers()[id] = Held{control, screen, screen};
     sendDown(*control, eventFor(id, screen, {}, control));
     return true;
 }
@@ -119,6 +156,7 @@ bool EventSystem::pointerDown(Vec2 screen, int id) {
 void EventSystem::pointerMove(Vec2 screen, int id) {
     auto it = heldPointers().find(id);
     if (it == heldPointers().end()) return;
+    handOverToScroller(it->second, id, screen);
     scene::Object* control = it->second.control.get();
     Vec2 delta = screen - it->second.position;
     it->second.position = screen;
@@ -143,7 +181,7 @@ static Vec2 pointOn(scene::Object& control, Vec2 fraction) {
 bool EventSystem::press(scene::Object& control, Vec2 fraction, int id) {
     if (!control.activeInHierarchy() || !isControl(control)) return false;
     Vec2 p = pointOn(control, fraction);
-    heldPointers()[id] = Held{&control, p};
+    heldPointers()[id] = Held{&control, p, p};
     sendDown(control, eventFor(id, p, {}, &control));
     return true;
 }
@@ -207,6 +245,7 @@ void registerUiComponents() {
     r.add<Text>("Text");
     r.add<Image>("Image");
     r.add<Button>("Button");
+    r.add<RectClip>("RectClip");
     // Headless runs never draw a sprite, so its recipe is checked when a scene names it.
     scene::setAssetCheck(scene::AssetKind::sprite, [](const std::string& path, const std::string& file) {
         try {

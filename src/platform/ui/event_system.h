@@ -4,7 +4,9 @@
 // A control is an object that carries a Button or a PointerHandler. Pointer down hits the
 // top-most raycast target under the point (later in scene order draws on top) and goes to the
 // nearest control at or above it; that pointer's drags and its up go to the same control.
-// Several pointers may hold several controls at once.
+// Several pointers may hold several controls at once. A pointer that goes down on a button
+// and travels further than a tap is handed to the nearest scrolling handler above the button
+// (a list being dragged), and the button lets go without a click.
 
 #include <vector>
 
@@ -34,6 +36,8 @@ public:
     virtual void pointerDown(const PointerEvent&) {}
     virtual void drag(const PointerEvent&) {}
     virtual void pointerUp(const PointerEvent&) {}
+    // A list that scrolls takes the drags that begin on the buttons under it.
+    virtual bool scrolls() const { return false; }
 };
 
 class EventSystem {

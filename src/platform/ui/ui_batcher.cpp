@@ -10,6 +10,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/font.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/rect_clip.h"
 #include "platform/ui/utf8.h"
 #include "platform/ui/sprite_library.h"
 
@@ -30,7 +31,7 @@ void UiBatcher::build(scene::Scene& scene) {
     std::stable_sort(canvases_.begin(), canvases_.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
     for (const Canvas* canvas : canvases_)
-        paint(canvas->object(), canvas->scaleFactor(), Color::white());
+        paint(canvas->object(), canvas->scaleFactor(), Color::white(), clipOf(canvas->object()));
 }
 
 void UiBatcher::findCanvases(scene::Object& o) {
@@ -47,8 +48,12 @@ Rect UiBatcher::screenRectOf(const scene::Object& o, float scale) const {
     return {r.x * scale, screenHeight_ - (r.y + r.height) * scale, r.width * scale, r.height * scale};
 }
 
-void UiBatcher::paint(scene::Object& o, float scale, Color tint) {
+void UiBatcher::paint(scene::Object& o, float scale, Color tint, const Rect& outerClip) {
     if (!visible(o)) return;
+    Rect clip = outerClip;
+    if (auto* c = o.getComponent<RectClip>(); c && c->enabled()) clip = intersect(clip, c->screenRect());
+    if (isEmpty(clip)) return;
+    clip_ = clip;
     if (auto* b = o.getComponent<Button>(); b && b->enabled() && !b->interactable)
         tint = multiply(tint, b->disabledTint);
     const Image* image = nullptr;
@@ -63,18 +68,18 @@ void UiBatcher::paint(scene::Object& o, float scale, Color tint) {
         if (image) paintImage(*image, screen, tint);
         if (text) paintText(*text, screen, scale, tint);
     }
-    for (auto& child : o.children()) paint(*child, scale, tint);
+    for (auto& child : o.children()) paint(*child, scale, tint, clip);
 }
 
 void UiBatcher::paintImage(const Image& image, const Rect& r, Color tint) {
     uint32_t color = render::packColor(multiply(image.color, tint));
     if (!image.sprite.empty())
         if (const SpriteImage* sprite = loadSprite(image.sprite.name)) {
-            quads_.add(r.x, r.y, r.x + r.width, r.y + r.height, {0, 0}, {1, 1}, color, sprite);
+            addQuad(r, {0, 0}, {1, 1}, color, sprite);
             return;
         }
     Vec2 white = font_.whiteUv();
-    quads_.add(r.x, r.y, r.x + r.width, r.y + r.height, white, white, color, atlasKey());
+    addQuad(r, white, white, color, atlasKey());
 }
 
 void UiBatcher::paintText(const Text& text, const Rect& r, float scale, Color tint) {
@@ -83,8 +88,18 @@ void UiBatcher::paintText(const Text& text, const Rect& r, float scale, Color ti
     layout_.layout(font_, decodeUtf8(text.text), r, pixelSize, parseAlignment(text.alignment));
     uint32_t color = render::packColor(multiply(text.color, tint));
     for (const GlyphQuad& q : layout_.quads())
-        quads_.add(q.rect.x, q.rect.y, q.rect.x + q.rect.width, q.rect.y + q.rect.height, q.uvMin,
-                   q.uvMax, color, atlasKey());
+        addQuad(q.rect, q.uvMin, q.uvMax, color, atlasKey());
+}
+
+void UiBatcher::addQuad(const Rect& r, Vec2 uv0, Vec2 uv1, uint32_t color, const void* texture) {
+    const Rect cut = intersect(r, clip_);
+    if (isEmpty(cut)) return;
+    auto uvAt = [&](float x, float y) {
+        const float fx = r.width > 0 ? (x - r.x) / r.width : 0, fy = r.height > 0 ? (y - r.y) / r.height : 0;
+        return Vec2{uv0.x + (uv1.x - uv0.x) * fx, uv0.y + (uv1.y - uv0.y) * fy};
+    };
+    quads_.add(cut.x, cut.y, cut.x + cut.width, cut.y + cut.height, uvAt(cut.x, cut.y),
+               uvAt(cut.x + cut.width, cut.y + cut.height), color, texture);
 }
 
 }  // namespace platform::ui

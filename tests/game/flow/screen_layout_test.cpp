@@ -1,7 +1,7 @@
-// The HUD of a level under way, its pause and success panels, and the level-select screen,
-// laid out on the screens a player brings: every control on screen, none over another, text
-// that can be read and fits its place, touch controls a finger can hit, and the fight's
-// controls where the thumbs of hands holding a phone in landscape rest.
+// The HUD of a level under way, its pause and success panels, the level-select screen and the
+// settings panel over either, laid out on the screens a player brings: every control on
+// screen, none over another, text that can be read and fits its place, touch controls a finger
+// can hit, and the fight's controls where the thumbs of hands holding a phone in landscape rest.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game/base/progress_keys.h"
+#include "game/flow/settings_panel.h"
 #include "game/player/fire.h"
 #include "harness/game_harness.h"
 #include "platform/random/random.h"
@@ -20,7 +21,9 @@
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/font.h"
+#include "platform/ui/event_system.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/rect_clip.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text_layout.h"
 #include "platform/ui/utf8.h"
@@ -56,15 +59,23 @@ constexpr float kAnyReach = 1.0f;     // the same, for controls used between fig
 constexpr float kSlackPixels = 0.5f;  // rounding of rects to pixels
 
 // What a player sees or touches: an active element that draws something or takes a pointer.
-// Full-screen overlays (the hurt flash) cover everything on purpose and are left out.
+// Overlays over their whole canvas (the hurt flash, a panel's backdrop) cover everything on
+// purpose and are left out, and so is what a scrolling list clips away entirely; what it clips
+// in part is recorded, since at rest a list shows whole rows.
 struct Control {
     const Object* object;
     ui::Rect rect;  // screen pixels
     bool touch;
 };
 
+bool followsPointers(const Object& o) {
+    for (auto& c : o.components())
+        if (dynamic_cast<const ui::PointerHandler*>(c.get())) return true;
+    return false;
+}
+
 bool draws(const Object& o) {
-    if (o.getComponent<ui::Button>()) return true;
+    if (o.getComponent<ui::Button>() || followsPointers(o)) return true;
     if (auto* image = o.getComponent<ui::Image>()) return image->color.a > 0.01f;
     if (auto* text = o.getComponent<ui::Text>()) return !text->text.empty();
     return false;
@@ -73,18 +84,30 @@ bool draws(const Object& o) {
 bool touchable(const Object& o) {
     if (o.getComponent<ui::Button>()) return true;
     auto* image = o.getComponent<ui::Image>();
+    if (image && image->raycastTarget && followsPointers(o)) return true;  // a slider's track
     return image && image->raycastTarget && !o.children().empty() && o.name() == "Joystick";
 }
 
-void collect(const Object& o, std::vector<Control>& out) {
+float canvasArea(const ui::RectTransform& rt) {
+    const ui::Canvas* canvas = rt.canvas();
+    if (!canvas) return float(render::Screen::width() * render::Screen::height());
+    const Vec2 size = canvas->size() * canvas->scaleFactor();
+    return size.x * size.y;
+}
+
+void collect(const Object& o, std::vector<Control>& out, std::vector<const Object*>& cut) {
     if (!o.activeSelf()) return;
     auto* rt = o.getComponent<ui::RectTransform>();
     if (rt && draws(o)) {
         ui::Rect r = rt->screenRect();
-        bool overlay = r.width * r.height > 0.9f * float(render::Screen::width() * render::Screen::height());
-        if (!overlay) out.push_back({&o, r, touchable(o)});
+        ui::Rect shown = ui::visibleRect(o);
+        bool overlay = r.width * r.height > 0.9f * canvasArea(*rt);
+        bool clippedAway = ui::isEmpty(shown);
+        if (!clippedAway && (shown.width < r.width - kSlackPixels || shown.height < r.height - kSlackPixels))
+            cut.push_back(&o);
+        if (!overlay && !clippedAway) out.push_back({&o, r, touchable(o)});
     }
-    for (auto& child : o.children()) collect(*child, out);
+    for (auto& child : o.children()) collect(*child, out, cut);
 }
 
 bool isAncestor(const Object* a, const Object* b) {
@@ -113,15 +136,21 @@ protected:
         const ScreenShape& s = GetParam();
         area_ = render::Screen::letterbox(s.width, s.height);
         render::Screen::setSize(area_.width, area_.height);
+        ui::setScreenDensity(s.pixelsPerDp);
     }
-    void TearDown() override { render::Screen::setSize(savedWidth_, savedHeight_); }
+    void TearDown() override {
+        ui::setScreenDensity(0);
+        render::Screen::setSize(savedWidth_, savedHeight_);
+    }
 
     float dp(float value) const { return value * GetParam().pixelsPerDp; }
 
     std::vector<Control> controlsUnder(const Object& root) {
         std::vector<Control> list;
-        collect(root, list);
+        std::vector<const Object*> cut;
+        collect(root, list, cut);
         EXPECT_FALSE(list.empty()) << root.path();
+        for (const Object* o : cut) ADD_FAILURE() << o->path() << " shows in part, cut by its list's edge";
         return list;
     }
 
@@ -266,6 +295,55 @@ TEST_P(ScreenLayout, TheLevelSelectScreen) {
     int levelButtons = 0;
     for (const Control& c : controls) levelButtons += c.touch && c.object->name().rfind("Level", 0) == 0;
     EXPECT_EQ(levelButtons, 20);
+}
+
+// The settings panel as a player opens it, over the level-select screen and over the pause
+// menu of a level, looked at on each of the list's pages: every row must show whole on one.
+TEST_P(ScreenLayout, TheSettingsPanelFromEitherMenu) {
+    struct Route {
+        const char* what;
+        void (*open)(testing_support::GameHarness&);
+    };
+    const Route routes[] = {
+        {"from the level-select screen", [](testing_support::GameHarness& game) { game.click("Canvas/Settings"); }},
+        {"from the pause menu",
+         [](testing_support::GameHarness& game) {
+             game.click("Canvas/Level1");
+             game.step(2);
+             game.stepSeconds(1);
+             game.click("HUD/Pause");
+             game.step();
+             game.click("HUD/MainMenu/Settings");
+         }},
+    };
+    for (const Route& route : routes) {
+        SCOPED_TRACE(route.what);
+        testing_support::GameHarness game;
+        random::seed(1);
+        game.load("levelMenu");
+        game.stepSeconds(3);  // the banner is up
+        route.open(game);
+        game.step();
+        auto& panel = *game.at("Settings").getComponent<game::SettingsPanel>();
+        ASSERT_TRUE(panel.isOpen());
+        EXPECT_GE(panel.columns() * panel.visibleLines(), 8) << "a page of a few rows only";
+
+        std::vector<const Object*> shownWhole;
+        for (int line = 0; line + panel.visibleLines() <= panel.lines(); ++line) {
+            SCOPED_TRACE("from line " + std::to_string(line));
+            panel.scrollToLine(line);
+            game.step();
+            EXPECT_EQ(panel.firstLine(), line);
+            std::vector<Control> controls = controlsUnder(game.at("Settings"));
+            addBanner(game, controls);
+            expectUsable(controls);
+            for (const Control& c : controls)
+                if (c.object->name() == "Control") shownWhole.push_back(c.object->parent());
+        }
+        for (const auto& row : panel.rows)
+            EXPECT_NE(std::find(shownWhole.begin(), shownWhole.end(), row.get()), shownWhole.end())
+                << row->path() << " never shows";
+    }
 }
 
 TEST_P(ScreenLayout, TheTitleAndCityCompleteScreens) {

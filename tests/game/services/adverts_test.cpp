@@ -193,7 +193,7 @@ TEST(AdvertBanner, TheMenuKeepsTheStripClear) {
     GameHarness game;
     game.load("levelMenu");
     game.stepSeconds(1);
-    const float strip = float(smartBannerHeight(platform::render::Screen::height()));
+    const float strip = bannerStripPixels();
     ASSERT_GT(platform::ui::reservedTop(), 0);
     std::vector<platform::ui::RectTransform*> rects;
     game.at("Canvas").getComponentsInChildren(rects, false);
@@ -201,6 +201,49 @@ TEST(AdvertBanner, TheMenuKeepsTheStripClear) {
     for (auto* r : rects)
         EXPECT_GE(r->screenRect().y, strip - 0.5f) << r->object().name();
     game.load("intro");
+}
+
+}  // namespace
+
+namespace {
+
+// A smart banner's heights are dp, so the strip is as tall in the hand on a low- and a
+// high-density phone, and the strip the canvases keep clear of is the banner's own.
+struct BannerScreen {
+    const char* what;
+    int width, height;
+    float pixelsPerDp;  // 0: the screen does not say
+    float stripDp;
+};
+
+TEST(AdvertBanner, IsASmartBannerInDpOnEveryScreen) {
+    const BannerScreen screens[] = {
+        {"a phone at 1 px/dp", 800, 360, 0, 32},
+        {"a phone at 3 px/dp", 2400, 1080, 0, 32},
+        {"a tablet that gives its density", 2560, 1600, 2, 90},
+        {"a desktop window at 1 px/dp", 1280, 720, 1, 50},
+    };
+    const int savedWidth = platform::render::Screen::width(), savedHeight = platform::render::Screen::height();
+    for (const BannerScreen& s : screens) {
+        SCOPED_TRACE(s.what);
+        platform::render::Screen::setSize(s.width, s.height);
+        platform::ui::setScreenDensity(s.pixelsPerDp);
+        GameHarness game;
+        game.load("levelMenu");
+        game.stepSeconds(1);
+        platform::scene::Object* strip = game.find("AdBanner/Strip");
+        ASSERT_NE(strip, nullptr);
+        const float pixels = strip->getComponent<platform::ui::RectTransform>()->screenRect().height;
+        EXPECT_NEAR(pixels / platform::ui::pixelsPerDp(), s.stripDp, 0.5f);
+        EXPECT_NEAR(platform::ui::reservedTop(), pixels, 0.5f);
+        EXPECT_NEAR(game.at("Canvas").getComponent<platform::ui::Canvas>()->size().y *
+                        game.at("Canvas").getComponent<platform::ui::Canvas>()->scaleFactor(),
+                    float(s.height) - pixels, 0.5f)
+            << "the menu lays out below the strip";
+        game.load("intro");
+    }
+    platform::ui::setScreenDensity(0);
+    platform::render::Screen::setSize(savedWidth, savedHeight);
 }
 
 }  // namespace
