@@ -1,12 +1,15 @@
 // The settings screen in a windowed engine, as a player uses it: each control puts its value in
-// force at once (the look, the sound, the camera, the window, the HUD's controls, the keys), and
-// a key that is already taken is refused.
+// force at once (the look, the sound, the camera, the window, the HUD's controls, the keys), a
+// key that is already taken is refused, a thumb's drag scrolls the list, and F11 changes the
+// same fullscreen setting as the screen's toggle.
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "game/base/game_settings.h"
@@ -30,6 +33,7 @@
 #include "platform/scene/detail/scene_loader.h"
 #include "platform/scene/reflect.h"
 #include "platform/store/pref_store.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
@@ -179,6 +183,32 @@ protected:
         input::setMouseCaptured(false);
         return spy().look;
     }
+    // A finger down at a screen point, moved by `travel` pixels, and lifted, a frame each.
+    void thumb(Vec2 from, Vec2 travel) {
+        const Uint32 types[] = {SDL_FINGERDOWN, SDL_FINGERMOTION, SDL_FINGERUP};
+        for (Uint32 type : types) {
+            Vec2 p = type == SDL_FINGERDOWN ? from : from + travel;
+            SDL_Event e{};
+            e.type = type;
+            e.tfinger.touchId = 1;
+            e.tfinger.fingerId = 7;
+            e.tfinger.x = p.x / float(render::Screen::width());
+            e.tfinger.y = p.y / float(render::Screen::height());
+            if (type == SDL_FINGERMOTION) {
+                e.tfinger.dx = travel.x / float(render::Screen::width());
+                e.tfinger.dy = travel.y / float(render::Screen::height());
+            }
+            push(e);
+            frame();
+        }
+    }
+    Vec2 centreOf(const std::string& path) { return rect(path).screenRect().center(); }
+    std::string savedFile() {
+        std::ifstream in(temp_.file("settings.toml"));
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
     // Every value back to its default, in force.
     void restoreDefaults() {
         core::EngineSettings defaults;
@@ -295,6 +325,52 @@ TEST_F(SettingsPanelInPlay, AKeyOfAnotherControlIsRefusedAndTheClashShown) {
     panel().close();
     key(SDL_SCANCODE_SPACE);
     EXPECT_EQ(spy().jumps, before + 1);
+}
+
+TEST_F(SettingsPanelInPlay, AThumbsDragScrollsTheListByWholeLinesAndTapsNothing) {
+    game::SettingsPanel& list = panel();
+    ASSERT_GT(list.lines(), list.visibleLines()) << "this screen shows the list in part";
+    ASSERT_EQ(list.firstLine(), 0);
+    const float line = (list.rowHeight + list.spacing) * at("Settings").getComponent<ui::Canvas>()->scaleFactor();
+    // Up by two lines and a little, from a button: the list follows, the button does not click.
+    thumb(centreOf("Settings/Panel/LeftHanded/Control"), {0, -2.2f * line});
+    EXPECT_EQ(list.firstLine(), 2);
+    EXPECT_FALSE(settings_.input.leftHanded);
+    EXPECT_FALSE(KeyBinding::keyFor(settings_.input.bindings, "HUD/Jump").empty());
+    // A row scrolled out of the list takes no tap where it would be.
+    const Vec2 gone = centreOf("Settings/Panel/InvertLook/Control");
+    EXPECT_NE(ui::EventSystem::controlAt(gone), &at("Settings/Panel/InvertLook/Control"));
+    // Down from a row's label, further than the list goes: it stops at the top.
+    thumb(centreOf("Settings/Panel/FireKey/Label"), {0, 9 * line});
+    EXPECT_EQ(list.firstLine(), 0);
+    // A tap is still a tap.
+    thumb(centreOf("Settings/Panel/InvertLook/Control"), {0, 1});
+    EXPECT_TRUE(settings_.input.invertLook);
+}
+
+TEST_F(SettingsPanelInPlay, F11ChangesTheFullscreenSettingAsTheToggleDoes) {
+    auto shown = [&] { return at("Settings/Panel/Fullscreen/Control/Label").getComponent<ui::Text>()->text; };
+    ASSERT_EQ(shown(), "off");
+    key(SDL_SCANCODE_F11);
+    EXPECT_TRUE(settings_.window.fullscreen);
+    EXPECT_TRUE(render::Window::current()->fullscreen());
+    EXPECT_EQ(shown(), "on") << "the open panel's toggle shows it";
+    panel().close();
+    EXPECT_NE(savedFile().find("fullscreen = true"), std::string::npos) << savedFile();
+    // With the panel closed, as in play; the toggle then flips it back.
+    key(SDL_SCANCODE_F11);
+    EXPECT_FALSE(settings_.window.fullscreen);
+    EXPECT_FALSE(render::Window::current()->fullscreen());
+    panel().open();
+    frame();
+    EXPECT_EQ(shown(), "off");
+    click("Fullscreen");
+    EXPECT_TRUE(render::Window::current()->fullscreen());
+    key(SDL_SCANCODE_F11);
+    EXPECT_FALSE(settings_.window.fullscreen) << "F11 starts from the toggle's value";
+    EXPECT_EQ(shown(), "off");
+    panel().close();
+    EXPECT_NE(savedFile().find("fullscreen = false"), std::string::npos) << savedFile();
 }
 
 }  // namespace
