@@ -14,7 +14,14 @@ using platform::ui::RectTransform;
 
 void SettingSlider::onEnable() { show(); }
 
-void SettingSlider::pointerDown(const platform::ui::PointerEvent& e) { follow(e.position); }
+void SettingSlider::pointerDown(const platform::ui::PointerEvent& e) {
+    beforePress_ = value();
+    follow(e.position);
+}
+
+bool SettingSlider::yieldsDrag(platform::Vec2 travel) const { return std::abs(travel.y) > std::abs(travel.x); }
+
+void SettingSlider::pointerCancel(const platform::ui::PointerEvent&) { setValue(beforePress_); }
 
 void SettingSlider::drag(const platform::ui::PointerEvent& e) { follow(e.position); }
 

@@ -1,6 +1,8 @@
 #pragma once
 // A slider for a number setting: press or drag along its track to set the value, which goes
-// into force at once. Its fill child grows with the value and a text shows it.
+// into force at once. Its fill child grows with the value and a text shows it. A drag that
+// goes more up or down than along is the list's scroll: the slider lets it go and puts back
+// the value it had before the press.
 
 #include <cstdint>
 #include <string>
@@ -27,6 +29,8 @@ public:
     void onEnable() override;
     void pointerDown(const platform::ui::PointerEvent& e) override;
     void drag(const platform::ui::PointerEvent& e) override;
+    bool yieldsDrag(platform::Vec2 travel) const override;
+    void pointerCancel(const platform::ui::PointerEvent& e) override;
 
     // Puts the value in force (clamped and snapped) and shows it.
     void setValue(double value);
@@ -40,6 +44,7 @@ public:
 private:
     void follow(platform::Vec2 screen);
     void show();
+    double beforePress_ = 0;
 };
 
 }  // namespace game

@@ -106,23 +106,35 @@ scene::Object* scrollerAbove(scene::Object& control) {
     return nullptr;
 }
 
-bool onlyButtons(const scene::Object& control) {
+// Buttons let go of any drag; handlers of their own pointer only of those they yield.
+bool yields(const scene::Object& control, Vec2 travel) {
     for (auto& c : control.components())
-        if (dynamic_cast<PointerHandler*>(c.get()) && c->isActiveAndEnabled()) return false;
+        if (auto* h = dynamic_cast<PointerHandler*>(c.get()); h && c->isActiveAndEnabled() && !h->yieldsDrag(travel))
+            return false;
     return true;
+}
+
+void sendCancel(scene::Object& control, const PointerEvent& e) {
+    for (size_t i = 0; i < control.components().size(); ++i) {
+        auto* c = control.components()[i].get();
+        if (!c->isActiveAndEnabled()) continue;
+        if (auto* h = dynamic_cast<PointerHandler*>(c)) h->pointerCancel(e);
+        if (auto* b = dynamic_cast<Button*>(c)) b->release(false);
+    }
 }
 
 // A finger that presses a button and then travels is scrolling the list the button lies in:
 // the button lets go without a click and the list takes the pointer from where it went down.
 bool handOverToScroller(Held& held, int id, Vec2 screen) {
     scene::Object* control = held.control.get();
-    if (!control || !onlyButtons(*control)) return false;
+    if (!control) return false;
     const Vec2 travel = screen - held.start;
     const float slop = kScrollSlopDp * pixelsPerDp();
     if (travel.x * travel.x + travel.y * travel.y < slop * slop) return false;
+    if (!yields(*control, travel)) return false;
     scene::Object* owner = scrollerAbove(*control);
     if (!owner) return false;
-    sendUp(*control, eventFor(id, held.position, {}, control), false);
+    sendCancel(*control, eventFor(id, held.position, {}, control));
     held.control = owner;
     sendDown(*owner, eventFor(id, held.start, {}, owner));
     held.position = held.start;

@@ -6,7 +6,8 @@
 // nearest control at or above it; that pointer's drags and its up go to the same control.
 // Several pointers may hold several controls at once. A pointer that goes down on a button
 // and travels further than a tap is handed to the nearest scrolling handler above the button
-// (a list being dragged), and the button lets go without a click.
+// (a list being dragged), and the button lets go without a click; a handler of its own pointer
+// (a slider) hands on only the drags it yields, and is told it lost them.
 
 #include <vector>
 
@@ -38,6 +39,10 @@ public:
     virtual void pointerUp(const PointerEvent&) {}
     // A list that scrolls takes the drags that begin on the buttons under it.
     virtual bool scrolls() const { return false; }
+    // Whether a drag that has gone this far (pixels from where it went down) belongs to the
+    // list above rather than to this control; it then gets pointerCancel and no pointerUp.
+    virtual bool yieldsDrag(Vec2 /*travel*/) const { return false; }
+    virtual void pointerCancel(const PointerEvent&) {}
 };
 
 class EventSystem {

@@ -346,6 +346,17 @@ TEST_F(SettingsPanelInPlay, AThumbsDragScrollsTheListByWholeLinesAndTapsNothing)
     // A tap is still a tap.
     thumb(centreOf("Settings/Panel/InvertLook/Control"), {0, 1});
     EXPECT_TRUE(settings_.input.invertLook);
+    // On a slider, a drag along the track sets the value; one up the screen scrolls and leaves
+    // the value as it was before the finger came down on the track.
+    const double volume = settings_.audio.masterVolume;
+    const ui::Rect track = rect("Settings/Panel/MasterVolume/Control").screenRect();
+    thumb({track.x + track.width * 0.25f, track.center().y}, {0, -1.2f * line});
+    EXPECT_EQ(list.firstLine(), 1);
+    EXPECT_DOUBLE_EQ(settings_.audio.masterVolume, volume);
+    const ui::Rect moved = rect("Settings/Panel/MasterVolume/Control").screenRect();
+    thumb({moved.x + moved.width * 0.1f, moved.center().y}, {moved.width * 0.4f, 2});
+    EXPECT_EQ(list.firstLine(), 1);
+    EXPECT_DOUBLE_EQ(settings_.audio.masterVolume, 0.5);
 }
 
 TEST_F(SettingsPanelInPlay, F11ChangesTheFullscreenSettingAsTheToggleDoes) {

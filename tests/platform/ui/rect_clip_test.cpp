@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "harness/engine_fixture.h"
@@ -170,6 +171,52 @@ TEST_F(RectClipTest, ADragFromAButtonGoesToTheListAndTheButtonDoesNotClick) {
         EXPECT_FLOAT_EQ(scroller->dragged.x, c.travel.x) << "the whole way";
         EXPECT_FLOAT_EQ(scroller->dragged.y, c.travel.y);
         EXPECT_EQ(scroller->ups, 1);
+    }
+}
+
+// A control that follows its own pointer keeps its drags unless it yields them.
+struct Slider : scene::Component, ui::PointerHandler {
+    int downs = 0, drags = 0, ups = 0, cancels = 0;
+    void pointerDown(const ui::PointerEvent&) override { ++downs; }
+    void drag(const ui::PointerEvent&) override { ++drags; }
+    void pointerUp(const ui::PointerEvent&) override { ++ups; }
+    void pointerCancel(const ui::PointerEvent&) override { ++cancels; }
+    bool yieldsDrag(Vec2 travel) const override { return std::abs(travel.y) > std::abs(travel.x); }
+    static void describe(scene::TypeBuilder<Slider>&) {}
+};
+
+TEST_F(RectClipTest, AControlOfItsOwnPointerHandsOnOnlyTheDragsItYields) {
+    scene::TypeRegistry::instance().add<Scroller>("test_scroller");
+    scene::TypeRegistry::instance().add<Slider>("test_slider");
+    Object* list = testing_support::addElement(scene(), canvas, "List", {200, 200}, {300, 300});
+    auto* scroller = list->addComponent<Scroller>();
+    Object* track = testing_support::addElement(scene(), list, "track", {150, 150}, {120, 40});
+    track->addComponent<ui::Image>();
+    auto* slider = track->addComponent<Slider>();
+    const Vec2 start = testing_support::screenCentre(*track);
+    const float far = 30 * ui::pixelsPerDp();
+    struct Case {
+        const char* what;
+        Vec2 travel;
+        bool handedOn;
+    };
+    const Case cases[] = {
+        {"along the track", {far, far * 0.3f}, false},
+        {"up the screen", {far * 0.3f, -far}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        slider->downs = slider->drags = slider->ups = slider->cancels = 0;
+        scroller->forget();
+        ASSERT_TRUE(ui::EventSystem::pointerDown(start, 6));
+        ui::EventSystem::pointerMove(start + c.travel, 6);
+        ui::EventSystem::pointerUp(start + c.travel, 6);
+        EXPECT_EQ(slider->downs, 1);
+        EXPECT_EQ(slider->drags, c.handedOn ? 0 : 1);
+        EXPECT_EQ(slider->ups, c.handedOn ? 0 : 1);
+        EXPECT_EQ(slider->cancels, c.handedOn ? 1 : 0);
+        EXPECT_EQ(scroller->downs.size(), c.handedOn ? 1u : 0u);
+        EXPECT_EQ(scroller->ups, c.handedOn ? 1 : 0);
     }
 }
 
