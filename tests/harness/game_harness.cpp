@@ -9,18 +9,21 @@
 #include "platform/app/platform_components.h"
 #include "platform/app/standard_modules.h"
 #include "platform/input/input.h"
+#include "platform/input/input_module.h"
+#include "platform/render/render_module.h"
 #include "platform/scene/detail/scene_loader.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/core/log.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/button.h"
+#include "platform/ui/ui_module.h"
 
 namespace testing_support {
 
 namespace fs = std::filesystem;
 
-GameHarness::GameHarness(std::string contentDir) {
+GameHarness::GameHarness(std::string contentDir, Drawing drawing) {
     platform::log::setThreshold(platform::log::Level::warning);
     platform::app::registerPlatformComponents();
     game::registerComponents();
@@ -29,6 +32,12 @@ GameHarness::GameHarness(std::string contentDir) {
     prefs_ = std::make_shared<platform::store::PrefStore>(
         platform::store::PrefStore::open(temp_.file("prefs.db")));
     engine_ = std::make_unique<platform::app::Engine>(prefs_, contentDir);
+    if (drawing == Drawing::inWindow) {
+        engine_->addModule(std::make_unique<platform::input::InputModule>(
+            platform::ui::EventSystem::pointerTarget(), platform::core::EngineSettings::Input{}));
+        engine_->addModule(std::make_unique<platform::render::RenderModule>());
+        engine_->addModule(std::make_unique<platform::ui::UiModule>());
+    }
     platform::app::addStandardModules(*engine_, /*headless=*/true);
 }
 

@@ -16,9 +16,14 @@
 
 namespace testing_support {
 
+// Headless, or drawing into the window open while the harness is built: input, render and UI
+// modules first, as a windowed run has them, with sounds still recorded so that what plays
+// follows game time, not the sound card's.
+enum class Drawing { headless, inWindow };
+
 class GameHarness {
 public:
-    explicit GameHarness(std::string contentDir = VELMOR_SOURCE_CONTENT_DIR);
+    explicit GameHarness(std::string contentDir = VELMOR_SOURCE_CONTENT_DIR, Drawing drawing = Drawing::headless);
     ~GameHarness();
 
     platform::app::Engine& engine() { return *engine_; }

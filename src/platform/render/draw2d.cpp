@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "platform/render/detail/gl_objects.h"
 #include "platform/render/detail/gl_program.h"
 #include "platform/render/detail/overlay_frame.h"
 #include "platform/render/window.h"
@@ -38,7 +39,7 @@ void main() { fragColor = texture(uTexture, vUv) * vColor; }
 void deleteTexture(unsigned id) {
     if (!id || !detail::contextCurrent()) return;
     GLuint gl = id;
-    glDeleteTextures(1, &gl);
+    detail::counted::deleteTextures(1, &gl);
 }
 
 }  // namespace
@@ -67,7 +68,7 @@ GpuTexture& GpuTexture::operator=(GpuTexture&& other) noexcept {
 
 void GpuTexture::upload(int width, int height, const void* rgba, bool smooth) {
     GLuint id = id_;
-    if (!id) glGenTextures(1, &id);
+    if (!id) detail::counted::genTextures(1, &id);
     id_ = id;
     glBindTexture(GL_TEXTURE_2D, id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -86,9 +87,9 @@ struct QuadPainter::Gl {
 
     ~Gl() {
         if (!detail::contextCurrent()) return;
-        glDeleteBuffers(1, &vbo);
-        glDeleteBuffers(1, &ibo);
-        glDeleteVertexArrays(1, &vao);
+        detail::counted::deleteBuffers(1, &vbo);
+        detail::counted::deleteBuffers(1, &ibo);
+        detail::counted::deleteVertexArrays(1, &vao);
     }
 };
 
@@ -98,9 +99,9 @@ QuadPainter::~QuadPainter() = default;
 std::string QuadPainter::init() {
     Gl& g = *gl_;
     if (auto e = g.program.build("quad", kVertex, kFragment); !e.empty()) return e;
-    glGenVertexArrays(1, &g.vao);
+    detail::counted::genVertexArrays(1, &g.vao);
     glBindVertexArray(g.vao);
-    glGenBuffers(1, &g.vbo);
+    detail::counted::genBuffers(1, &g.vbo);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     const GLsizei stride = sizeof(QuadVertex);
     glEnableVertexAttribArray(0);
@@ -110,7 +111,7 @@ std::string QuadPainter::init() {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                           reinterpret_cast<void*>(offsetof(QuadVertex, color)));
-    glGenBuffers(1, &g.ibo);
+    detail::counted::genBuffers(1, &g.ibo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     glBindVertexArray(0);
     return {};

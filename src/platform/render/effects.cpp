@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "platform/render/detail/gl_objects.h"
 #include "platform/render/detail/gl_program.h"
 #include "platform/render/packed_color.h"
 #include "platform/render/point_light.h"
@@ -176,9 +177,9 @@ struct EffectsPainter::Gl {
 
     ~Gl() {
         if (!vao || !detail::contextCurrent()) return;
-        glDeleteBuffers(1, &vbo);
-        glDeleteBuffers(1, &ibo);
-        glDeleteVertexArrays(1, &vao);
+        detail::counted::deleteBuffers(1, &vbo);
+        detail::counted::deleteBuffers(1, &ibo);
+        detail::counted::deleteVertexArrays(1, &vao);
     }
 
     bool ready() {
@@ -188,9 +189,9 @@ struct EffectsPainter::Gl {
             failed = true;
             return false;
         }
-        glGenVertexArrays(1, &vao);
+        detail::counted::genVertexArrays(1, &vao);
         glBindVertexArray(vao);
-        glGenBuffers(1, &vbo);
+        detail::counted::genBuffers(1, &vbo);
         glBindBuffer(GL_ARRAY_BUFFER, vbo);
         const GLsizei stride = sizeof(Vertex);
         glEnableVertexAttribArray(0);
@@ -199,7 +200,7 @@ struct EffectsPainter::Gl {
         glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, shape)));
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
-        glGenBuffers(1, &ibo);
+        detail::counted::genBuffers(1, &ibo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
         // Quads never exceed the set's capacity: one index buffer serves every frame.
         std::vector<uint32_t> indices;

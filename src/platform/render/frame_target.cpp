@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "platform/render/detail/gl_objects.h"
 #include "platform/render/detail/gl_program.h"
 
 namespace platform::render {
@@ -13,9 +14,9 @@ FrameTarget::~FrameTarget() {
 }
 
 void FrameTarget::release() {
-    if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
-    if (color_) glDeleteRenderbuffers(1, &color_);
-    if (depth_) glDeleteRenderbuffers(1, &depth_);
+    if (framebuffer_) detail::counted::deleteFramebuffers(1, &framebuffer_);
+    if (color_) detail::counted::deleteRenderbuffers(1, &color_);
+    if (depth_) detail::counted::deleteRenderbuffers(1, &depth_);
     framebuffer_ = color_ = depth_ = 0;
 }
 
@@ -25,13 +26,13 @@ std::string FrameTarget::resize(int width, int height) {
     width_ = width;
     height_ = height;
     drawn_ = false;
-    glGenRenderbuffers(1, &color_);
+    detail::counted::genRenderbuffers(1, &color_);
     glBindRenderbuffer(GL_RENDERBUFFER, color_);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glGenRenderbuffers(1, &depth_);
+    detail::counted::genRenderbuffers(1, &depth_);
     glBindRenderbuffer(GL_RENDERBUFFER, depth_);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-    glGenFramebuffers(1, &framebuffer_);
+    detail::counted::genFramebuffers(1, &framebuffer_);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth_);

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "platform/render/camera.h"
+#include "platform/render/detail/gl_objects.h"
 #include "platform/render/detail/overlay_frame.h"
 #include "platform/render/render_quality.h"
 #include "platform/render/scene_renderer.h"
@@ -104,6 +105,8 @@ void RenderModule::endFrame() {
     lastStats_ = stats_;
     presentedStats() = stats_;
 }
+
+void RenderModule::countLive(core::LiveCounts& counts) const { detail::counted::addCounts(counts); }
 
 void RenderModule::saveNumberedScreenshot() {
     namespace fs = std::filesystem;

@@ -34,6 +34,9 @@ public:
     void beginFrame() override;
     void draw() override;
     void endFrame() override;
+    // The GL objects the window's context holds, by kind ("gl.textures", ...): the UI's and
+    // the GUI's as well as the 3D view's.
+    void countLive(core::LiveCounts& counts) const override;
 
     // False when there is no window or the renderer could not start (error() says why).
     bool ready() const { return ready_; }

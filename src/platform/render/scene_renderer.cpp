@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "platform/render/camera.h"
+#include "platform/render/detail/gl_objects.h"
 #include "platform/render/detail/gl_program.h"
 #include "platform/render/detail/scene_shaders.h"
 #include "platform/render/detail/scene_target.h"
@@ -198,17 +199,17 @@ struct SceneRenderer::Gl {
         if (!detail::contextCurrent()) return;
         dropChunks();
         GLuint buffers[] = {meshVbo, meshIbo, instanceVbo, shadowInstanceVbo};
-        glDeleteBuffers(4, buffers);
+        detail::counted::deleteBuffers(4, buffers);
         GLuint arrays[] = {meshVao, emptyVao};
-        glDeleteVertexArrays(2, arrays);
-        glDeleteTextures(1, &noiseTexture);
+        detail::counted::deleteVertexArrays(2, arrays);
+        detail::counted::deleteTextures(1, &noiseTexture);
     }
 
     void dropChunks() {
         for (auto& c : chunks) {
-            glDeleteBuffers(1, &c.vbo);
-            glDeleteBuffers(1, &c.ibo);
-            glDeleteVertexArrays(1, &c.vao);
+            detail::counted::deleteBuffers(1, &c.vbo);
+            detail::counted::deleteBuffers(1, &c.ibo);
+            detail::counted::deleteVertexArrays(1, &c.vao);
         }
         chunks.clear();
     }
@@ -227,21 +228,21 @@ struct SceneRenderer::Gl {
             meshes.push_back({mesh, {mesh->boundsMin, mesh->boundsMax}, indices.size(), mesh->indices.size()});
             for (uint32_t i : mesh->indices) indices.push_back(base + i);
         }
-        glGenVertexArrays(1, &meshVao);
+        detail::counted::genVertexArrays(1, &meshVao);
         glBindVertexArray(meshVao);
-        glGenBuffers(1, &meshVbo);
+        detail::counted::genBuffers(1, &meshVbo);
         glBindBuffer(GL_ARRAY_BUFFER, meshVbo);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(BatchVertex)), vertices.data(), GL_STATIC_DRAW);
         setVertexLayout();
-        glGenBuffers(1, &meshIbo);
+        detail::counted::genBuffers(1, &meshIbo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, meshIbo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 4), indices.data(), GL_STATIC_DRAW);
-        glGenBuffers(1, &instanceVbo);
-        glGenBuffers(1, &shadowInstanceVbo);
+        detail::counted::genBuffers(1, &instanceVbo);
+        detail::counted::genBuffers(1, &shadowInstanceVbo);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
         setInstanceLayout(0);
         glBindVertexArray(0);
-        glGenVertexArrays(1, &emptyVao);
+        detail::counted::genVertexArrays(1, &emptyVao);
         groups.resize(meshes.size());
         ranges.resize(meshes.size());
     }
@@ -255,7 +256,7 @@ struct SceneRenderer::Gl {
             state = state * 1664525u + 1013904223u;
             v = uint8_t(state >> 24);
         }
-        glGenTextures(1, &noiseTexture);
+        detail::counted::genTextures(1, &noiseTexture);
         glBindTexture(GL_TEXTURE_2D, noiseTexture);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kNoiseSize, kNoiseSize, 0, GL_RED, GL_UNSIGNED_BYTE, values.data());
@@ -277,14 +278,14 @@ struct SceneRenderer::Gl {
         ChunkBuffers b;
         b.indexCount = GLsizei(chunk.indices.size());
         b.bounds = chunk.bounds;
-        glGenVertexArrays(1, &b.vao);
+        detail::counted::genVertexArrays(1, &b.vao);
         glBindVertexArray(b.vao);
-        glGenBuffers(1, &b.vbo);
+        detail::counted::genBuffers(1, &b.vbo);
         glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(chunk.vertices.size() * sizeof(BatchVertex)),
                      chunk.vertices.data(), GL_DYNAMIC_DRAW);
         setVertexLayout();
-        glGenBuffers(1, &b.ibo);
+        detail::counted::genBuffers(1, &b.ibo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(chunk.indices.size() * 4), chunk.indices.data(),
                      GL_STATIC_DRAW);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/core/settings.h"
+#include "platform/render/detail/gl_objects.h"
 #include "platform/render/screen.h"
 #include "platform/core/log.h"
 
@@ -58,6 +59,7 @@ Window::~Window() {
         frame_.reset();
         SDL_GL_MakeCurrent(native_->window, nullptr);
         SDL_GL_DeleteContext(native_->context);
+        detail::counted::forgetAll();
     }
     if (native_->window) SDL_DestroyWindow(native_->window);
     // The video subsystem stays up for the rest of the process: unloading the GL driver and

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/render/detail/gl_objects.h"
+
 namespace platform::render::detail {
 
 bool contextIsEs() {
@@ -36,7 +38,7 @@ std::string infoLog(GLuint object, bool isProgram) {
 GLuint compile(GLenum stage, std::string_view source, std::string& error) {
     std::string text = shaderPrefix(contextIsEs());
     text += source;
-    GLuint shader = glCreateShader(stage);
+    GLuint shader = detail::counted::createShader(stage);
     const char* ptr = text.c_str();
     glShaderSource(shader, 1, &ptr, nullptr);
     glCompileShader(shader);
@@ -45,7 +47,7 @@ GLuint compile(GLenum stage, std::string_view source, std::string& error) {
     if (!ok) {
         error = (stage == GL_VERTEX_SHADER ? "vertex shader: " : "fragment shader: ") +
                 infoLog(shader, false);
-        glDeleteShader(shader);
+        detail::counted::deleteShader(shader);
         return 0;
     }
     return shader;
@@ -56,7 +58,7 @@ GLuint compile(GLenum stage, std::string_view source, std::string& error) {
 bool contextCurrent() { return SDL_GL_GetCurrentContext() != nullptr; }
 
 GlProgram::~GlProgram() {
-    if (id_ && contextCurrent()) glDeleteProgram(id_);
+    if (id_ && contextCurrent()) detail::counted::deleteProgram(id_);
 }
 
 std::string GlProgram::build(std::string_view name, std::string_view vertexSource,
@@ -66,23 +68,23 @@ std::string GlProgram::build(std::string_view name, std::string_view vertexSourc
     if (!vs) return std::string(name) + " " + error;
     GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource, error);
     if (!fs) {
-        glDeleteShader(vs);
+        detail::counted::deleteShader(vs);
         return std::string(name) + " " + error;
     }
-    GLuint program = glCreateProgram();
+    GLuint program = detail::counted::createProgram();
     glAttachShader(program, vs);
     glAttachShader(program, fs);
     glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
+    detail::counted::deleteShader(vs);
+    detail::counted::deleteShader(fs);
     GLint ok = 0;
     glGetProgramiv(program, GL_LINK_STATUS, &ok);
     if (!ok) {
         std::string log = infoLog(program, true);
-        glDeleteProgram(program);
+        detail::counted::deleteProgram(program);
         return std::string(name) + " link: " + log;
     }
-    if (id_) glDeleteProgram(id_);
+    if (id_) detail::counted::deleteProgram(id_);
     id_ = program;
     return {};
 }

@@ -1,5 +1,6 @@
 #include "platform/render/detail/scene_target.h"
 
+#include "platform/render/detail/gl_objects.h"
 #include "platform/render/detail/gl_program.h"
 
 namespace platform::render::detail {
@@ -9,10 +10,10 @@ SceneTarget::~SceneTarget() {
 }
 
 void SceneTarget::release() {
-    if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
-    if (colorTexture_) glDeleteTextures(1, &colorTexture_);
-    if (colorBuffer_) glDeleteRenderbuffers(1, &colorBuffer_);
-    if (depthBuffer_) glDeleteRenderbuffers(1, &depthBuffer_);
+    if (framebuffer_) detail::counted::deleteFramebuffers(1, &framebuffer_);
+    if (colorTexture_) detail::counted::deleteTextures(1, &colorTexture_);
+    if (colorBuffer_) detail::counted::deleteRenderbuffers(1, &colorBuffer_);
+    if (depthBuffer_) detail::counted::deleteRenderbuffers(1, &depthBuffer_);
     framebuffer_ = colorTexture_ = colorBuffer_ = depthBuffer_ = 0;
     width_ = height_ = samples_ = 0;
 }
@@ -22,10 +23,10 @@ std::string SceneTarget::prepare(Kind kind, int width, int height, int samples) 
         return {};
     release();
     kind_ = kind;
-    glGenFramebuffers(1, &framebuffer_);
+    detail::counted::genFramebuffers(1, &framebuffer_);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     if (kind == Kind::texture) {
-        glGenTextures(1, &colorTexture_);
+        detail::counted::genTextures(1, &colorTexture_);
         glBindTexture(GL_TEXTURE_2D, colorTexture_);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -35,12 +36,12 @@ std::string SceneTarget::prepare(Kind kind, int width, int height, int samples) 
         glBindTexture(GL_TEXTURE_2D, 0);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTexture_, 0);
     } else {
-        glGenRenderbuffers(1, &colorBuffer_);
+        detail::counted::genRenderbuffers(1, &colorBuffer_);
         glBindRenderbuffer(GL_RENDERBUFFER, colorBuffer_);
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer_);
     }
-    glGenRenderbuffers(1, &depthBuffer_);
+    detail::counted::genRenderbuffers(1, &depthBuffer_);
     glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer_);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, kind == Kind::texture ? 0 : samples,
                                      GL_DEPTH24_STENCIL8, width, height);

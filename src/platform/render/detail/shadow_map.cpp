@@ -1,5 +1,6 @@
 #include "platform/render/detail/shadow_map.h"
 
+#include "platform/render/detail/gl_objects.h"
 #include "platform/render/detail/gl_program.h"
 
 namespace platform::render::detail {
@@ -9,8 +10,8 @@ ShadowMap::~ShadowMap() {
 }
 
 void ShadowMap::release() {
-    if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
-    if (texture_) glDeleteTextures(1, &texture_);
+    if (framebuffer_) detail::counted::deleteFramebuffers(1, &framebuffer_);
+    if (texture_) detail::counted::deleteTextures(1, &texture_);
     framebuffer_ = texture_ = 0;
     size_ = cascades_ = 0;
 }
@@ -19,7 +20,7 @@ std::string ShadowMap::allocate(int size, int cascades) {
     if (size == size_ && cascades == cascades_ && (framebuffer_ || size == 0)) return {};
     release();
     if (size <= 0 || cascades <= 0) return {};
-    glGenTextures(1, &texture_);
+    detail::counted::genTextures(1, &texture_);
     glBindTexture(GL_TEXTURE_2D, texture_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size * cascades, size, 0, GL_DEPTH_COMPONENT,
                  GL_UNSIGNED_INT, nullptr);
@@ -30,7 +31,7 @@ std::string ShadowMap::allocate(int size, int cascades) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glBindTexture(GL_TEXTURE_2D, 0);
-    glGenFramebuffers(1, &framebuffer_);
+    detail::counted::genFramebuffers(1, &framebuffer_);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture_, 0);
     GLenum none = GL_NONE;
