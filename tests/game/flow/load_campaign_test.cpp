@@ -25,8 +25,13 @@ using testing_support::Drawing;
 using testing_support::GameHarness;
 
 constexpr int kLoads = 1000;
-// Drawn loads cost a software rasteriser's frames: enough rounds to show a steady leak.
-constexpr int kDrawnLoads = 180;
+// Drawn loads cost a software rasteriser's frames, about 75 ms a load in Release; under the
+// sanitizers it draws on one thread, four times slower, and five rounds still show a leak.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kDrawnLoads = 300;
+#else
+constexpr int kDrawnLoads = 1000;
+#endif
 constexpr int kLevelsPerCity = 5;
 
 void openLevel(GameHarness& game, int level) {
@@ -99,30 +104,33 @@ struct Context {
     bool es;
 };
 
+class DrawnLoadCampaign : public ::testing::TestWithParam<Context> {};
+
 // Each load is drawn; every kind of GL object is counted and comes back to the first round's.
-TEST(LoadCampaign, DrawnLoadsEndHoldingTheGlObjectsOfTheFirstRound) {
-    const Context contexts[] = {{"desktop GL", false}, {"OpenGL ES", true}};
-    for (const Context& context : contexts) {
-        SCOPED_TRACE(context.name);
-        if (context.es) setenv("VELMOR_GLES", "1", 1);
-        testing_support::ScopedWindow window(320, 180);
-        unsetenv("VELMOR_GLES");
-        if (!window.error().empty()) GTEST_SKIP() << "no GL context here: " << window.error();
-        ASSERT_EQ(platform::render::Window::current()->glVersion().find("OpenGL ES") != std::string::npos,
-                  context.es)
-            << platform::render::Window::current()->glVersion();
-        GameHarness game(VELMOR_SOURCE_CONTENT_DIR, Drawing::inWindow);
-        const Campaign c = playCampaign(game, kDrawnLoads);
-        // The 3D view's meshes, noise, shadow map and smoothing target; the UI's font and
-        // sprites; the quad painters' programs.
-        for (const char* name : {"gl.buffers", "gl.textures", "gl.framebuffers", "gl.renderbuffers",
-                                 "gl.vertexArrays", "gl.programs"}) {
-            ASSERT_TRUE(c.first.count(name)) << name << " is not counted";
-            EXPECT_GT(c.first.at(name), 0) << name;
-        }
-        EXPECT_EQ(c.first.at("gl.shaders"), 0) << "shaders are freed once linked";
-        expectSameCounts(c);
+TEST_P(DrawnLoadCampaign, EndsHoldingTheGlObjectsOfTheFirstRound) {
+    const Context& context = GetParam();
+    if (context.es) setenv("VELMOR_GLES", "1", 1);
+    testing_support::ScopedWindow window(320, 180);
+    unsetenv("VELMOR_GLES");
+    if (!window.error().empty()) GTEST_SKIP() << "no GL context here: " << window.error();
+    ASSERT_EQ(platform::render::Window::current()->glVersion().find("OpenGL ES") != std::string::npos, context.es)
+        << platform::render::Window::current()->glVersion();
+    GameHarness game(VELMOR_SOURCE_CONTENT_DIR, Drawing::inWindow);
+    const Campaign c = playCampaign(game, kDrawnLoads);
+    // The 3D view's meshes, noise, shadow map and smoothing target; the UI's font and sprites;
+    // the quad painters' programs.
+    for (const char* name :
+         {"gl.buffers", "gl.textures", "gl.framebuffers", "gl.renderbuffers", "gl.vertexArrays", "gl.programs"}) {
+        ASSERT_TRUE(c.first.count(name)) << name << " is not counted";
+        EXPECT_GT(c.first.at(name), 0) << name;
     }
+    EXPECT_EQ(c.first.at("gl.shaders"), 0) << "shaders are freed once linked";
+    expectSameCounts(c);
 }
+
+// One test each, so that they run side by side.
+INSTANTIATE_TEST_SUITE_P(Contexts, DrawnLoadCampaign,
+                         ::testing::Values(Context{"DesktopGl", false}, Context{"OpenGlEs", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
