@@ -1,11 +1,13 @@
 // The phone's context on the desktop: the start of Sere Kanî drawn by the velmor program on
-// OpenGL 3.3 core and on OpenGL ES 3.0 (render.api) gives the same picture.
+// OpenGL 3.3 core and on OpenGL ES 3.0 (render.api) gives the same picture, and the state dump
+// counts the GL objects the window holds.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "harness/temp_dir.h"
@@ -87,6 +89,29 @@ TEST_F(RenderApi, SereKaniLooksTheSameOnOpenGlAndOpenGlEs) {
     Difference d = compare(gl, gles);
     EXPECT_LE(d.outlierFraction, kOutlierFraction) << "largest channel difference " << d.largest;
     EXPECT_LE(d.largest, kOutlierTolerance);
+}
+
+// A windowed run's state dump counts what its context holds, by kind; a headless one has no
+// context to count.
+TEST_F(RenderApi, TheStateDumpCountsTheGlObjectsOfAWindowedRun) {
+    std::ofstream(dir.file("small.toml")) << "[window]\nwidth = 320\nheight = 180\nvsync = false\n";
+    auto liveCounts = [&](const std::string& mode) {
+        const std::string dump = dir.file(mode + ".json"), err = dir.file(mode + ".err");
+        std::string cmd = "SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null XDG_CACHE_HOME=" + dir.file("cache") + " " +
+                          VELMOR_BINARY + " " + mode + " --prefs " + dir.file("p.db") + " --settings " +
+                          dir.file("small.toml") + " --level 1 --frames 5 --dump-state " + dump + " 2>" + err;
+        EXPECT_EQ(std::system(cmd.c_str()), 0) << mode;
+        std::ifstream in(dump);
+        return nlohmann::json::parse(in, nullptr, false)["live"];
+    };
+    const nlohmann::json windowed = liveCounts(""), headless = liveCounts("--headless");
+    for (const char* kind : {"gl.buffers", "gl.textures", "gl.framebuffers", "gl.renderbuffers", "gl.vertexArrays",
+                             "gl.programs"}) {
+        EXPECT_GT(windowed.value(kind, 0), 0) << kind << " in " << windowed;
+        EXPECT_FALSE(headless.contains(kind)) << kind << " in " << headless;
+    }
+    EXPECT_EQ(windowed.value("gl.shaders", -1), 0) << windowed;
+    EXPECT_GT(headless.value("objects", 0), 0) << headless;
 }
 
 }  // namespace
