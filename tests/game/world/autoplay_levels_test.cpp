@@ -105,14 +105,18 @@ TEST_P(AutoplayLevels, APlayerWithAPersonsReactionsWinsIt) {
     EXPECT_TRUE(game.at("HUD/SuccessMenu").activeSelf());
     EXPECT_EQ(game.text("HUD/SuccessMenu/Kills"), "Rats killed: " + std::to_string(c.kills));
     EXPECT_EQ(platform::store::getInt(ProgressKeys::levelFinished(c.level)), 1);
-    if (c.level < game::kLevelCount) EXPECT_EQ(platform::store::getInt(ProgressKeys::level(c.level + 1)), 1);
+    if (c.level < game::kLevelCount) {
+        EXPECT_EQ(platform::store::getInt(ProgressKeys::level(c.level + 1)), 1);
+    }
     // The win adds the level's points once; the first defusal ever adds its bonus.
     const int bonus = c.level == kBombLevel ? 250 : 0;
     EXPECT_EQ(platform::store::getInt(ProgressKeys::bestScore) - scoreBefore,
               game::mission::levelScore(c.kills) + bonus);
     const bool lastOfCity = c.level == ProgressKeys::lastLevelOfCity(city);
     EXPECT_EQ(platform::store::getInt(ProgressKeys::cityCompletedKey(city)), lastOfCity ? 1 : 0);
-    if (c.level == kBombLevel) EXPECT_EQ(platform::store::getInt(ProgressKeys::defusedBomb1), 1);
+    if (c.level == kBombLevel) {
+        EXPECT_EQ(platform::store::getInt(ProgressKeys::defusedBomb1), 1);
+    }
     if (c.level == kTruckLevel) {
         // The ride was taken, ended at the stop line, and gave the player back its legs.
         auto* boarding = game.at("Props/Prop7/Truck/Boarding").getComponent<game::trucktrigger>();
