@@ -149,10 +149,11 @@ void uniform3(GLint location, Color c, float scale = 1) {
     glUniform3f(location, c.r * scale, c.g * scale, c.b * scale);
 }
 
-std::string meshDefines(const RenderQuality& q) {
+std::string meshDefines(const RenderQuality& q, bool pointLights) {
     int cascades = q.shadows() ? q.shadowCascades : 0;
-    return "#define SHADOW_CASCADES " + std::to_string(cascades) + "\n#define SHADOW_TAPS " +
-           std::to_string(q.shadowTaps) + "\n#define SURFACES " + std::to_string(q.surfaceDetail) + "\n";
+    return std::string("#define POINT_LIGHTS ") + (pointLights ? "1" : "0") + "\n#define SHADOW_CASCADES " +
+           std::to_string(cascades) + "\n#define SHADOW_TAPS " + std::to_string(q.shadowTaps) +
+           "\n#define SURFACES " + std::to_string(q.surfaceDetail) + "\n";
 }
 
 // World to shadow-texture coordinates of cascade `index` in the atlas of `count` side by side.
@@ -179,7 +180,11 @@ const Environment& environmentOr(const Environment* env) {
 }  // namespace
 
 struct SceneRenderer::Gl {
-    std::unique_ptr<detail::GlProgram> meshProgram = std::make_unique<detail::GlProgram>();
+    // Without and with the point-light loop: the software rasterizer pays for the loop at
+    // every pixel even when no light is on, and most frames have none.
+    std::unique_ptr<detail::GlProgram> meshPrograms[2] = {std::make_unique<detail::GlProgram>(),
+                                                          std::make_unique<detail::GlProgram>()};
+    const detail::GlProgram* meshProgram = meshPrograms[0].get();
     detail::GlProgram skyProgram, depthProgram, fxaaProgram;
     detail::ShadowMap shadowMap;
     detail::SceneTarget target;
@@ -356,15 +361,20 @@ std::string SceneRenderer::init(const RenderQuality& quality) {
 }
 
 std::string SceneRenderer::setQuality(const RenderQuality& quality) {
-    std::string defines = meshDefines(quality);
-    auto mesh = std::make_unique<detail::GlProgram>();
-    if (auto e = mesh->build("mesh", defines + detail::kMeshVertex, defines + detail::kMeshFragment); !e.empty())
-        return e;
+    std::unique_ptr<detail::GlProgram> mesh[2];
+    for (int lit = 0; lit < 2; ++lit) {
+        std::string defines = meshDefines(quality, lit == 1);
+        mesh[lit] = std::make_unique<detail::GlProgram>();
+        if (auto e = mesh[lit]->build("mesh", defines + detail::kMeshVertex, defines + detail::kMeshFragment);
+            !e.empty())
+            return e;
+    }
     if (auto e = gl_->shadowMap.allocate(quality.shadows() ? quality.shadowMapSize : 0,
                                          quality.shadows() ? quality.shadowCascades : 0);
         !e.empty())
         return e;
-    gl_->meshProgram = std::move(mesh);
+    for (int lit = 0; lit < 2; ++lit) gl_->meshPrograms[lit] = std::move(mesh[lit]);
+    gl_->meshProgram = gl_->meshPrograms[0].get();
     if (quality.antialiasing == Antialiasing::none) gl_->target.release();
     quality_ = quality;
     cascades_.clear();
@@ -640,6 +650,7 @@ int SceneRenderer::draw(scene::Scene& scene, const Camera* camera, int frameWidt
     glCullFace(GL_BACK);
     glFrontFace(GL_CCW);
     glDisable(GL_BLEND);
+    gl_->meshProgram = gl_->meshPrograms[lights_.empty() ? 0 : 1].get();
     gl_->meshProgram->use();
     setMeshUniforms(env, *camera, viewProjection);
     Frustum frustum(viewProjection);

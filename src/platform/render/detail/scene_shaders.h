@@ -1,7 +1,7 @@
 #pragma once
 // The scene's shader sources, in the subset shared by GL 3.3 core and GLES 3.0. The mesh
 // shaders are built once per picture quality with a few #define lines in front
-// (SHADOW_CASCADES, SHADOW_TAPS, SURFACES).
+// (POINT_LIGHTS, SHADOW_CASCADES, SHADOW_TAPS, SURFACES).
 
 namespace platform::render::detail {
 
@@ -185,15 +185,19 @@ float surfaceShade(vec2 uv, float footprint) {
     float s = mix(face, course.w, joint(fract(cell), joints.xy)) * keep(min(course.x, course.y), footprint);
     vec2 p = uv * stretch;
     float broad = max(stretch.x, stretch.y);
-    s += grain.y * noise(p * grain.x) * keep(1.0 / (grain.x * broad), footprint);
+    // A layer the footprint has already faded out is not read at all.
+    float keepBroad = keep(1.0 / (grain.x * broad), footprint);
+    if (keepBroad > 0.0) s += grain.y * noise(p * grain.x) * keepBroad;
 #if SURFACES > 1
-    s += grain.w * noise(p * grain.z) * keep(1.0 / (grain.z * broad), footprint);
+    float keepFine = grain.w > 0.0 ? keep(1.0 / (grain.z * broad), footprint) : 0.0;
+    if (keepFine > 0.0) s += grain.w * noise(p * grain.z) * keepFine;
 #endif
     return s + joints.w;
 }
 
 vec3 surfaceColor(vec3 base, float distanceToEye) {
-    if (vMaterial == 0) return base;
+    // Past 100 m every pattern has settled on its colour.
+    if (vMaterial == 0 || distanceToEye >= 100.0) return base;
     vec2 uv = surfaceCoords(vPattern, vPatternNormal);
     vec2 w = fwidth(uv);
     float footprint = max(max(w.x, w.y), distanceToEye * 0.0008);
@@ -226,6 +230,7 @@ void main() {
         lit += uSunColor * (shine * sun * pow(max(dot(n, h), 0.0), 24.0));
     }
 #endif
+#if POINT_LIGHTS > 0
     for (int i = 0; i < uLightCount; ++i) {
         vec3 d = uLightPosition[i].xyz - vWorld;
         float r = uLightPosition[i].w;
@@ -233,6 +238,7 @@ void main() {
         float facing = max(dot(n, normalize(d)), 0.0);
         lit += base * uLightColor[i] * (fall * fall * facing);
     }
+#endif
     float fog = uFog.z * clamp((distanceToEye - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
     fragColor = vec4(mix(lit, uFogColor, fog), vColor.a);
 }
@@ -324,13 +330,18 @@ void main() {
     float lM = luma(m);
     float lMin = min(lM, min(min(lNW, lNE), min(lSW, lSE)));
     float lMax = max(lM, max(max(lNW, lNE), max(lSW, lSE)));
+    // Most of the view has no edge: those pixels skip the two filtered reads.
+    if (lMax - lMin < max(0.04, lMax * 0.125)) {
+        fragColor = vec4(m, 1.0);
+        return;
+    }
     vec2 dir = vec2(-((lNW + lNE) - (lSW + lSE)), (lNW + lSW) - (lNE + lSE));
     float reduce = max((lNW + lNE + lSW + lSE) * 0.03125, 1.0 / 128.0);
     float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
     dir = clamp(dir * scale, vec2(-4.0), vec2(4.0)) * uTexel;
     vec2 uv = gl_FragCoord.xy * uTexel;
     vec3 a = 0.5 * (texture(uColor, uv - dir * (1.0 / 6.0)).rgb + texture(uColor, uv + dir * (1.0 / 6.0)).rgb);
-    bool edge = lMax - lMin >= max(0.04, lMax * 0.125) && luma(a) >= lMin && luma(a) <= lMax;
+    bool edge = luma(a) >= lMin && luma(a) <= lMax;
     fragColor = vec4(edge ? a : m, 1.0);
 }
 )";
