@@ -219,6 +219,21 @@ TEST_F(PointLights, LightTheirSurroundingsWhileActive) {
     EXPECT_TRUE(testing_support::isBlack(drawFrame().pixel(160, 120)));
 }
 
+// Frames without a light and frames with one are shaded differently; a light that comes on
+// after dark frames, and goes again, shows at every quality.
+class PointLightsAtQuality : public PointLights, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(PointLightsAtQuality, ShowFromTheFrameTheyComeOnToTheFrameTheyGo) {
+    ASSERT_TRUE(module().setQuality(GetParam()));
+    EXPECT_TRUE(testing_support::isBlack(drawFrame().pixel(160, 120)));
+    auto* light = addLight({0, 0, 2.5f}, Color::red(), 2);
+    EXPECT_TRUE(testing_support::isReddish(drawFrame().pixel(160, 120)));
+    light->object().setActive(false);
+    EXPECT_TRUE(testing_support::isBlack(drawFrame().pixel(160, 120)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Qualities, PointLightsAtQuality, ::testing::Values("low", "medium", "high"));
+
 TEST_F(PointLights, TheBrightestFourAreKept) {
     for (int i = 0; i < 4; ++i) addLight({float(i) * 0.2f - 0.3f, 0, 2.5f}, Color::green(), 0.1f);
     addLight({0, 0, 2.5f}, Color::red(), 2);  // listed last, but the strongest
