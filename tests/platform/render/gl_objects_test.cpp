@@ -8,7 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <regex>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -115,12 +115,39 @@ TEST_F(GlObjects, QualitiesHoldTheirTargetsAndFreeThemWhenLeft) {
     EXPECT_EQ(counts(), low);
 }
 
+// A call of one of GL's object makers or freers on this line: the name as a word of its own,
+// then "(" after any blanks.
+bool callsGlObjectFunction(const std::string& line) {
+    static const char* const kNames[] = {
+        "glGenBuffers",      "glGenTextures",      "glGenFramebuffers", "glGenRenderbuffers",
+        "glGenVertexArrays", "glGenQueries",       "glGenSamplers",     "glCreateProgram",
+        "glCreateShader",    "glDeleteBuffers",    "glDeleteTextures",  "glDeleteFramebuffers",
+        "glDeleteRenderbuffers", "glDeleteVertexArrays", "glDeleteQueries", "glDeleteSamplers",
+        "glDeleteProgram",   "glDeleteShader"};
+    auto wordChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    for (const char* name : kNames) {
+        const std::string word(name);
+        for (size_t at = line.find(word); at != std::string::npos; at = line.find(word, at + 1)) {
+            if (at > 0 && wordChar(line[at - 1])) continue;
+            size_t next = at + word.size();
+            while (next < line.size() && (line[next] == ' ' || line[next] == '\t')) ++next;
+            if (next < line.size() && line[next] == '(') return true;
+        }
+    }
+    return false;
+}
+
+TEST(GlObjectSources, TheScanFindsADirectCallAndNothingElse) {
+    EXPECT_TRUE(callsGlObjectFunction("    glGenBuffers(1, &vbo);"));
+    EXPECT_TRUE(callsGlObjectFunction("glDeleteProgram (program_);"));
+    EXPECT_FALSE(callsGlObjectFunction("    counted::genBuffers(1, &vbo);"));
+    EXPECT_FALSE(callsGlObjectFunction("// glGenBuffers and glDeleteBuffers are counted"));
+    EXPECT_FALSE(callsGlObjectFunction("myglGenBuffers(1, &vbo);"));
+}
+
 // GL objects are made and freed in the counting wrapper alone.
 TEST(GlObjectSources, NoFileMakesOrFreesAGlObjectPastTheCount) {
     namespace fs = std::filesystem;
-    const std::regex direct(R"(\bgl(Gen(Buffers|Textures|Framebuffers|Renderbuffers|VertexArrays|Queries|Samplers)|)"
-                            R"(Create(Program|Shader)|Delete(Buffers|Textures|Framebuffers|Renderbuffers|)"
-                            R"(VertexArrays|Queries|Samplers|Program|Shader))\s*\()");
     const fs::path src = fs::path(VELMOR_SOURCE_DIR) / "src";
     const fs::path wrapper = src / "platform" / "render" / "detail" / "gl_objects.cpp";
     std::vector<std::string> found;
@@ -129,7 +156,7 @@ TEST(GlObjectSources, NoFileMakesOrFreesAGlObjectPastTheCount) {
         std::ifstream in(entry.path());
         std::string line;
         for (int n = 1; std::getline(in, line); ++n)
-            if (std::regex_search(line, direct))
+            if (callsGlObjectFunction(line))
                 found.push_back(fs::relative(entry.path(), src).string() + ":" + std::to_string(n) + ": " + line);
     }
     EXPECT_TRUE(found.empty()) << "use render/detail/gl_objects.h:\n" << testing::PrintToString(found);
