@@ -29,6 +29,13 @@ declare -A seeds=(
 failed=0
 declare -a pids names
 for target in "${!seeds[@]}"; do
+  # A target the fuzz preset does not build would otherwise read as a crash.
+  if [ ! -x "build/fuzz/velmor_fuzz_$target" ]; then
+    echo "$target: build/fuzz/velmor_fuzz_$target was not built (add it to the fuzz build preset)" >&2
+    exit 1
+  fi
+done
+for target in "${!seeds[@]}"; do
   corpus="build/fuzz/corpus/$target"
   mkdir -p "$corpus"
   regressions=()
