@@ -18,73 +18,49 @@ std::array<long, kKinds>& live() {
     return counts;
 }
 
-void made(Kind kind, GLsizei n, const GLuint* ids) {
-    live()[kind] += std::count_if(ids, ids + std::max(n, 0), [](GLuint id) { return id != 0; });
+long named(GLsizei n, const GLuint* ids) {
+    return std::count_if(ids, ids + std::max(n, 0), [](GLuint id) { return id != 0; });
 }
 
-void freed(Kind kind, GLsizei n, const GLuint* ids) {
-    live()[kind] -= std::count_if(ids, ids + std::max(n, 0), [](GLuint id) { return id != 0; });
+// glGen* and glDelete* of one kind, counted after making and before freeing.
+template <class Gen> void made(Kind kind, Gen gen, GLsizei n, GLuint* ids) {
+    gen(n, ids);
+    live()[kind] += named(n, ids);
+}
+template <class Delete> void freed(Kind kind, Delete del, GLsizei n, const GLuint* ids) {
+    live()[kind] -= named(n, ids);
+    del(n, ids);
 }
 
 }  // namespace
 
-void genBuffers(GLsizei n, GLuint* ids) {
-    glGenBuffers(n, ids);
-    made(kBuffers, n, ids);
-}
-void deleteBuffers(GLsizei n, const GLuint* ids) {
-    freed(kBuffers, n, ids);
-    glDeleteBuffers(n, ids);
-}
-void genTextures(GLsizei n, GLuint* ids) {
-    glGenTextures(n, ids);
-    made(kTextures, n, ids);
-}
-void deleteTextures(GLsizei n, const GLuint* ids) {
-    freed(kTextures, n, ids);
-    glDeleteTextures(n, ids);
-}
-void genFramebuffers(GLsizei n, GLuint* ids) {
-    glGenFramebuffers(n, ids);
-    made(kFramebuffers, n, ids);
-}
-void deleteFramebuffers(GLsizei n, const GLuint* ids) {
-    freed(kFramebuffers, n, ids);
-    glDeleteFramebuffers(n, ids);
-}
-void genRenderbuffers(GLsizei n, GLuint* ids) {
-    glGenRenderbuffers(n, ids);
-    made(kRenderbuffers, n, ids);
-}
-void deleteRenderbuffers(GLsizei n, const GLuint* ids) {
-    freed(kRenderbuffers, n, ids);
-    glDeleteRenderbuffers(n, ids);
-}
-void genVertexArrays(GLsizei n, GLuint* ids) {
-    glGenVertexArrays(n, ids);
-    made(kVertexArrays, n, ids);
-}
-void deleteVertexArrays(GLsizei n, const GLuint* ids) {
-    freed(kVertexArrays, n, ids);
-    glDeleteVertexArrays(n, ids);
-}
+void genBuffers(GLsizei n, GLuint* ids) { made(kBuffers, glGenBuffers, n, ids); }
+void deleteBuffers(GLsizei n, const GLuint* ids) { freed(kBuffers, glDeleteBuffers, n, ids); }
+void genTextures(GLsizei n, GLuint* ids) { made(kTextures, glGenTextures, n, ids); }
+void deleteTextures(GLsizei n, const GLuint* ids) { freed(kTextures, glDeleteTextures, n, ids); }
+void genFramebuffers(GLsizei n, GLuint* ids) { made(kFramebuffers, glGenFramebuffers, n, ids); }
+void deleteFramebuffers(GLsizei n, const GLuint* ids) { freed(kFramebuffers, glDeleteFramebuffers, n, ids); }
+void genRenderbuffers(GLsizei n, GLuint* ids) { made(kRenderbuffers, glGenRenderbuffers, n, ids); }
+void deleteRenderbuffers(GLsizei n, const GLuint* ids) { freed(kRenderbuffers, glDeleteRenderbuffers, n, ids); }
+void genVertexArrays(GLsizei n, GLuint* ids) { made(kVertexArrays, glGenVertexArrays, n, ids); }
+void deleteVertexArrays(GLsizei n, const GLuint* ids) { freed(kVertexArrays, glDeleteVertexArrays, n, ids); }
 
 GLuint createProgram() {
     GLuint id = glCreateProgram();
-    made(kPrograms, 1, &id);
+    live()[kPrograms] += named(1, &id);
     return id;
 }
 void deleteProgram(GLuint id) {
-    freed(kPrograms, 1, &id);
+    live()[kPrograms] -= named(1, &id);
     glDeleteProgram(id);
 }
 GLuint createShader(GLenum stage) {
     GLuint id = glCreateShader(stage);
-    made(kShaders, 1, &id);
+    live()[kShaders] += named(1, &id);
     return id;
 }
 void deleteShader(GLuint id) {
-    freed(kShaders, 1, &id);
+    live()[kShaders] -= named(1, &id);
     glDeleteShader(id);
 }
 
