@@ -16,16 +16,14 @@ writes such a store (levels 16 to 19 open), and every planning run starts from o
 """
 
 import argparse
-import json
 import math
 import os
 import sqlite3
-import subprocess
 import sys
 import time
 
 import plan_level1 as base
-from plan_level1 import DT, CHUNK, PlanError, flat_distance, fmt, slot, yaw_toward
+from plan_level1 import DT, CHUNK, PlanError, flat_distance, fmt, yaw_toward
 
 LEVEL = 19
 ROUTE_TOWN = [(-12, 60), (-12, 72), (-12, 86), (-12, 98.5)]   # the last one is in the boarding volume
@@ -69,33 +67,11 @@ class EfrinState(base.State):
 class EfrinGame(base.Game):
     """Each run starts from a fresh store with level 19 open."""
 
-    def run(self, lines, quit_frame):
-        script = os.path.join(self.work, "plan.input")
-        with open(script, "w") as f:
-            f.write("\n".join(lines + ["%.4f quit" % slot(quit_frame)]) + "\n")
-        prefs = os.path.join(self.work, "prefs.db")
-        dump = os.path.join(self.work, "state.json")
+    def prepare_prefs(self, prefs):
         make_prefs(prefs)
-        if os.path.exists(dump):
-            os.remove(dump)
-        command = [self.program, "--headless", "--seed", str(self.seed), "--dt", str(DT),
-                   "--prefs", prefs, "--scene", "levelMenu", "--input", script,
-                   "--dump-state", dump]
-        if self.content:
-            command += ["--content", self.content]
-        started = time.monotonic()
-        try:
-            done = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                                  timeout=base.RUN_TIMEOUT)
-        except subprocess.TimeoutExpired:
-            raise PlanError("a planning run took more than %d s" % base.RUN_TIMEOUT)
-        self.runs += 1
-        self.seconds += time.monotonic() - started
-        if done.returncode != 0 or not os.path.exists(dump):
-            tail = done.stdout.decode(errors="replace").strip().splitlines()[-5:]
-            raise PlanError("velmor exited with %d:\n  %s" % (done.returncode, "\n  ".join(tail)))
-        with open(dump) as f:
-            return EfrinState(json.load(f))
+
+    def state(self, dump):
+        return EfrinState(dump)
 
 
 class RidePlanner(base.Planner):
@@ -165,23 +141,8 @@ class RidePlanner(base.Planner):
 
     def finish(self, s):
         kill_frame, last = self.kills[-1]
-        self.hold_fire(False, self.frame + 1)
-        self.set_walking(False)
-        while self.frame < kill_frame + int(1.2 / DT):
-            f = s.fighters.get(last)
-            if f:
-                self.turn_toward(s, lambda k: list(f.pelvis), None)
-            self.frame += CHUNK
-            s = self.step()
-        panel_frame = kill_frame + int(2.0 / DT)
-        self.shot(panel_frame, "efrin19_success_panel.png")
-        self.frame = panel_frame
-        s = self.step()
-        if not s.active(base.SUCCESS_MENU):
-            raise PlanError("the success panel is not showing 2 s after the last kill")
-        self.log("%.2f s: success panel: %r" % (self.now(), s.text(base.SUCCESS_KILLS)))
-        click_frame = panel_frame + int(0.5 / DT)
-        self.emit(click_frame, "click %s" % base.NEXT_LEVEL)
+        s = self.follow_last_down(s, kill_frame, last)
+        click_frame = self.click_next_level(kill_frame, "efrin19_success_panel.png")
         next_frame = click_frame + int(3.5 / DT)
         self.shot(next_frame, "efrin20_start.png")
         self.frame = next_frame + int(0.3 / DT)

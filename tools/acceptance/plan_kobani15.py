@@ -18,18 +18,16 @@ alone until the player has walked on.
 """
 
 import argparse
-import json
 import math
 import os
 import shutil
 import sqlite3
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import plan_level1 as base  # noqa: E402  (the shared closed-loop machinery)
-from plan_level1 import DT, CHUNK, PlanError, flat_distance, fmt, slot, yaw_toward  # noqa: E402
+from plan_level1 import DT, CHUNK, PlanError, flat_distance, fmt, yaw_toward  # noqa: E402
 
 LEVEL = 15
 base.LEVEL_BUTTON = "Canvas/Level15"
@@ -81,36 +79,17 @@ def unlocked_store(program, path):
 class Game(base.Game):
     """Every run starts from a copy of a store where level 15 is open."""
 
-    def run(self, lines, quit_frame):
+    def prepare_prefs(self, prefs):
         template = os.path.join(self.work, "unlocked.db")
         if not os.path.exists(template):
             unlocked_store(self.program, template)
-        script = os.path.join(self.work, "plan.input")
-        with open(script, "w") as f:
-            f.write("\n".join(lines + ["%.4f quit" % slot(quit_frame)]) + "\n")
-        prefs = os.path.join(self.work, "prefs.db")
-        dump = os.path.join(self.work, "state.json")
-        for name in (prefs + "-wal", prefs + "-shm", dump):
+        for name in (prefs + "-wal", prefs + "-shm"):
             if os.path.exists(name):
                 os.remove(name)
         shutil.copyfile(template, prefs)
-        command = [self.program, "--headless", "--seed", str(self.seed), "--dt", str(DT),
-                   "--prefs", prefs, "--scene", "levelMenu", "--input", script, "--dump-state", dump]
-        if self.content:
-            command += ["--content", self.content]
-        started = time.monotonic()
-        try:
-            done = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                                  timeout=base.RUN_TIMEOUT)
-        except subprocess.TimeoutExpired:
-            raise PlanError("a planning run took more than %d s: %s" % (base.RUN_TIMEOUT, " ".join(command)))
-        self.runs += 1
-        self.seconds += time.monotonic() - started
-        if done.returncode != 0 or not os.path.exists(dump):
-            tail = done.stdout.decode(errors="replace").strip().splitlines()[-5:]
-            raise PlanError("velmor exited with %d:\n  %s" % (done.returncode, "\n  ".join(tail)))
-        with open(dump) as f:
-            return State(json.load(f))
+
+    def state(self, dump):
+        return State(dump)
 
 
 class State(base.State):
@@ -208,23 +187,8 @@ class Planner(base.Planner):
 
     def finish(self, s):
         kill_frame, last = self.kills[-1]
-        self.hold_fire(False, self.frame + 1)
-        self.set_walking(False)
-        while self.frame < kill_frame + int(1.2 / DT):
-            f = s.fighters.get(last)
-            if f:
-                self.turn_toward(s, lambda k: list(f.pelvis), None)
-            self.frame += CHUNK
-            s = self.step()
-        panel_frame = kill_frame + int(2.0 / DT)
-        self.shot(panel_frame, "kobani15_success_panel.png")
-        self.frame = panel_frame
-        s = self.step()
-        if not s.active(base.SUCCESS_MENU):
-            raise PlanError("the success panel is not showing 2 s after the last kill")
-        self.log("%.2f s: success panel: %r" % (self.now(), s.text(base.SUCCESS_KILLS)))
-        click_frame = panel_frame + int(0.5 / DT)
-        self.emit(click_frame, "click %s" % base.NEXT_LEVEL)
+        s = self.follow_last_down(s, kill_frame, last)
+        click_frame = self.click_next_level(kill_frame, "kobani15_success_panel.png")
         done_frame = click_frame + int(1.5 / DT)
         self.shot(done_frame, "kobani15_city_completed.png")
         self.frame = done_frame + int(0.3 / DT)
@@ -287,39 +251,8 @@ def main():
     ap.add_argument("--trace", action="store_true", help="print every aimed chunk")
     args = ap.parse_args()
 
-    started = time.monotonic()
-    seeds = base.seed_list(args.seeds) if args.seeds else [args.seed]
-    failures = []
-    for seed in seeds:
-        if time.monotonic() - started > args.budget:
-            failures.append("planning budget of %.0f s spent before seed %d" % (args.budget, seed))
-            break
-        game = Game(args.velmor, seed, args.content)
-        log = (lambda msg: None) if args.quiet else (lambda msg: print("[seed %d] %s" % (seed, msg), flush=True))
-        planner = Planner(game, args.shots_dir, log, started + args.budget, args.trace)
-        try:
-            planner.plan()
-        except PlanError as e:
-            failures.append("seed %d: %s" % (seed, e))
-            print("seed %d lost after %d runs (%.1f s): %s" % (seed, game.runs, game.seconds, e), file=sys.stderr)
-            continue
-        finally:
-            game.close()
-        fresh = args.out + ".new"
-        write_script(fresh, planner, seed, args)
-        problem = verify(fresh, args, seed)
-        if problem:
-            os.remove(fresh)
-            failures.append("seed %d: the written script does not replay: %s" % (seed, problem))
-            print(failures[-1], file=sys.stderr)
-            continue
-        os.replace(fresh, args.out)
-        print("seed %d won: %d kills at %s; %d planning runs, %.1f s; wrote %s" % (
-            seed, len(planner.kills), ", ".join("%.2f s" % slot(k) for k, _ in planner.kills),
-            game.runs, time.monotonic() - started, args.out))
-        return 0
-    print("no plan won:\n" + "\n".join(failures), file=sys.stderr)
-    return 1
+    return base.plan_seeds(args, Game, Planner, write_script, verify,
+                           lambda planner: "%d kills at %s" % (len(planner.kills), base.kill_times(planner)))
 
 
 if __name__ == "__main__":

@@ -104,15 +104,23 @@ class Game:
     def close(self):
         shutil.rmtree(self.work, ignore_errors=True)
 
+    def prepare_prefs(self, prefs):
+        """The store a run starts from; a fresh one here, other planners open levels."""
+        if os.path.exists(prefs):
+            os.remove(prefs)
+
+    def state(self, dump):
+        return State(dump)
+
     def run(self, lines, quit_frame):
         script = os.path.join(self.work, "plan.input")
         with open(script, "w") as f:
             f.write("\n".join(lines + ["%.4f quit" % slot(quit_frame)]) + "\n")
         prefs = os.path.join(self.work, "prefs.db")
         dump = os.path.join(self.work, "state.json")
-        for name in (prefs, dump):
-            if os.path.exists(name):
-                os.remove(name)
+        if os.path.exists(dump):
+            os.remove(dump)
+        self.prepare_prefs(prefs)
         command = [self.program, "--headless", "--seed", str(self.seed), "--dt", str(DT),
                    "--prefs", prefs, "--scene", "levelMenu", "--input", script,
                    "--dump-state", dump]
@@ -137,7 +145,7 @@ class Game:
             self.seconds += time.monotonic() - started
             if done.returncode == 0 and os.path.exists(dump):
                 with open(dump) as f:
-                    return State(json.load(f))
+                    return self.state(json.load(f))
             tail = done.stdout.decode(errors="replace").strip().splitlines()[-5:]
             if attempt < 2:  # a half-written program fails once; a bad script fails every time
                 time.sleep(MISSING_PROGRAM_WAIT)
@@ -509,23 +517,24 @@ class Planner:
 
     # After the last kill ------------------------------------------------------------------
 
-    def finish(self, s):
-        kill_frame, last = self.kills[-1]
-        first_frame, first = self.kills[0]
+    def follow_last_down(self, s, win_frame, last):
+        """Lets go of fire and stick and keeps the view on the last fighter as the ragdoll
+        falls, 1.2 s from the win; returns the state then."""
         self.hold_fire(False, self.frame + 1)
         self.set_walking(False)
-        # Follow the last fighter down as the ragdoll falls, then watch the gesture.
-        while self.frame < kill_frame + int(1.2 / DT):
+        while self.frame < win_frame + int(1.2 / DT):
             f = s.fighters.get(last)
             if f:
                 self.turn_toward(s, lambda k: list(f.pelvis), None)
             self.frame += CHUNK
             s = self.step()
-        self.shot(kill_frame + int(0.6 / DT), "ragdoll.png")
-        self.shot(kill_frame + int(0.3 / DT), "victory_gesture_0.3s.png")
-        self.shot(kill_frame + int(1.0 / DT), "victory_gesture_1.0s.png")
+        return s
+
+    def click_next_level(self, kill_frame, panel_shot):
+        """The success panel 2 s after the last kill (its screenshot `panel_shot`), then the tap
+        on "Next level" half a second later; returns the frame of the tap."""
         panel_frame = kill_frame + int(2.0 / DT)
-        self.shot(panel_frame, "success_panel.png")
+        self.shot(panel_frame, panel_shot)
         self.frame = panel_frame
         s = self.step()
         if not s.active(SUCCESS_MENU):
@@ -533,6 +542,17 @@ class Planner:
         self.log("%.2f s: success panel: %r" % (self.now(), s.text(SUCCESS_KILLS)))
         click_frame = panel_frame + int(0.5 / DT)
         self.emit(click_frame, "click %s" % NEXT_LEVEL)
+        return click_frame
+
+    def finish(self, s):
+        kill_frame, last = self.kills[-1]
+        first_frame, first = self.kills[0]
+        # Follow the last fighter down as the ragdoll falls, then watch the gesture.
+        s = self.follow_last_down(s, kill_frame, last)
+        self.shot(kill_frame + int(0.6 / DT), "ragdoll.png")
+        self.shot(kill_frame + int(0.3 / DT), "victory_gesture_0.3s.png")
+        self.shot(kill_frame + int(1.0 / DT), "victory_gesture_1.0s.png")
+        click_frame = self.click_next_level(kill_frame, "success_panel.png")
         level2_frame = click_frame + int(3.5 / DT)  # the kill counter shows 3 s in
         self.shot(level2_frame, "level2.png")
         self.frame = level2_frame + int(0.3 / DT)
@@ -604,6 +624,17 @@ def main():
     ap.add_argument("--trace", action="store_true", help="print every aimed chunk")
     args = ap.parse_args()
 
+    return plan_seeds(args, Game, Planner, write_script, verify,
+                      lambda planner: "%d kills at %s" % (len(planner.kills), kill_times(planner)))
+
+
+def kill_times(planner):
+    return ", ".join("%.2f s" % slot(k) for k, _ in planner.kills)
+
+
+def plan_seeds(args, game_class, planner_class, write_script, verify, describe_win):
+    """Plans with each seed of --seeds (or --seed) in turn until one wins within the budget; a
+    plan that does not replay never replaces the script already there. Returns the exit status."""
     started = time.monotonic()
     seeds = seed_list(args.seeds) if args.seeds else [args.seed]
     failures = []
@@ -611,9 +642,9 @@ def main():
         if time.monotonic() - started > args.budget:
             failures.append("planning budget of %.0f s spent before seed %d" % (args.budget, seed))
             break
-        game = Game(args.velmor, seed, args.content)
-        log = (lambda msg: None) if args.quiet else (lambda msg: print("[seed %d] %s" % (seed, msg)))
-        planner = Planner(game, args.shots_dir, log, started + args.budget, args.trace)
+        game = game_class(args.velmor, seed, args.content)
+        log = (lambda msg: None) if args.quiet else (lambda msg: print("[seed %d] %s" % (seed, msg), flush=True))
+        planner = planner_class(game, args.shots_dir, log, started + args.budget, args.trace)
         try:
             planner.plan()
         except PlanError as e:
@@ -622,7 +653,6 @@ def main():
             continue
         finally:
             game.close()
-        # A plan that does not replay never replaces the script already there.
         fresh = args.out + ".new"
         write_script(fresh, planner, seed, args)
         problem = verify(fresh, args, seed)
@@ -632,9 +662,8 @@ def main():
             print(failures[-1], file=sys.stderr)
             continue
         os.replace(fresh, args.out)
-        print("seed %d won: %d kills at %s; %d planning runs, %.1f s; wrote %s" % (
-            seed, len(planner.kills), ", ".join("%.2f s" % slot(k) for k, _ in planner.kills),
-            game.runs, time.monotonic() - started, args.out))
+        print("seed %d won: %s; %d planning runs, %.1f s; wrote %s" % (
+            seed, describe_win(planner), game.runs, time.monotonic() - started, args.out))
         return 0
     print("no plan won:\n" + "\n".join(failures), file=sys.stderr)
     return 1

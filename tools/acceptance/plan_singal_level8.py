@@ -13,12 +13,9 @@ then finish the kills, watch the victory gesture and the success panel.
 """
 
 import argparse
-import json
 import os
 import sqlite3
-import subprocess
 import sys
-import time
 
 import plan_level1 as base
 from plan_level1 import DT, CHUNK, PlanError, fmt, flat_distance, slot, yaw_toward
@@ -47,32 +44,11 @@ def unlocked_prefs(path):
 class Game(base.Game):
     """plan_level1's runner, on a prefs file with level 8 unlocked."""
 
-    def run(self, lines, quit_frame):
-        script = os.path.join(self.work, "plan.input")
-        with open(script, "w") as f:
-            f.write("\n".join(lines + ["%.4f quit" % slot(quit_frame)]) + "\n")
-        prefs = os.path.join(self.work, "prefs.db")
-        dump = os.path.join(self.work, "state.json")
+    def prepare_prefs(self, prefs):
         unlocked_prefs(prefs)
-        if os.path.exists(dump):
-            os.remove(dump)
-        command = [self.program, "--headless", "--seed", str(self.seed), "--dt", str(DT),
-                   "--prefs", prefs, "--scene", "levelMenu", "--input", script, "--dump-state", dump]
-        if self.content:
-            command += ["--content", self.content]
-        started = time.monotonic()
-        try:
-            done = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                                  timeout=base.RUN_TIMEOUT)
-        except subprocess.TimeoutExpired:
-            raise PlanError("a planning run took more than %d s" % base.RUN_TIMEOUT)
-        self.runs += 1
-        self.seconds += time.monotonic() - started
-        if done.returncode != 0 or not os.path.exists(dump):
-            tail = done.stdout.decode(errors="replace").strip().splitlines()[-5:]
-            raise PlanError("velmor exited with %d:\n  %s" % (done.returncode, "\n  ".join(tail)))
-        with open(dump) as f:
-            return State(json.load(f))
+
+    def state(self, dump):
+        return State(dump)
 
 
 class State(base.State):
@@ -142,14 +118,7 @@ class Planner(base.Planner):
     def finish(self, s):
         kill_frame, last = self.kills[-1]
         win_frame = max(kill_frame, self.defuse_frame or 0)
-        self.hold_fire(False, self.frame + 1)
-        self.set_walking(False)
-        while self.frame < win_frame + int(1.2 / DT):
-            f = s.fighters.get(last)
-            if f:
-                self.turn_toward(s, lambda k: list(f.pelvis), None)
-            self.frame += CHUNK
-            s = self.step()
+        s = self.follow_last_down(s, win_frame, last)
         self.shot(win_frame + int(0.5 / DT), "victory_gesture.png")
         panel_frame = win_frame + int(2.0 / DT)
         self.shot(panel_frame, "level8_success_panel.png")
@@ -207,40 +176,8 @@ def main():
         return 0
 
     base.START_YAW = START_YAW
-    started = time.monotonic()
-    seeds = base.seed_list(args.seeds) if args.seeds else [args.seed]
-    failures = []
-    for seed in seeds:
-        if time.monotonic() - started > args.budget:
-            failures.append("planning budget of %.0f s spent before seed %d" % (args.budget, seed))
-            break
-        game = Game(args.velmor, seed, args.content)
-        log = (lambda msg: None) if args.quiet else (lambda msg: print("[seed %d] %s" % (seed, msg)))
-        planner = Planner(game, args.shots_dir, log, started + args.budget, args.trace)
-        try:
-            planner.plan()
-        except PlanError as e:
-            failures.append("seed %d: %s" % (seed, e))
-            print("seed %d lost after %d runs (%.1f s): %s" % (seed, game.runs, game.seconds, e), file=sys.stderr)
-            continue
-        finally:
-            game.close()
-        fresh = args.out + ".new"
-        write_script(fresh, planner, seed, args)
-        problem = verify(fresh, args, seed)
-        if problem:
-            os.remove(fresh)
-            failures.append("seed %d: the written script does not replay: %s" % (seed, problem))
-            print(failures[-1], file=sys.stderr)
-            continue
-        os.replace(fresh, args.out)
-        print("seed %d won: defused at %.2f s, %d kills at %s; %d planning runs, %.1f s; wrote %s" % (
-            seed, slot(planner.defuse_frame), len(planner.kills),
-            ", ".join("%.2f s" % slot(k) for k, _ in planner.kills), game.runs,
-            time.monotonic() - started, args.out))
-        return 0
-    print("no plan won:\n" + "\n".join(failures), file=sys.stderr)
-    return 1
+    return base.plan_seeds(args, Game, Planner, write_script, verify, lambda planner: "defused at %.2f s, %d kills at %s" % (
+        slot(planner.defuse_frame), len(planner.kills), base.kill_times(planner)))
 
 
 if __name__ == "__main__":
