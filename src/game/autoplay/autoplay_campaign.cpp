@@ -93,7 +93,7 @@ void AutoplayCampaign::onLevelSelect() {
 void AutoplayCampaign::onLevel() {
     if (fire* weapon = fire::onCamera(fire::findMainCamera())) {
         if (weapon->enemyKilledAmount > 0 && killsSeen_ == 0)
-            shoot("level" + std::string(level_ < 10 ? "0" : "") + std::to_string(level_) + "-fight.png");
+            shoot(levelShot("fight"));
         killsSeen_ = weapon->enemyKilledAmount;
     }
     const auto outcome = player_->outcome();
@@ -111,9 +111,9 @@ void AutoplayCampaign::onLevel() {
     case Autoplayer::Outcome::won:
         if (!shown("HUD/SuccessMenu")) {
             // Never expected; a player stuck on a won level's death menu would hang the run.
-            if (shown("HUD/MainMenu")) platform::log::warning("autoplay: level " + std::to_string(level_) + " won but the death menu is up");
-            if (shown("HUD/MainMenu")) return record(false), finish();
-            return;
+            if (!shown("HUD/MainMenu")) return;
+            platform::log::warning("autoplay: level " + std::to_string(level_) + " won but the death menu is up");
+            return record(false), finish();
         }
         record(true);
         if (!plan_.wholeCampaign) return finish();
@@ -121,13 +121,12 @@ void AutoplayCampaign::onLevel() {
         return;
     case Autoplayer::Outcome::lost:
         if (!shown("HUD/MainMenu")) return;
-        platform::log::debug("autoplay: level " + std::to_string(level_) + " lost, try " + std::to_string(tries_) + ":\n" + player_->diary());
+        logPlay("lost");
         if (!triesLeft) return record(false), finish();
         leaving_ = tap("HUD/MainMenu/Replay");
         return;
     case Autoplayer::Outcome::outOfTime:
-        if (!recorded_ && !shown("HUD/MainMenu"))
-            platform::log::debug("autoplay: level " + std::to_string(level_) + " out of time, try " + std::to_string(tries_) + ":\n" + player_->diary());
+        if (!recorded_ && !shown("HUD/MainMenu")) logPlay("out of time");
         if (!triesLeft) return record(false), finish();
         // Through the pause menu back to level select, where the same level is tapped again.
         if (!shown("HUD/MainMenu")) {
@@ -166,9 +165,21 @@ void AutoplayCampaign::record(bool won) {
     std::snprintf(line, sizeof line, "level %d: %s in %.1f s, health %d, kills %d, tries %d", r.level,
                   won ? "won" : "lost", r.seconds, r.health, r.kills, r.tries);
     say(line);
-    // What the player did, for whoever wants to see why a level went the way it did.
-    if (player_) platform::log::debug("autoplay diary of level " + std::to_string(level_) + ":\n" + player_->diary());
-    shoot("level" + std::string(level_ < 10 ? "0" : "") + std::to_string(level_) + (won ? "-won.png" : "-lost.png"));
+    if (won) logPlay("won");  // a lost play was logged as it ended
+    shoot(levelShot(won ? "won" : "lost"));
+}
+
+// What the player did in this play, for whoever wants to see why a level went the way it did.
+void AutoplayCampaign::logPlay(const char* how) {
+    if (!player_) return;
+    platform::log::debug("autoplay: level " + std::to_string(level_) + " " + how + ", try " + std::to_string(tries_) +
+                         ":\n" + player_->diary());
+}
+
+std::string AutoplayCampaign::levelShot(const char* what) const {
+    char name[32];
+    std::snprintf(name, sizeof name, "level%02d-%s.png", level_, what);
+    return name;
 }
 
 void AutoplayCampaign::finish() {

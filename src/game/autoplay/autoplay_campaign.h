@@ -66,6 +66,8 @@ private:
     void onLevel();
     void onCityCompleted();
     void record(bool won);
+    void logPlay(const char* how);
+    std::string levelShot(const char* what) const;
     void finish();
     bool tap(const std::string& path);
     bool shown(const std::string& path) const;

@@ -96,8 +96,8 @@ void Autoplayer::frame() {
         return;
     }
     if (weapon_->enemyKilledAmount != kills_) kills_ = weapon_->enemyKilledAmount, note("kill");
-    if (bombArmed() && hud_ && hud_->findChild("DefuseButton") &&
-        hud_->findChild("DefuseButton")->activeInHierarchy()) {
+    Object* defuseButton = hud_ ? hud_->findChild("DefuseButton") : nullptr;
+    if (bombArmed() && defuseButton && defuseButton->activeInHierarchy()) {
         click("DefuseButton");
         note("defused");
     }
