@@ -8,8 +8,12 @@
 namespace platform::render {
 namespace {
 
-constexpr int kSegments = 12;  // around the y axis
-constexpr int kRings = 8;      // pole to pole on spheres
+// Around the y axis and pole to pole, finest first: each level is for a round mesh small
+// enough on screen that the finer one would show no difference.
+struct Detail {
+    int segments, rings;
+};
+constexpr Detail kDetails[] = {{12, 8}, {8, 6}, {6, 4}, {4, 4}};
 
 class Builder {
 public:
@@ -77,8 +81,9 @@ Vec3 around(float angle, float radius, float y) {
 
 // A sphere of `radius` whose upper half is lifted by `halfGap` and lower half lowered by it
 // (halfGap 0: a sphere; > 0: the ends of a capsule joined by a straight band).
-void addRoundedShape(Builder& b, float radius, float halfGap) {
-    const int rings = kRings + (kRings % 2);
+void addRoundedShape(Builder& b, float radius, float halfGap, Detail detail) {
+    const int segments = detail.segments;
+    const int rings = detail.rings + (detail.rings % 2);
     std::vector<std::vector<uint32_t>> rows;
     for (int r = 0; r <= rings; ++r) {
         float polar = kPi * float(r) / float(rings);  // 0 at the top
@@ -88,8 +93,8 @@ void addRoundedShape(Builder& b, float radius, float halfGap) {
         std::vector<uint32_t> row;
         auto addRow = [&](float offset) {
             std::vector<uint32_t> out;
-            for (int s = 0; s <= kSegments; ++s) {
-                float a = 2 * kPi * float(s) / float(kSegments);
+            for (int s = 0; s <= segments; ++s) {
+                float a = 2 * kPi * float(s) / float(segments);
                 Vec3 n = around(a, std::sin(polar), std::cos(polar));
                 out.push_back(b.vertex(around(a, ringRadius, ringY + offset), n));
             }
@@ -103,7 +108,7 @@ void addRoundedShape(Builder& b, float radius, float halfGap) {
         }
     }
     for (size_t r = 0; r + 1 < rows.size(); ++r)
-        for (int s = 0; s < kSegments; ++s) {
+        for (int s = 0; s < segments; ++s) {
             uint32_t a = rows[r][s], bb = rows[r][s + 1], c = rows[r + 1][s + 1], d = rows[r + 1][s];
             if (r == 0) b.triangle(a, c, d);                       // top cap: a fan
             else if (r + 2 == rows.size()) b.triangle(a, bb, d);   // bottom cap
@@ -111,35 +116,36 @@ void addRoundedShape(Builder& b, float radius, float halfGap) {
         }
 }
 
-MeshData makeSphere() {
+MeshData makeSphere(Detail detail) {
     Builder b;
-    addRoundedShape(b, 0.5f, 0);
+    addRoundedShape(b, 0.5f, 0, detail);
     return b.finish();
 }
 
-MeshData makeCapsule() {
+MeshData makeCapsule(Detail detail) {
     Builder b;
-    addRoundedShape(b, 0.5f, 0.5f);
+    addRoundedShape(b, 0.5f, 0.5f, detail);
     return b.finish();
 }
 
-MeshData makeCylinder() {
+MeshData makeCylinder(Detail detail) {
+    const int segments = detail.segments;
     Builder b;
     std::vector<uint32_t> top, bottom;
-    for (int s = 0; s <= kSegments; ++s) {
-        float a = 2 * kPi * float(s) / float(kSegments);
+    for (int s = 0; s <= segments; ++s) {
+        float a = 2 * kPi * float(s) / float(segments);
         Vec3 n = around(a, 1, 0);
         top.push_back(b.vertex(around(a, 0.5f, 1), n));
         bottom.push_back(b.vertex(around(a, 0.5f, -1), n));
     }
-    for (int s = 0; s < kSegments; ++s) b.quad(top[s], top[s + 1], bottom[s + 1], bottom[s]);
+    for (int s = 0; s < segments; ++s) b.quad(top[s], top[s + 1], bottom[s + 1], bottom[s]);
     for (float y : {1.0f, -1.0f}) {
         Vec3 n{0, y, 0};
         uint32_t centre = b.vertex({0, y, 0}, n);
         std::vector<uint32_t> rim;
-        for (int s = 0; s <= kSegments; ++s)
-            rim.push_back(b.vertex(around(2 * kPi * float(s) / float(kSegments), 0.5f, y), n));
-        for (int s = 0; s < kSegments; ++s) b.triangle(centre, rim[s], rim[s + 1]);
+        for (int s = 0; s <= segments; ++s)
+            rim.push_back(b.vertex(around(2 * kPi * float(s) / float(segments), 0.5f, y), n));
+        for (int s = 0; s < segments; ++s) b.triangle(centre, rim[s], rim[s + 1]);
     }
     return b.finish();
 }
@@ -156,24 +162,56 @@ MeshData makeQuad() {
     return b.finish();
 }
 
-const std::map<std::string, MeshData, std::less<>>& library() {
-    static const std::map<std::string, MeshData, std::less<>> meshes = {
-        {"box", makeBox()},         {"capsule", makeCapsule()}, {"sphere", makeSphere()},
-        {"cylinder", makeCylinder()}, {"plane", makePlane()},     {"quad", makeQuad()}};
-    return meshes;
+struct Library {
+    std::map<std::string, std::vector<MeshData>, std::less<>> meshes;
+    std::map<std::string, std::vector<MeshLevel>, std::less<>> levels;
+
+    Library() {
+        for (auto [name, make] : {std::pair{"box", &makeBox}, {"plane", &makePlane}, {"quad", &makeQuad}})
+            meshes[name].push_back(make());
+        using Round = MeshData (*)(Detail);
+        for (auto [name, make] :
+             {std::pair<const char*, Round>{"capsule", &makeCapsule}, {"sphere", &makeSphere}, {"cylinder", &makeCylinder}})
+            for (Detail d : kDetails) meshes[name].push_back(make(d));
+        // The level lists point into the mesh lists, which no longer change.
+        for (auto& [name, list] : meshes) {
+            bool round = list.size() > 1;
+            for (size_t i = 0; i < list.size(); ++i) levels[name].push_back({&list[i], round ? kDetails[i].segments : 0});
+        }
+    }
+};
+
+const Library& library() {
+    static const Library lib;
+    return lib;
 }
 
 }  // namespace
 
 const MeshData* primitiveMesh(std::string_view name) {
-    auto it = library().find(name);
-    return it == library().end() ? nullptr : &it->second;
+    auto it = library().meshes.find(name);
+    return it == library().meshes.end() ? nullptr : &it->second.front();
 }
 
 const std::vector<std::string_view>& primitiveNames() {
     static const std::vector<std::string_view> names = {"box",   "capsule", "sphere",
                                                         "cylinder", "plane", "quad"};
     return names;
+}
+
+const std::vector<MeshLevel>& primitiveLevels(std::string_view name) {
+    static const std::vector<MeshLevel> none;
+    auto it = library().levels.find(name);
+    return it == library().levels.end() ? none : it->second;
+}
+
+float outlineError(int segments) { return segments > 0 ? 1 - std::cos(kPi / float(segments)) : 0; }
+
+size_t levelForRadius(const std::vector<MeshLevel>& levels, float radius, float tolerance) {
+    size_t chosen = 0;
+    for (size_t i = 1; i < levels.size(); ++i)
+        if (outlineError(levels[i].segments) * radius <= tolerance) chosen = i;
+    return chosen;
 }
 
 }  // namespace platform::render

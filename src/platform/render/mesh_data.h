@@ -30,4 +30,19 @@ const MeshData* primitiveMesh(std::string_view name);
 // The names primitiveMesh knows, in a fixed order.
 const std::vector<std::string_view>& primitiveNames();
 
+// A built-in mesh at one level of detail. The round ones ("capsule", "sphere", "cylinder") come
+// with coarser levels for when they are small on screen, where the finest would only make
+// triangles smaller than a pixel; the flat ones have their one exact level.
+struct MeshLevel {
+    const MeshData* mesh;
+    int segments;  // around the round axis; 0 for a flat mesh
+};
+// The named mesh's levels, finest (primitiveMesh's) first; empty for an unknown name.
+const std::vector<MeshLevel>& primitiveLevels(std::string_view name);
+// How far a level's outline falls inside the true round one, as a share of the radius.
+float outlineError(int segments);
+// The coarsest of `levels` whose outline strays at most `tolerance` from a round shape of
+// `radius` (both in pixels, say); an index into `levels`, 0 when none coarser will do.
+size_t levelForRadius(const std::vector<MeshLevel>& levels, float radius, float tolerance);
+
 }  // namespace platform::render

@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 #include "platform/render/camera.h"
@@ -67,11 +68,29 @@ struct Instance {
     uint32_t surface;  // packSurface: material and occlusion; the height comes per vertex
 };
 
+// One level of a built-in mesh in the shared buffers. The levels of a mesh sit side by side,
+// finest first.
 struct MeshRange {
     const MeshData* mesh;
     Aabb bounds;
     size_t firstIndex, indexCount;
+    const std::vector<MeshLevel>* levels;  // of the whole mesh; set on the finest level only
 };
+
+// A moving renderer as this frame sees it, worked out once for every pass that draws it.
+struct Mover {
+    Instance instance;
+    Aabb bounds;         // in the world
+    Vec3 position;
+    float roundRadius;   // of the round cross-section, in the world
+    size_t mesh;         // its finest level in Gl::meshes
+};
+
+// Triangles past this much outline error (pixels, or shadow texels) would show.
+constexpr float kOutlineTolerance = 0.5f;
+
+// First instance and count for each mesh level, for one pass.
+using InstanceRanges = std::vector<std::pair<size_t, size_t>>;
 
 struct ChunkBuffers {
     GLuint vao = 0, vbo = 0, ibo = 0;
@@ -194,10 +213,10 @@ struct SceneRenderer::Gl {
     GLuint instanceVbo = 0, shadowInstanceVbo = 0;
     std::vector<MeshRange> meshes;
     std::vector<ChunkBuffers> chunks;
+    std::vector<Mover> movers;
     std::vector<Instance> instances;
-    std::vector<std::pair<size_t, size_t>> ranges;         // first instance, count per mesh
-    std::vector<std::pair<float, size_t>> drawOrder;       // squared distance, chunk
-    std::vector<std::vector<const MeshRenderer*>> groups;  // dynamic renderers per mesh
+    std::vector<std::pair<float, size_t>> drawOrder;  // squared distance, chunk
+    std::vector<std::vector<const Mover*>> groups;    // per mesh level
     EffectsPainter effects;
 
     ~Gl() {
@@ -223,15 +242,19 @@ struct SceneRenderer::Gl {
         std::vector<BatchVertex> vertices;
         std::vector<uint32_t> indices;
         for (std::string_view name : primitiveNames()) {
-            const MeshData* mesh = primitiveMesh(name);
-            uint32_t base = uint32_t(vertices.size());
-            float height = mesh->boundsMax.y - mesh->boundsMin.y;
-            for (auto& v : mesh->vertices) {
-                float up = height > 1e-6f ? (v.position.y - mesh->boundsMin.y) / height : 1.0f;
-                vertices.push_back({v.position, v.normal, 0xffffffffu, packSurface(0, 0, up)});
+            const std::vector<MeshLevel>& levels = primitiveLevels(name);
+            for (const MeshLevel& level : levels) {
+                const MeshData* mesh = level.mesh;
+                uint32_t base = uint32_t(vertices.size());
+                float height = mesh->boundsMax.y - mesh->boundsMin.y;
+                for (auto& v : mesh->vertices) {
+                    float up = height > 1e-6f ? (v.position.y - mesh->boundsMin.y) / height : 1.0f;
+                    vertices.push_back({v.position, v.normal, 0xffffffffu, packSurface(0, 0, up)});
+                }
+                meshes.push_back({mesh, {mesh->boundsMin, mesh->boundsMax}, indices.size(), mesh->indices.size(),
+                                  &level == &levels.front() ? &levels : nullptr});
+                for (uint32_t i : mesh->indices) indices.push_back(base + i);
             }
-            meshes.push_back({mesh, {mesh->boundsMin, mesh->boundsMax}, indices.size(), mesh->indices.size()});
-            for (uint32_t i : mesh->indices) indices.push_back(base + i);
         }
         detail::counted::genVertexArrays(1, &meshVao);
         glBindVertexArray(meshVao);
@@ -249,7 +272,6 @@ struct SceneRenderer::Gl {
         glBindVertexArray(0);
         detail::counted::genVertexArrays(1, &emptyVao);
         groups.resize(meshes.size());
-        ranges.resize(meshes.size());
     }
 
     // The surfaces' noise: made here, the same every run. Its mipmaps settle on the mean, so
@@ -273,9 +295,10 @@ struct SceneRenderer::Gl {
         glBindTexture(GL_TEXTURE_2D, 0);
     }
 
+    // The finest level of `mesh`, or meshes.size() for a mesh that is not built in.
     size_t meshIndex(const MeshData* mesh) const {
         for (size_t i = 0; i < meshes.size(); ++i)
-            if (meshes[i].mesh == mesh) return i;
+            if (meshes[i].mesh == mesh && meshes[i].levels) return i;
         return meshes.size();
     }
 
@@ -304,31 +327,49 @@ struct SceneRenderer::Gl {
                         chunk.vertices.data());
     }
 
-    // Fills the instance buffer with the dynamic renderers that `frustum` may see (all of
-    // them without one), grouped by mesh.
-    void gatherInstances(const std::vector<const MeshRenderer*>& dynamics, const Frustum* frustum, GLuint buffer) {
-        for (auto& group : groups) group.clear();
+    void prepareMovers(const std::vector<const MeshRenderer*>& dynamics) {
+        movers.clear();
         for (const MeshRenderer* r : dynamics) {
             size_t mi = meshIndex(r->meshData());
-            if (mi < meshes.size()) groups[mi].push_back(r);
+            if (mi == meshes.size()) continue;
+            Mat4 model = r->object().localToWorld();
+            // Round meshes are round about their y axis.
+            float across = std::max(Vec3{model.at(0, 0), model.at(1, 0), model.at(2, 0)}.length(),
+                                    Vec3{model.at(0, 2), model.at(1, 2), model.at(2, 2)}.length());
+            movers.push_back({instanceOf(*r, model), meshes[mi].bounds.transformed(model),
+                              {model.at(0, 3), model.at(1, 3), model.at(2, 3)}, 0.5f * across, mi});
         }
-        instances.clear();
+    }
+
+    // Adds the movers `frustum` may see (all without one) to the instances, grouped by mesh
+    // level, each at the coarsest level that looks the same at the size `sizeOf` gives its
+    // round radius (pixels or texels).
+    template <class SizeOf>
+    InstanceRanges gatherInstances(const Frustum* frustum, SizeOf sizeOf) {
+        for (auto& group : groups) group.clear();
+        for (const Mover& m : movers) {
+            if (frustum && !frustum->intersects(m.bounds)) continue;
+            const std::vector<MeshLevel>& levels = *meshes[m.mesh].levels;
+            size_t level = levels.size() > 1 ? levelForRadius(levels, sizeOf(m), kOutlineTolerance) : 0;
+            groups[m.mesh + level].push_back(&m);
+        }
+        InstanceRanges ranges(meshes.size());
         for (size_t mi = 0; mi < meshes.size(); ++mi) {
             ranges[mi].first = instances.size();
-            for (const MeshRenderer* r : groups[mi]) {
-                Mat4 model = r->object().localToWorld();
-                if (frustum && !frustum->intersects(meshes[mi].bounds.transformed(model))) continue;
-                instances.push_back(instanceOf(*r, model));
-            }
+            for (const Mover* m : groups[mi]) instances.push_back(m->instance);
             ranges[mi].second = instances.size() - ranges[mi].first;
         }
+        return ranges;
+    }
+
+    void uploadInstances(GLuint buffer) {
         if (instances.empty()) return;
         glBindBuffer(GL_ARRAY_BUFFER, buffer);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(Instance)), instances.data(),
                      GL_STREAM_DRAW);
     }
 
-    int drawInstances(GLuint buffer) {
+    int drawInstances(GLuint buffer, const InstanceRanges& ranges) {
         if (instances.empty()) return 0;
         glBindVertexArray(meshVao);
         glBindBuffer(GL_ARRAY_BUFFER, buffer);
@@ -447,7 +488,14 @@ int SceneRenderer::drawShadows() {
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     g.depthProgram.use();
     GLint matrix = g.depthProgram.uniform("uLightViewProjection");
-    g.gatherInstances(dynamics_, nullptr, g.shadowInstanceVbo);
+    // Each cascade takes the movers in its reach, at the detail its texels can show.
+    g.instances.clear();
+    std::vector<InstanceRanges> ranges;
+    for (const ShadowCascade& cascade : cascades_) {
+        Frustum light(cascade.viewProjection);
+        ranges.push_back(g.gatherInstances(&light, [&](const Mover& m) { return m.roundRadius / cascade.texelSize; }));
+    }
+    g.uploadInstances(g.shadowInstanceVbo);
     int calls = 0;
     for (size_t c = 0; c < cascades_.size(); ++c) {
         g.shadowMap.selectCascade(int(c));
@@ -460,7 +508,7 @@ int SceneRenderer::drawShadows() {
             glDrawElements(GL_TRIANGLES, chunk.indexCount, GL_UNSIGNED_INT, nullptr);
             ++calls;
         }
-        calls += g.drawInstances(g.shadowInstanceVbo);
+        calls += g.drawInstances(g.shadowInstanceVbo, ranges[c]);
     }
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDisable(GL_POLYGON_OFFSET_FILL);
@@ -514,9 +562,15 @@ int SceneRenderer::drawStatic(const Frustum& frustum, Vec3 eye) {
     return calls;
 }
 
-int SceneRenderer::drawDynamic(const Frustum* frustum) {
-    gl_->gatherInstances(dynamics_, frustum, gl_->instanceVbo);
-    return gl_->drawInstances(gl_->instanceVbo);
+int SceneRenderer::drawDynamic(const Frustum& frustum, Vec3 eye, float pixelsPerUnitAtOne) {
+    auto& g = *gl_;
+    g.instances.clear();
+    InstanceRanges ranges = g.gatherInstances(&frustum, [&](const Mover& m) {
+        float d = distance(m.position, eye);
+        return d > m.roundRadius ? m.roundRadius * pixelsPerUnitAtOne / d : 1e9f;
+    });
+    g.uploadInstances(g.instanceVbo);
+    return g.drawInstances(g.instanceVbo, ranges);
 }
 
 namespace {
@@ -609,6 +663,7 @@ int SceneRenderer::draw(scene::Scene& scene, const Camera* camera, int frameWidt
     glViewport(0, 0, frameWidth, frameHeight);
     clearFrame(Color::black());
     if (!camera) return 0;
+    gl_->prepareMovers(dynamics_);
 
     const Environment* env = Environment::of(scene);
     const Environment& e = environmentOr(env);
@@ -655,7 +710,7 @@ int SceneRenderer::draw(scene::Scene& scene, const Camera* camera, int frameWidt
     setMeshUniforms(env, *camera, viewProjection);
     Frustum frustum(viewProjection);
     calls += drawStatic(frustum, eye);
-    calls += drawDynamic(&frustum);
+    calls += drawDynamic(frustum, eye, float(h) / (2 * std::tan(camera->fieldOfView * kDegToRad * 0.5f)));
     if (env && env->sky) calls += drawSky(*env, viewProjection, eye);
     // After the sky: effects write no depth, so the sky would paint over those against it.
     calls += gl_->effects.draw(Effects::of(scene), viewProjection, eye, camera->object().rotation());

@@ -61,7 +61,8 @@ private:
     int drawShadows();
     int drawSky(const Environment& env, const Mat4& viewProjection, Vec3 eye);
     int drawStatic(const Frustum& frustum, Vec3 eye);
-    int drawDynamic(const Frustum* frustum);
+    // `pixelsPerUnitAtOne`: how many pixels one unit across covers one unit from the eye.
+    int drawDynamic(const Frustum& frustum, Vec3 eye, float pixelsPerUnitAtOne);
     void setMeshUniforms(const Environment* env, const Camera& camera, const Mat4& viewProjection);
 
     std::unique_ptr<Gl> gl_;

@@ -31,8 +31,7 @@ TEST_P(BuiltInMesh, HasItsDocumentedSizeCentredOnTheOrigin) {
 
 // Front faces wind counter-clockwise on screen: in these left-handed axes the right-handed
 // cross product of a triangle's edges points into the mesh, against its normals.
-TEST_P(BuiltInMesh, EveryTriangleWindsAsAFrontFaceSeenFromOutside) {
-    const render::MeshData* mesh = render::primitiveMesh(GetParam().name);
+void expectFacesOut(const render::MeshData* mesh) {
     ASSERT_NE(mesh, nullptr);
     ASSERT_EQ(mesh->indices.size() % 3, 0u);
     int wrong = 0;
@@ -47,6 +46,31 @@ TEST_P(BuiltInMesh, EveryTriangleWindsAsAFrontFaceSeenFromOutside) {
     for (const auto& v : mesh->vertices) EXPECT_NEAR(v.normal.length(), 1, 1e-4f);
 }
 
+TEST_P(BuiltInMesh, EveryTriangleWindsAsAFrontFaceSeenFromOutside) {
+    for (const render::MeshLevel& level : render::primitiveLevels(GetParam().name)) expectFacesOut(level.mesh);
+}
+
+// A coarser level stands in for the finest where it is small: same height, never wider, and
+// no narrower than its outline error allows.
+TEST_P(BuiltInMesh, CoarserLevelsKeepTheShapeWithFewerTriangles) {
+    const auto& levels = render::primitiveLevels(GetParam().name);
+    ASSERT_FALSE(levels.empty());
+    EXPECT_EQ(levels.front().mesh, render::primitiveMesh(GetParam().name));
+    for (size_t i = 1; i < levels.size(); ++i) {
+        const render::MeshData& coarse = *levels[i].mesh;
+        const render::MeshData& finer = *levels[i - 1].mesh;
+        EXPECT_LT(levels[i].segments, levels[i - 1].segments);
+        EXPECT_LT(coarse.indices.size(), finer.indices.size());
+        Vec3 size = coarse.boundsMax - coarse.boundsMin;
+        float least = 1 - render::outlineError(levels[i].segments) - 1e-4f;
+        EXPECT_NEAR(size.y, GetParam().size.y, 1e-4f) << "level " << i;
+        for (float across : {size.x, size.z}) {
+            EXPECT_LE(across, GetParam().size.x + 1e-4f) << "level " << i;
+            EXPECT_GE(across, GetParam().size.x * least) << "level " << i;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, BuiltInMesh,
                          ::testing::Values(MeshCase{"box", {1, 1, 1}}, MeshCase{"sphere", {1, 1, 1}},
                                            MeshCase{"capsule", {1, 2, 1}}, MeshCase{"cylinder", {1, 2, 1}},
@@ -56,7 +80,34 @@ INSTANTIATE_TEST_SUITE_P(Cases, BuiltInMesh,
 TEST(BuiltInMeshNames, UnknownNameHasNoMesh) {
     EXPECT_EQ(render::primitiveMesh("teapot"), nullptr);
     EXPECT_EQ(render::primitiveMesh(""), nullptr);
+    EXPECT_TRUE(render::primitiveLevels("teapot").empty());
     EXPECT_EQ(render::primitiveNames().size(), 6u);
+}
+
+TEST(BuiltInMeshLevels, OnlyRoundMeshesHaveCoarserLevels) {
+    for (const char* flat : {"box", "plane", "quad"}) EXPECT_EQ(render::primitiveLevels(flat).size(), 1u) << flat;
+    for (const char* round : {"sphere", "capsule", "cylinder"})
+        EXPECT_GT(render::primitiveLevels(round).size(), 1u) << round;
+}
+
+// The level for a size is the coarsest whose outline stays within the tolerance; a flat mesh,
+// or a round one large on screen, keeps its finest.
+TEST(BuiltInMeshLevels, TheLevelForASizeIsTheCoarsestThatStaysWithinTheTolerance) {
+    const auto& levels = render::primitiveLevels("capsule");
+    const float tolerance = 0.5f;
+    size_t previous = levels.size();
+    for (float radius : {0.1f, 1.0f, 2.0f, 4.0f, 8.0f, 16.0f, 100.0f, 1e6f}) {
+        size_t level = render::levelForRadius(levels, radius, tolerance);
+        ASSERT_LT(level, levels.size());
+        if (level > 0) EXPECT_LE(render::outlineError(levels[level].segments) * radius, tolerance) << radius;
+        if (level + 1 < levels.size())
+            EXPECT_GT(render::outlineError(levels[level + 1].segments) * radius, tolerance) << radius;
+        EXPECT_LE(level, previous) << "a larger radius never takes a coarser level";
+        previous = level;
+    }
+    EXPECT_EQ(render::levelForRadius(levels, 0.1f, tolerance), levels.size() - 1);
+    EXPECT_EQ(render::levelForRadius(levels, 1e6f, tolerance), 0u);
+    EXPECT_EQ(render::levelForRadius(render::primitiveLevels("box"), 0.1f, tolerance), 0u);
 }
 
 }  // namespace
