@@ -274,8 +274,9 @@ struct SceneRenderer::Gl {
         groups.resize(meshes.size());
     }
 
-    // The surfaces' noise: made here, the same every run. Its mipmaps settle on the mean, so
-    // far walls do not shimmer.
+    // The surfaces' noise: made here, the same every run. It has no mipmaps: the shader fades
+    // each layer out before it would shimmer, and the software driver saves working out a
+    // level at every pixel.
     void makeNoise() {
         std::vector<uint8_t> values(size_t(kNoiseSize) * kNoiseSize);
         uint32_t state = 0x9e3779b9u;
@@ -287,8 +288,7 @@ struct SceneRenderer::Gl {
         glBindTexture(GL_TEXTURE_2D, noiseTexture);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kNoiseSize, kNoiseSize, 0, GL_RED, GL_UNSIGNED_BYTE, values.data());
-        glGenerateMipmap(GL_TEXTURE_2D);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);

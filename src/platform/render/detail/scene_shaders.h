@@ -90,7 +90,7 @@ flat in vec4 vCourse;
 flat in vec4 vJoints;
 flat in vec4 vGrain;
 flat in vec4 vExtra;
-uniform mediump sampler2D uNoise;  // 256 × 256 random values, mipmapped: far away it is its mean
+uniform mediump sampler2D uNoise;  // 256 × 256 random values
 #endif
 in float vAmbient;
 uniform vec3 uTowardSun;
@@ -226,8 +226,12 @@ void main() {
 #if SURFACES > 0
     float shine = vExtra.w;
     if (shine > 0.0) {
-        vec3 h = normalize(uTowardSun + normalize(uEye - vWorld));
-        lit += uSunColor * (shine * sun * pow(max(dot(n, h), 0.0), 24.0));
+        // The software driver runs this at every pixel whatever the branch says: squares
+        // instead of pow, and the view direction from the distance already known.
+        vec3 h = normalize(uTowardSun + (uEye - vWorld) / max(distanceToEye, 1e-4));
+        float nh = max(dot(n, h), 0.0);
+        float nh2 = nh * nh, nh4 = nh2 * nh2, nh8 = nh4 * nh4;
+        lit += uSunColor * (shine * sun * nh8 * nh8 * nh8);
     }
 #endif
 #if POINT_LIGHTS > 0
