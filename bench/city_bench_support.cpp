@@ -169,8 +169,13 @@ void renderCityView(benchmark::State& state, const CityView& view) {
         state.counters["p99_ms"] = percentile(frames, 0.99);
         if (auto* renderer = platform::core::findModule<platform::render::RenderModule>())
             state.counters["draw_calls"] = renderer->lastFrameStats().drawCalls;
-        if (const char* dirName = std::getenv("VELMOR_BENCH_SCREENSHOT_DIR"))
+        if (const char* dirName = std::getenv("VELMOR_BENCH_SCREENSHOT_DIR")) {
+            // One more frame, kept to be read back.
+            platform::render::Window::current()->frame().keepFrames(true);
+            engine.frame(1.0f / 60.0f);
+            platform::render::Window::current()->frame().keepFrames(false);
             platform::render::saveScreenshot(std::string(dirName) + "/" + view.shot);
+        }
         platform::time::setScale(1);
         platform::nav::setCacheDir("");
     }

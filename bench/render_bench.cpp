@@ -223,8 +223,12 @@ void BM_RenderCityFrame(benchmark::State& state, const char* quality) {
         state.counters["p99_ms"] = percentile(frames, 0.99);
         state.counters["draw_calls"] = renderer->lastFrameStats().drawCalls;
         state.counters["static_cells"] = renderer->lastFrameStats().staticBatches;
-        if (const char* shot = std::getenv("VELMOR_BENCH_SCREENSHOT"))
+        if (const char* shot = std::getenv("VELMOR_BENCH_SCREENSHOT")) {
+            // One more frame, kept to be read back.
+            render::Window::current()->frame().keepFrames(true);
+            bench.engine().frame(1.0f / 60.0f);
             render::saveScreenshot(std::string(shot) + "-" + quality + ".png");
+        }
         bench.reset();
     }
     render::closeWindow();

@@ -207,6 +207,9 @@ int runProgram(const std::vector<std::string>& args, const std::string& programP
         }
     }
     addStandardModules(*engine, options.headless, settings);
+    // Screenshots are taken after a frame was shown, so such runs keep their frames.
+    if (auto* window = render::Window::current())
+        window->frame().keepFrames(player || !options.autoplayShots.empty() || !options.screenshot.empty());
 
     try {
         if (options.level)

@@ -20,12 +20,15 @@ void FrameTarget::release() {
     framebuffer_ = color_ = depth_ = 0;
 }
 
-std::string FrameTarget::resize(int width, int height) {
-    if (width == width_ && height == height_ && framebuffer_) return {};
+std::string FrameTarget::resize(int width, int height, bool inWindow) {
+    if (width == width_ && height == height_ && inWindow == inWindow_ && (framebuffer_ || inWindow)) return {};
     release();
     width_ = width;
     height_ = height;
-    drawn_ = false;
+    inWindow_ = inWindow;
+    drawn_ = pending_ = false;
+    kept_ = {};
+    if (inWindow) return {};
     detail::counted::genRenderbuffers(1, &color_);
     glBindRenderbuffer(GL_RENDERBUFFER, color_);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
@@ -51,7 +54,12 @@ void FrameTarget::bind() const {
     glViewport(0, 0, width_, height_);
 }
 
-void FrameTarget::present(int windowWidth, int windowHeight) const {
+void FrameTarget::present(int windowWidth, int windowHeight) {
+    if (inWindow_) {
+        if (pending_) kept_ = keepFrames_ ? read() : PixelImage{};
+        pending_ = false;
+        return;
+    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     // GL counts rows from the bottom; the bars split as Screen::letterbox splits them.
@@ -68,12 +76,19 @@ void FrameTarget::present(int windowWidth, int windowHeight) const {
 }
 
 PixelImage FrameTarget::read() const {
+    if (!drawn_) return {};
+    // The window's back buffer holds nothing defined once it was shown.
+    if (inWindow_ && !pending_) return kept_;
+    if (!inWindow_ && !framebuffer_) return {};
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    return readBound();
+}
+
+PixelImage FrameTarget::readBound() const {
     PixelImage image;
-    if (!framebuffer_ || !drawn_) return image;
     image.width = width_;
     image.height = height_;
     image.rgba.resize(size_t(width_) * size_t(height_) * 4);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
     // GL rows start at the bottom.

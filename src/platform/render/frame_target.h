@@ -1,7 +1,9 @@
 #pragma once
-// The off-screen frame everything is drawn into before it is copied to the window. Keeping the
-// finished frame there lets screenshots and tests read the last frame at any time, also after
-// it was presented. Needs a current GL context for every call.
+// The frame everything is drawn into. Where the frame fills the window it is the window's own
+// back buffer, so presenting costs no copy; a letterboxed frame (a portrait window, screen.h)
+// is drawn off-screen and copied into the middle of the window. Tests and screenshots read
+// the last frame after it was presented when the frame keeps its frames. Needs a current GL
+// context for every call.
 
 #include <string>
 
@@ -16,26 +18,38 @@ public:
     FrameTarget(const FrameTarget&) = delete;
     FrameTarget& operator=(const FrameTarget&) = delete;
 
-    // (Re)creates the buffers when the size changed; "" or what the driver refused.
-    std::string resize(int width, int height);
+    // Sets the size and where the frame lives: `inWindow` draws straight into the window's
+    // back buffer (it must have a depth buffer), else into buffers of its own. "" or what the
+    // driver refused.
+    std::string resize(int width, int height, bool inWindow);
     // Makes this the target of the next draws.
     void bind() const;
-    // Copies the frame to the middle of the window's back buffer (size in pixels), black
-    // around it when the frame is smaller (a letterboxed window, screen.h).
-    void present(int windowWidth, int windowHeight) const;
-    // The last drawn frame, top row first; empty when nothing was drawn yet.
+    // Readies the window's back buffer for showing (size in pixels): an off-screen frame is
+    // copied to its middle, black around it; a frame in the window is kept first when frames
+    // are kept.
+    void present(int windowWidth, int windowHeight);
+    // The frame being drawn, or else the last one presented (kept frames only); top row
+    // first, empty when there is none.
     PixelImage read() const;
+    // Keeps a copy of every presented frame for read(). Reading the frame back stalls the
+    // pipeline, so only tests and screenshot runs ask for it.
+    void keepFrames(bool on) { keepFrames_ = on; }
     bool drawn() const { return drawn_; }
-    void markDrawn() { drawn_ = true; }
+    void markDrawn() { drawn_ = pending_ = true; }
 
     int width() const { return width_; }
     int height() const { return height_; }
+    bool inWindow() const { return inWindow_; }
 
 private:
     void release();
-    unsigned framebuffer_ = 0, color_ = 0, depth_ = 0;
+    PixelImage readBound() const;
+    unsigned framebuffer_ = 0, color_ = 0, depth_ = 0;  // framebuffer_ 0: the window's
     int width_ = 0, height_ = 0;
-    bool drawn_ = false;
+    bool inWindow_ = false;
+    bool drawn_ = false, pending_ = false;
+    bool keepFrames_ = false;
+    PixelImage kept_;
 };
 
 }  // namespace platform::render

@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include <cstdlib>
+#include <string_view>
 
 #include "platform/core/settings.h"
 #include "platform/render/detail/gl_objects.h"
@@ -40,7 +41,8 @@ void requestContext(const ContextVersion& v) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, v.major);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, v.minor);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // depth lives in the off-screen frame
+    // A frame that fills the window is drawn straight into it, depth and all.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
 }
 
 // render.api = "gles" asks for OpenGL ES 3.0 alone, as a phone gives it; the desktop runs the
@@ -116,7 +118,13 @@ bool Window::refreshSize() {
     pixelWidth_ = area_.width;
     pixelHeight_ = area_.height;
     Screen::setSize(pixelWidth_, pixelHeight_);
-    std::string error = frame_->resize(pixelWidth_, pixelHeight_);
+    bool fills = area_.x == 0 && area_.y == 0 && pixelWidth_ == w && pixelHeight_ == h;
+    // SDL's off-screen video driver keeps the window's GL surface at the size it was made with.
+    if (firstDrawableWidth_ == 0) firstDrawableWidth_ = w, firstDrawableHeight_ = h;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    bool fixedSurface = driver && std::string_view(driver) == "offscreen";
+    bool surfaceFits = !fixedSurface || (firstDrawableWidth_ == w && firstDrawableHeight_ == h);
+    std::string error = frame_->resize(pixelWidth_, pixelHeight_, fills && surfaceFits && windowHasDepth_);
     if (!error.empty()) log::error(error);
     return true;
 }
@@ -170,6 +178,8 @@ std::string openWindow(const core::EngineSettings& settings) {
         return "cannot open a window with OpenGL: " + failures;
     }
     SDL_GL_MakeCurrent(native.window, native.context);
+    int depthBits = 0;
+    window->windowHasDepth_ = SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depthBits) == 0 && depthBits >= 16;
     window->fullscreen_ = settings.window.fullscreen;
     window->setVsync(settings.window.vsync);
     if (!window->refreshSize()) {

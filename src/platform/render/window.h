@@ -62,9 +62,9 @@ public:
     bool quitRequested() const { return quitRequested_; }
     bool screenshotRequested() const { return screenshotRequested_; }
 
-    // The off-screen frame the renderer draws into and presents from.
+    // The frame the renderer draws into and presents from.
     FrameTarget& frame() { return *frame_; }
-    // Copies the frame to the window and shows it.
+    // Shows the frame in the window.
     void present();
 
 private:
@@ -78,6 +78,8 @@ private:
     int drawableWidth_ = 0, drawableHeight_ = 0;
     Screen::Area area_;
     bool fullscreen_ = false;
+    bool windowHasDepth_ = false;  // else every frame is drawn off-screen
+    int firstDrawableWidth_ = 0, firstDrawableHeight_ = 0;
     bool focused_ = true;
     bool focusLostThisFrame_ = false;
     bool quitRequested_ = false;

@@ -43,6 +43,8 @@ public:
         settings.window.height = height;
         settings.window.vsync = false;
         error_ = platform::render::openWindow(settings);
+        // Tests read each frame back after it was presented.
+        if (auto* window = platform::render::Window::current()) window->frame().keepFrames(true);
     }
     ~ScopedWindow() {
         platform::render::closeWindow();

@@ -1,5 +1,5 @@
 // The window itself: no display gives an error text, the game's resolution request becomes
-// the window size.
+// the window size, and the frame is drawn in the window or off-screen between bars.
 
 #include <gtest/gtest.h>
 
@@ -45,6 +45,22 @@ TEST_F(WindowSize, ResolutionRequestBecomesTheWindowAndScreenSize) {
     EXPECT_GT(frame.pixel(399, 299).b, 0.9f) << "the view fills the new size";
 }
 
+// A frame that fills the window is drawn straight into it and presented without a copy; its
+// back buffer means nothing once shown, so the frame reads back after presenting only when
+// it was kept, and never gives an older one instead.
+TEST_F(WindowSize, AFrameDrawnInTheWindowReadsBackOnlyWhenKept) {
+    render::FrameTarget& frame = render::Window::current()->frame();
+    ASSERT_TRUE(frame.inWindow());
+    addCamera({}, Color{0, 0, 1, 1});
+    render::PixelImage kept = drawFrame();
+    ASSERT_EQ(kept.width, 320);
+    EXPECT_GT(kept.pixel(319, 239).b, 0.9f);
+    frame.keepFrames(false);
+    EXPECT_TRUE(drawFrame().empty()) << "not the frame kept before";
+    frame.keepFrames(true);
+    EXPECT_GT(drawFrame().pixel(0, 0).b, 0.9f);
+}
+
 }  // namespace
 
 namespace {
@@ -71,6 +87,9 @@ TEST_F(PortraitWindow, DrawsALandscapeBandAndMapsPointersIntoIt) {
     EXPECT_EQ(frame.width, 360);
     EXPECT_EQ(frame.height, 270);
     EXPECT_EQ(window.frameArea().y, 265);
+    EXPECT_FALSE(window.frame().inWindow()) << "drawn off-screen, copied between the bars";
+    window.frame().keepFrames(false);
+    EXPECT_EQ(drawFrame().height, 270) << "an off-screen frame reads back whenever asked";
 
     struct Case {
         const char* where;
