@@ -661,8 +661,16 @@ int SceneRenderer::draw(scene::Scene& scene, const Camera* camera, int frameWidt
     GLint destination = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &destination);
     glViewport(0, 0, frameWidth, frameHeight);
-    clearFrame(Color::black());
-    if (!camera) return 0;
+    if (!camera) {
+        clearFrame(Color::black());
+        return 0;
+    }
+    PixelRect vp = camera->viewportPixels();
+    GLint x = GLint(vp.x + 0.5f), w = GLint(vp.width + 0.5f), h = GLint(vp.height + 0.5f);
+    GLint y = frameHeight - GLint(vp.y + 0.5f) - h;
+    // Only bars beside the view need it: the view's own clear, or the smoothing pass, covers
+    // every pixel of a view that fills the frame.
+    if (x > 0 || y > 0 || w < frameWidth || h < frameHeight) clearFrame(Color::black());
     gl_->prepareMovers(dynamics_);
 
     const Environment* env = Environment::of(scene);
@@ -685,9 +693,6 @@ int SceneRenderer::draw(scene::Scene& scene, const Camera* camera, int frameWidt
     if (smoothed) gl_->target.bind();
     else glBindFramebuffer(GL_FRAMEBUFFER, GLuint(destination));
 
-    PixelRect vp = camera->viewportPixels();
-    GLint x = GLint(vp.x + 0.5f), w = GLint(vp.width + 0.5f), h = GLint(vp.height + 0.5f);
-    GLint y = frameHeight - GLint(vp.y + 0.5f) - h;
     glViewport(x, y, w, h);
     glScissor(x, y, w, h);
     glEnable(GL_SCISSOR_TEST);
