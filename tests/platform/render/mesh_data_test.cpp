@@ -99,9 +99,12 @@ TEST(BuiltInMeshLevels, TheLevelForASizeIsTheCoarsestThatStaysWithinTheTolerance
     for (float radius : {0.1f, 1.0f, 2.0f, 4.0f, 8.0f, 16.0f, 100.0f, 1e6f}) {
         size_t level = render::levelForRadius(levels, radius, tolerance);
         ASSERT_LT(level, levels.size());
-        if (level > 0) EXPECT_LE(render::outlineError(levels[level].segments) * radius, tolerance) << radius;
-        if (level + 1 < levels.size())
+        if (level > 0) {
+            EXPECT_LE(render::outlineError(levels[level].segments) * radius, tolerance) << radius;
+        }
+        if (level + 1 < levels.size()) {
             EXPECT_GT(render::outlineError(levels[level + 1].segments) * radius, tolerance) << radius;
+        }
         EXPECT_LE(level, previous) << "a larger radius never takes a coarser level";
         previous = level;
     }
