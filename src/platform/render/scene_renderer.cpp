@@ -349,8 +349,7 @@ struct SceneRenderer::Gl {
         for (auto& group : groups) group.clear();
         for (const Mover& m : movers) {
             if (frustum && !frustum->intersects(m.bounds)) continue;
-            const std::vector<MeshLevel>& levels = *meshes[m.mesh].levels;
-            size_t level = levels.size() > 1 ? levelForRadius(levels, sizeOf(m), kOutlineTolerance) : 0;
+            size_t level = levelForRadius(*meshes[m.mesh].levels, sizeOf(m), kOutlineTolerance);
             groups[m.mesh + level].push_back(&m);
         }
         InstanceRanges ranges(meshes.size());
@@ -490,20 +489,21 @@ int SceneRenderer::drawShadows() {
     GLint matrix = g.depthProgram.uniform("uLightViewProjection");
     // Each cascade takes the movers in its reach, at the detail its texels can show.
     g.instances.clear();
+    std::vector<Frustum> lights;
     std::vector<InstanceRanges> ranges;
     for (const ShadowCascade& cascade : cascades_) {
-        Frustum light(cascade.viewProjection);
-        ranges.push_back(g.gatherInstances(&light, [&](const Mover& m) { return m.roundRadius / cascade.texelSize; }));
+        lights.emplace_back(cascade.viewProjection);
+        ranges.push_back(
+            g.gatherInstances(&lights.back(), [&](const Mover& m) { return m.roundRadius / cascade.texelSize; }));
     }
     g.uploadInstances(g.shadowInstanceVbo);
     int calls = 0;
     for (size_t c = 0; c < cascades_.size(); ++c) {
         g.shadowMap.selectCascade(int(c));
         glUniformMatrix4fv(matrix, 1, GL_FALSE, cascades_[c].viewProjection.m.data());
-        Frustum light(cascades_[c].viewProjection);
         setStaticInstanceConstants();
         for (auto& chunk : g.chunks) {
-            if (!light.intersects(chunk.bounds)) continue;
+            if (!lights[c].intersects(chunk.bounds)) continue;
             glBindVertexArray(chunk.vao);
             glDrawElements(GL_TRIANGLES, chunk.indexCount, GL_UNSIGNED_INT, nullptr);
             ++calls;

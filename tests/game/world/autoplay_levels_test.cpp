@@ -48,13 +48,23 @@ constexpr int kBombLevel = 8;
 constexpr int kTruckLevel = 19;
 constexpr int kFirstBuildIndex = 1;  // the cities are build indices 1 to 4
 
-std::unique_ptr<AutoplayCampaign> campaign(bool wholeCampaign, unsigned seed, std::ostream& report) {
+// Hands a campaign of `plan` to the game's engine, which owns it from then on.
+AutoplayCampaign* addCampaign(testing_support::GameHarness& game, const AutoplayCampaign::Plan& plan,
+                              game::AutoplayRoutes routes) {
+    auto owned = std::make_unique<AutoplayCampaign>(plan, std::move(routes));
+    AutoplayCampaign* campaign = owned.get();
+    game.engine().addModule(std::move(owned));
+    return campaign;
+}
+
+// A campaign at the program's pace on the shipped routes.
+AutoplayCampaign* addCampaign(testing_support::GameHarness& game, bool wholeCampaign, unsigned seed,
+                              std::ostream& report) {
     AutoplayCampaign::Plan plan;
     plan.wholeCampaign = wholeCampaign;
     plan.seed = seed;
     plan.report = &report;
-    return std::make_unique<AutoplayCampaign>(
-        plan, game::readAutoplayRoutes(VELMOR_SOURCE_CONTENT_DIR, game::kLevelCount));
+    return addCampaign(game, plan, game::readAutoplayRoutes(VELMOR_SOURCE_CONTENT_DIR, game::kLevelCount));
 }
 
 class AutoplayLevels : public testing::TestWithParam<std::tuple<LevelCase, unsigned>> {
@@ -62,9 +72,7 @@ protected:
     void SetUp() override {
         const auto& [c, seed] = GetParam();
         platform::random::seed(seed);
-        auto a = campaign(/*wholeCampaign=*/false, seed, report);
-        autoplay = a.get();
-        game.engine().addModule(std::move(a));
+        autoplay = addCampaign(game, /*wholeCampaign=*/false, seed, report);
         city = ProgressKeys::cityOfLevel(c.level);
         platform::store::setInt(ProgressKeys::levelCity, city);
         platform::store::setInt(ProgressKeys::levelClick, c.level);
@@ -151,9 +159,7 @@ TEST(AutoplayCampaign, PlaysTheWholeCampaignFromTheLevelSelectScreen) {
     testing_support::GameHarness game;
     platform::random::seed(1);
     std::ostringstream report;
-    auto a = campaign(/*wholeCampaign=*/true, 1, report);
-    AutoplayCampaign* autoplay = a.get();
-    game.engine().addModule(std::move(a));
+    AutoplayCampaign* autoplay = addCampaign(game, /*wholeCampaign=*/true, 1, report);
     game.load(game::SceneNames::levelMenu);
     for (int i = 0; i < 60 * 60 * 60 && !autoplay->finished(); i += 60) game.step(60);
     ASSERT_TRUE(autoplay->finished()) << report.str();
@@ -177,9 +183,7 @@ TEST(AutoplayCampaign, PlaysOnAfterThePauseMenuOpenedFromOutside) {
     testing_support::GameHarness game;
     platform::random::seed(20261222);
     std::ostringstream report;
-    auto a = campaign(/*wholeCampaign=*/false, 20261222, report);
-    AutoplayCampaign* autoplay = a.get();
-    game.engine().addModule(std::move(a));
+    AutoplayCampaign* autoplay = addCampaign(game, /*wholeCampaign=*/false, 20261222, report);
     platform::store::setInt(ProgressKeys::levelCity, 1);
     platform::store::setInt(ProgressKeys::levelClick, 1);
     game.load(1);
@@ -204,9 +208,7 @@ TEST(AutoplayCampaign, GivesUpALevelAfterThreeLostTries) {
     plan.report = &report;
     plan.pace.reaction = 1000;  // never answers a fighter
     plan.runLimit = 20;
-    auto a = std::make_unique<AutoplayCampaign>(plan, game::AutoplayRoutes{});
-    AutoplayCampaign* autoplay = a.get();
-    game.engine().addModule(std::move(a));
+    AutoplayCampaign* autoplay = addCampaign(game, plan, game::AutoplayRoutes{});
     platform::store::setInt(ProgressKeys::levelCity, 1);
     platform::store::setInt(ProgressKeys::levelClick, 1);
     game.load(1);
