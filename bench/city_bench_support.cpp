@@ -169,7 +169,7 @@ void renderCityView(benchmark::State& state, const CityView& view) {
         state.counters["p99_ms"] = percentile(frames, 0.99);
         if (auto* renderer = platform::core::findModule<platform::render::RenderModule>())
             state.counters["draw_calls"] = renderer->lastFrameStats().drawCalls;
-        if (const char* dirName = std::getenv("VELMOR_BENCH_SCREENSHOT_DIR")) {
+        if (const char* dirName = std::getenv("VELMOR_BENCH_SCREENSHOTS")) {
             // One more frame, kept to be read back.
             platform::render::Window::current()->frame().keepFrames(true);
             engine.frame(1.0f / 60.0f);

@@ -3,7 +3,7 @@
 // its own, the load and fight measures, and a level's view drawn at 1280 × 720 as the windowed
 // program runs it (so two cities' views compare in one run).
 //
-// VELMOR_BENCH_SCREENSHOT_DIR=DIR saves each view's last frame there, to look at what was drawn.
+// VELMOR_BENCH_SCREENSHOTS=DIR saves each view's last frame there, to look at what was drawn.
 
 #include <benchmark/benchmark.h>
 

@@ -2,8 +2,8 @@
 // (median and 99th percentile frame, draw calls), and the CPU cost of laying out and batching a
 // HUD canvas.
 //
-// VELMOR_BENCH_SCREENSHOT=PREFIX saves the city's last frame at each quality as
-// PREFIX-<quality>.png, to look at what was measured.
+// VELMOR_BENCH_SCREENSHOTS=DIR saves the city's last frame at each quality as
+// DIR/city_frame-<quality>.png, to look at what was measured.
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -223,11 +223,11 @@ void BM_RenderCityFrame(benchmark::State& state, const char* quality) {
         state.counters["p99_ms"] = percentile(frames, 0.99);
         state.counters["draw_calls"] = renderer->lastFrameStats().drawCalls;
         state.counters["static_cells"] = renderer->lastFrameStats().staticBatches;
-        if (const char* shot = std::getenv("VELMOR_BENCH_SCREENSHOT")) {
+        if (const char* dirName = std::getenv("VELMOR_BENCH_SCREENSHOTS")) {
             // One more frame, kept to be read back.
             render::Window::current()->frame().keepFrames(true);
             bench.engine().frame(1.0f / 60.0f);
-            render::saveScreenshot(std::string(shot) + "-" + quality + ".png");
+            render::saveScreenshot(std::string(dirName) + "/city_frame-" + quality + ".png");
         }
         bench.reset();
     }
