@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "harness/temp_dir.h"
+#include "harness/temp_folder.h"
 #include "platform/render/pixel_image.h"
 
 namespace {
@@ -45,7 +45,7 @@ Difference compare(const PixelImage& a, const PixelImage& b) {
 
 class RenderApi : public ::testing::Test {
 protected:
-    testing_support::TempDir dir;
+    testing_support::TempFolder dir;
 
     // Level 1 after a second of play, no input, seed 1, through the context `api` asks for.
     // Returns the frame; fails the test with velmor's error output when the run fails.

@@ -12,7 +12,7 @@
 
 #include "platform/store/pref_store.h"
 #include "platform/store/store_files.h"
-#include "platform/store/temp_folder.h"
+#include "harness/temp_folder.h"
 
 namespace {
 
@@ -21,9 +21,9 @@ using platform::testing::copyWithLog;
 using platform::testing::damagedCopies;
 using platform::testing::flipByte;
 using platform::testing::framesOf;
-using platform::testing::readFile;
-using platform::testing::TempFolder;
-using platform::testing::writeFile;
+using testing_support::readFile;
+using testing_support::TempFolder;
+using testing_support::writeFile;
 using ::testing::HasSubstr;
 
 int runVelmor(const TempFolder& folder, const std::string& args) {

@@ -14,14 +14,14 @@
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/store/log_capture.h"
-#include "platform/store/temp_folder.h"
+#include "harness/temp_folder.h"
 #include "platform/time/clock.h"
 
 namespace platform::audio {
 namespace {
 
 using testing::LogCapture;
-using testing::TempFolder;
+using testing_support::TempFolder;
 
 // An engine with the recording backend and an empty scene.
 class AudioWorld : public ::testing::Test {
@@ -181,8 +181,8 @@ TEST_F(AudioWorldWithSettings, MasterVolumeStartsFromSettingsAndStaysInRange) {
 struct BrokenContent {
     BrokenContent() {
         std::filesystem::create_directories(folder.path() / "sounds");
-        testing::writeFile(folder.file("build.json"), R"({"scenes": []})");
-        testing::writeFile(folder.file("sounds/broken.json"),
+        testing_support::writeFile(folder.file("build.json"), R"({"scenes": []})");
+        testing_support::writeFile(folder.file("sounds/broken.json"),
                            R"({"layers": [{"type": "noise", "duration": -1}]})");
     }
     TempFolder folder;

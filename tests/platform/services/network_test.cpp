@@ -25,7 +25,7 @@
 #include "platform/services/icmp_echo.h"
 #include "platform/services/network.h"
 #include "platform/services/reachability.h"
-#include "platform/store/temp_folder.h"
+#include "harness/temp_folder.h"
 
 namespace platform::services {
 namespace {
@@ -105,7 +105,7 @@ TEST(IcmpEcho, DatagramSocketGetsAReplyWhereTheGroupMayPing) {
 }
 
 TEST(IcmpEcho, NoSocketAllowedFinishesAtOnceWithoutReplyAndSaysSoOnce) {
-    platform::testing::TempFolder folder;
+    testing_support::TempFolder folder;
     const std::string logFile = folder.file("velmor.log");
     EXPECT_CHILD_PASSES(inOwnNetwork([&] {
         log::setEcho(false);
