@@ -226,8 +226,9 @@ TEST(AudioModuleDevice, WithoutASoundDeviceTheGameGoesOnSilent) {
     std::unique_ptr<AudioModule> module;
     {
         LogCapture log(folder);
-        module = std::make_unique<AudioModule>(Backend::openal);
-        if (module->backend() == Backend::openal) GTEST_SKIP() << "a sound device is present";
+        // A device no machine has: OpenAL finds none, whatever sound card this machine has.
+        module = std::make_unique<AudioModule>(Backend::openal, 1.0f, "velmor: no such sound device");
+        EXPECT_EQ(module->backend(), Backend::recording);
         EXPECT_NE(log.text().find("[warning] audio: no sound device"), std::string::npos)
             << log.text();
     }

@@ -87,11 +87,50 @@ int inOwnNetwork(const std::function<bool()>& body) {
         EXPECT_EQ(result, 0);                                               \
     } while (0)
 
-TEST(IcmpEcho, RawSocketGetsAReplyFromLoopback) {
+// Runs `body` in a forked child in this machine's own network; the child's exit code is the
+// result.
+int inChild(const std::function<bool()>& body) {
+    pid_t child = fork();
+    if (child == 0) _exit(body() ? 0 : 1);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 2;
+}
+
+// A request refused every socket it may use ends at once, failed, holding none.
+bool refusedAtOnce(IcmpEcho& echo) {
+    return echo.socketKind() == IcmpSocketKind::none && !echo.socketOpen() && echo.finished() &&
+           echo.roundTripMs() < 0;
+}
+
+// Where the process may open a raw socket (as CI's root may), the reply comes through it; a
+// normal user is refused one, and the request fails at once.
+TEST(IcmpEcho, RawSocketGetsAReplyFromLoopbackWhereOneIsAllowed) {
     IcmpEcho echo("127.0.0.1", {.datagram = false, .raw = true});
-    if (echo.socketKind() == IcmpSocketKind::none) GTEST_SKIP() << "no right to a raw socket here";
+    if (echo.socketKind() == IcmpSocketKind::none) {
+        EXPECT_TRUE(refusedAtOnce(echo));
+        return;
+    }
+    EXPECT_EQ(echo.socketKind(), IcmpSocketKind::raw);
     ASSERT_TRUE(finishesSoon(echo));
     EXPECT_GE(echo.roundTripMs(), 0);
+}
+
+// As a normal user runs it, wherever the tests run: without the right to a raw socket, a
+// raw-only request fails at once, and the probe the game makes falls back to the datagram
+// socket, which gets its reply where the user's group may ping and fails at once where not.
+TEST(IcmpEcho, WithoutTheRawRightTheProbeTakesTheDatagramSocketOrFailsAtOnce) {
+    EXPECT_EQ(inChild([] {
+                  log::setEcho(false);
+                  if (!dropRawSocketRight()) return false;
+                  IcmpEcho rawOnly("127.0.0.1", {.datagram = false, .raw = true});
+                  if (!refusedAtOnce(rawOnly)) return false;
+                  IcmpEcho probe("127.0.0.1");
+                  if (probe.socketKind() == IcmpSocketKind::none) return refusedAtOnce(probe);
+                  return probe.socketKind() == IcmpSocketKind::datagram && finishesSoon(probe) &&
+                         probe.roundTripMs() >= 0;
+              }),
+              0);
 }
 
 TEST(IcmpEcho, DatagramSocketGetsAReplyWhereTheGroupMayPing) {
