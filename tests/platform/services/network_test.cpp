@@ -66,13 +66,27 @@ bool dropRawSocketRight() {
     return syscall(SYS_capset, &header, data) == 0;
 }
 
+// A fresh network namespace for this process: made directly where the process may (root), else
+// inside a user namespace of its own in which the user is root, as a normal user may on most
+// desktops.
+bool enterOwnNetwork() {
+    if (unshare(CLONE_NEWNET) == 0) return true;
+    const uid_t uid = getuid();
+    const gid_t gid = getgid();
+    if (unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0) return false;
+    std::ofstream("/proc/self/setgroups") << "deny";
+    std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1";
+    std::ofstream("/proc/self/gid_map") << "0 " << gid << " 1";
+    return getuid() == 0;
+}
+
 // Runs `body` in a forked child inside a fresh network namespace (loopback down, ping groups
 // "1 0", as a new namespace starts). The child's exit code is the result; kChildSkipped when
 // the machine gives no namespace.
 int inOwnNetwork(const std::function<bool()>& body) {
     pid_t child = fork();
     if (child == 0) {
-        if (unshare(CLONE_NEWNET) != 0) _exit(kChildSkipped);
+        if (!enterOwnNetwork()) _exit(kChildSkipped);
         _exit(body() ? 0 : 1);
     }
     int status = 0;
@@ -104,16 +118,17 @@ bool refusedAtOnce(IcmpEcho& echo) {
 }
 
 // Where the process may open a raw socket (as CI's root may), the reply comes through it; a
-// normal user is refused one, and the request fails at once.
+// normal user is refused one, and the request fails at once. In a child, so that a refusal's
+// one log line is not spent for the cases after it.
 TEST(IcmpEcho, RawSocketGetsAReplyFromLoopbackWhereOneIsAllowed) {
-    IcmpEcho echo("127.0.0.1", {.datagram = false, .raw = true});
-    if (echo.socketKind() == IcmpSocketKind::none) {
-        EXPECT_TRUE(refusedAtOnce(echo));
-        return;
-    }
-    EXPECT_EQ(echo.socketKind(), IcmpSocketKind::raw);
-    ASSERT_TRUE(finishesSoon(echo));
-    EXPECT_GE(echo.roundTripMs(), 0);
+    EXPECT_EQ(inChild([] {
+                  log::setEcho(false);
+                  IcmpEcho echo("127.0.0.1", {.datagram = false, .raw = true});
+                  if (echo.socketKind() == IcmpSocketKind::none) return refusedAtOnce(echo);
+                  return echo.socketKind() == IcmpSocketKind::raw && finishesSoon(echo) &&
+                         echo.roundTripMs() >= 0;
+              }),
+              0);
 }
 
 // As a normal user runs it, wherever the tests run: without the right to a raw socket, a
@@ -136,7 +151,8 @@ TEST(IcmpEcho, WithoutTheRawRightTheProbeTakesTheDatagramSocketOrFailsAtOnce) {
 TEST(IcmpEcho, DatagramSocketGetsAReplyWhereTheGroupMayPing) {
     EXPECT_CHILD_PASSES(inOwnNetwork([] {
         if (!setLoopbackUp(true)) return false;
-        std::ofstream("/proc/sys/net/ipv4/ping_group_range") << "0 2147483647";
+        // The process's own group (in a user namespace, the only one it has) may ping.
+        std::ofstream("/proc/sys/net/ipv4/ping_group_range") << getgid() << " " << getgid();
         IcmpEcho echo("127.0.0.1", {.datagram = true, .raw = false});
         return echo.socketKind() == IcmpSocketKind::datagram && finishesSoon(echo) &&
                echo.roundTripMs() >= 0;
