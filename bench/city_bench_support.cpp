@@ -12,7 +12,7 @@
 #include "game/game_components.h"
 #include "game/player/fire.h"
 #include "game/world/enemy.h"
-#include "harness/temp_dir.h"
+#include "harness/temp_folder.h"
 #include "platform/app/engine.h"
 #include "platform/app/platform_components.h"
 #include "platform/app/standard_modules.h"
@@ -133,7 +133,7 @@ void renderCityView(benchmark::State& state, const CityView& view) {
         return;
     }
     {
-        testing_support::TempDir dir;
+        testing_support::TempFolder dir;
         fs::create_directories(dir.path() / "nav");
         platform::nav::setCacheDir((dir.path() / "nav").string());
         platform::app::registerPlatformComponents();

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "harness/temp_dir.h"
+#include "harness/temp_folder.h"
 #include "platform/app/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/settings.h"
@@ -86,7 +86,7 @@ void BM_EffectsFrame(benchmark::State& state) {
         return;
     }
     {
-        testing_support::TempDir content;
+        testing_support::TempFolder content;
         std::ofstream(content.file("build.json")) << R"({"scenes": []})";
         app::Engine engine(nullptr, content.path().string());
         engine.setScene(std::make_unique<scene::Scene>("bench", 0));

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "harness/temp_dir.h"
+#include "harness/temp_folder.h"
 #include "platform/app/engine.h"
 #include "platform/core/settings.h"
 #include "platform/gui/gui_module.h"
@@ -55,7 +55,7 @@ public:
     void reset() { engine_.reset(); }
 
 private:
-    testing_support::TempDir content_;
+    testing_support::TempFolder content_;
     std::unique_ptr<app::Engine> engine_;
 };
 

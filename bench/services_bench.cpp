@@ -10,7 +10,7 @@
 #include "platform/ui/font.h"
 #include "platform/ui/ui_batcher.h"
 #include "platform/services/local_game_services.h"
-#include "platform/store/temp_folder.h"
+#include "harness/temp_folder.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ const ServicesCatalogue kCatalogue{{{"LB", "Leaders"}}, {{"A1", "First kill", "O
 // One committed score report on the frame that asks for it (a raised best each time, so every
 // iteration writes).
 void BM_ServicesReportScore(benchmark::State& state) {
-    platform::testing::TempFolder folder;
+    testing_support::TempFolder folder;
     LocalGameServices services({folder.file("services.db"), "ana", false}, kCatalogue);
     services.authenticate({});
     deliverCompletions();
@@ -35,7 +35,7 @@ BENCHMARK(BM_ServicesReportScore);
 
 // Re-reporting an achievement already unlocked, as every opening of the screen does.
 void BM_ServicesReportProgress(benchmark::State& state) {
-    platform::testing::TempFolder folder;
+    testing_support::TempFolder folder;
     LocalGameServices services({folder.file("services.db"), "ana", false}, kCatalogue);
     services.authenticate({});
     deliverCompletions();

@@ -5,7 +5,7 @@
 #include "game/base/game_settings.h"
 #include "platform/app/settings.h"
 #include "platform/core/settings.h"
-#include "platform/store/temp_folder.h"
+#include "harness/temp_folder.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ using platform::app::SettingsFile;
 // The settings screen closing after a change: the player's file (every key listed, with
 // comments) edited in place, flushed to the disk and renamed over. range(0) values change.
 void BM_SettingsSave(benchmark::State& state) {
-    platform::testing::TempFolder folder;
+    testing_support::TempFolder folder;
     platform::core::EngineSettings engine;
     engine.input.bindings = game::defaultBindings();
     game::GameSettings gameSettings;
@@ -22,7 +22,7 @@ void BM_SettingsSave(benchmark::State& state) {
     platform::core::addEngineSettings(table, engine);
     game::addGameSettings(table, gameSettings);
     const std::string path = folder.file("settings.toml");
-    platform::testing::writeFile(path, "# my settings, as --help listed them\n\n" +
+    testing_support::writeFile(path, "# my settings, as --help listed them\n\n" +
                                            platform::app::describeSettings(table));
     SettingsFile file(table, path);
     file.read(true);
@@ -42,7 +42,7 @@ BENCHMARK(BM_SettingsSave)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
 
 // The same three changes as text only, without the file: what of a save is not the disk's flush.
 void BM_SettingsEditText(benchmark::State& state) {
-    platform::testing::TempFolder folder;
+    testing_support::TempFolder folder;
     platform::core::EngineSettings engine;
     engine.input.bindings = game::defaultBindings();
     game::GameSettings gameSettings;

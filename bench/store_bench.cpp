@@ -1,26 +1,72 @@
+// The store as a win writes it: the game's own keys, each write committed, and a whole win
+// (levelFinished N, level N+1, Tkilled, BestScore and, for a city's last level, its completion)
+// as the one commit the game makes of it.
+
 #include <benchmark/benchmark.h>
 
-#include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "game/base/progress_keys.h"
+#include "harness/temp_folder.h"
 #include "platform/store/pref_store.h"
-#include "platform/store/temp_folder.h"
+#include "platform/store/transaction.h"
 
 namespace {
 
-// One committed write, as the game does when a level is finished or a coin counter changes.
+using game::ProgressKeys;
+
+// The keys a win of `level` writes, in the order the game writes them.
+std::vector<std::string> winKeys(int level) {
+    std::vector<std::string> keys = {
+        ProgressKeys::levelFinished(level), ProgressKeys::level(level + 1),
+        std::string(ProgressKeys::tkilled), std::string(ProgressKeys::bestScore)};
+    const int city = ProgressKeys::cityOfLevel(level);
+    if (level == ProgressKeys::lastLevelOfCity(city))
+        keys.emplace_back(ProgressKeys::cityCompletedKey(city));
+    return keys;
+}
+
+// Every level's win keys, one after another.
+std::vector<std::string> everyWinKey() {
+    std::vector<std::string> keys;
+    for (int level = 1; level <= ProgressKeys::levelCount; ++level)
+        for (std::string& key : winKeys(level)) keys.push_back(std::move(key));
+    return keys;
+}
+
+// One committed write, as a write outside a win makes it.
 void BM_StoreSetInt(benchmark::State& state) {
-    platform::testing::TempFolder folder;
+    testing_support::TempFolder folder;
     auto store = platform::store::PrefStore::open(folder.file("prefs.db"));
-    const std::array<std::string, 4> keys = {"levelFinished12", "coins", "bestTime3",
-                                             "achievementProgress"};
+    const std::vector<std::string> keys = everyWinKey();
     int32_t value = 0;
     for (auto _ : state) {
-        store.setInt(keys[value % keys.size()], value);
+        store.setInt(keys[size_t(value) % keys.size()], value);
         ++value;
     }
 }
 BENCHMARK(BM_StoreSetInt);
+
+// A win: its reads and writes in one commit, as mission::recordWin makes it.
+void BM_StoreWin(benchmark::State& state) {
+    testing_support::TempFolder folder;
+    auto store = platform::store::PrefStore::open(folder.file("prefs.db"));
+    std::vector<std::vector<std::string>> wins;
+    for (int level = 1; level <= ProgressKeys::levelCount; ++level) wins.push_back(winKeys(level));
+    size_t next = 0;
+    for (auto _ : state) {
+        const std::vector<std::string>& keys = wins[next++ % wins.size()];
+        const platform::store::Transaction win(store);
+        store.setInt(keys[0], 1);
+        store.setInt(keys[1], 1);
+        store.setInt(keys[2], store.getInt(keys[2]) + 6);
+        store.setInt(keys[3], store.getInt(keys[3]) + 450);
+        if (keys.size() > 4) store.setInt(keys[4], 1);
+    }
+}
+BENCHMARK(BM_StoreWin);
 
 }  // namespace

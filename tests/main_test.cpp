@@ -2,55 +2,26 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <vector>
-#include <sys/wait.h>
 
-#include "harness/temp_dir.h"
+#include "harness/program_run.h"
+#include "harness/temp_folder.h"
 
 namespace {
 
-struct RunResult {
-    int status = -1;
-    std::string out;
-};
-
-// Runs velmor with these arguments (already quoted where needed); stderr goes to `err`.
-RunResult velmor(const std::string& args, const std::string& errFile, const std::string& prefix = "") {
-    std::string cmd = prefix + std::string(VELMOR_BINARY) + " " + args + " 2>" + errFile;
-    RunResult r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-}
-
-std::string slurp(const std::string& file) {
-    std::ifstream in(file);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-const nlohmann::json* object(const nlohmann::json& dump, const std::string& path) {
-    for (auto& o : dump["objects"])
-        if (o["path"] == path) return &o;
-    return nullptr;
-}
+using testing_support::findObject;
+using testing_support::ProgramRun;
+using testing_support::runVelmor;
 
 class Program : public ::testing::Test {
 protected:
-    testing_support::TempDir dir;
+    testing_support::TempFolder dir;
     std::string prefs() const { return dir.file("p.db"); }
-    std::string err() const { return dir.file("err.txt"); }
     std::string common() const {
         return "--headless --prefs " + prefs() + " --settings " + dir.file("none.toml");
     }
@@ -58,12 +29,12 @@ protected:
 };
 
 TEST_F(Program, IntroLeadsToTheLevelMenuWithTheFirstLevelOfEachCityOpen) {
-    RunResult r = velmor(common() + " --frames 200 --dump-state -", err());
-    ASSERT_EQ(r.status, 0) << slurp(err());
+    ProgramRun r = runVelmor(common() + " --frames 200 --dump-state -");
+    ASSERT_EQ(r.status, 0) << r.err;
     auto dump = nlohmann::json::parse(r.out);
     EXPECT_EQ(dump["scene"]["name"], "levelMenu");
     for (int level = 1; level <= 20; ++level) {
-        auto* button = object(dump, "Canvas/Level" + std::to_string(level));
+        auto* button = findObject(dump, "Canvas/Level" + std::to_string(level));
         ASSERT_NE(button, nullptr) << level;
         bool open = level == 1 || level == 6 || level == 11 || level == 16;
         EXPECT_EQ((*button)["interactable"], open) << "level " << level;
@@ -71,8 +42,8 @@ TEST_F(Program, IntroLeadsToTheLevelMenuWithTheFirstLevelOfEachCityOpen) {
 }
 
 TEST_F(Program, LevelOptionStartsTheCityAsItsButtonWould) {
-    RunResult r = velmor(common() + " --frames 5 --level 12 --dump-state -", err());
-    ASSERT_EQ(r.status, 0) << slurp(err());
+    ProgramRun r = runVelmor(common() + " --frames 5 --level 12 --dump-state -");
+    ASSERT_EQ(r.status, 0) << r.err;
     auto dump = nlohmann::json::parse(r.out);
     EXPECT_EQ(dump["scene"]["buildIndex"], 3);
     EXPECT_EQ(dump["prefs"]["levelCity"], 3);
@@ -147,9 +118,9 @@ TEST_F(Program, DamagedContentExitsTwoWithOneLineNamingTheFileAndThePlace) {
             else
                 std::ofstream(content + "/" + file) << text;
         }
-        RunResult r = velmor(common() + " --frames 1 --content " + content + " " + c.args, err());
+        ProgramRun r = runVelmor(common() + " --frames 1 --content " + content + " " + c.args);
         EXPECT_EQ(r.status, 2) << c.what;
-        std::string e = slurp(err());
+        const std::string& e = r.err;
         EXPECT_NE(e.find(c.message), std::string::npos) << c.what << ": " << e.substr(0, 300);
         EXPECT_EQ(std::count(e.begin(), e.end(), '\n'), 1) << c.what << ": " << e.substr(0, 300);
     }
@@ -157,8 +128,9 @@ TEST_F(Program, DamagedContentExitsTwoWithOneLineNamingTheFileAndThePlace) {
 
 TEST_F(Program, BadInputExitsTwoWithOneLineAndLeavesTheStoreAlone) {
     // A store with one key, which no failing run may touch.
-    ASSERT_EQ(velmor(common() + " --frames 1 --level 3", err()).status, 0) << slurp(err());
-    std::string before = velmor(common() + " --frames 0 --scene-index 0 --dump-state -", err()).out;
+    const ProgramRun first = runVelmor(common() + " --frames 1 --level 3");
+    ASSERT_EQ(first.status, 0) << first.err;
+    std::string before = runVelmor(common() + " --frames 0 --scene-index 0 --dump-state -").out;
 
     std::filesystem::copy(VELMOR_SOURCE_CONTENT_DIR, dir.file("content"),
                           std::filesystem::copy_options::recursive);
@@ -175,18 +147,18 @@ TEST_F(Program, BadInputExitsTwoWithOneLineAndLeavesTheStoreAlone) {
         {"--bogus", "unknown option --bogus"},
     };
     for (const Case& c : cases) {
-        RunResult r = velmor(common() + " " + c.args, err());
+        ProgramRun r = runVelmor(common() + " " + c.args);
         EXPECT_EQ(r.status, 2) << c.args;
-        std::string e = slurp(err());
+        const std::string& e = r.err;
         EXPECT_NE(e.find(c.message), std::string::npos) << e;
         EXPECT_EQ(std::count(e.begin(), e.end(), '\n'), 1) << e;
     }
-    RunResult bad = velmor("--headless --prefs " + prefs() + " --settings " + dir.file("bad.toml") + " --frames 1", err());
+    ProgramRun bad = runVelmor("--headless --prefs " + prefs() + " --settings " + dir.file("bad.toml") + " --frames 1");
     EXPECT_EQ(bad.status, 2);
-    EXPECT_NE(slurp(err()).find("window.width"), std::string::npos) << slurp(err());
+    EXPECT_NE(bad.err.find("window.width"), std::string::npos) << bad.err;
 
     auto prefsOf = [](const std::string& dumpText) { return nlohmann::json::parse(dumpText)["prefs"]; };
-    std::string after = velmor(common() + " --frames 0 --scene-index 0 --dump-state -", err()).out;
+    std::string after = runVelmor(common() + " --frames 0 --scene-index 0 --dump-state -").out;
     EXPECT_EQ(prefsOf(before), prefsOf(after));
 }
 
@@ -208,16 +180,17 @@ TEST_F(Program, UnusableOptionsExitTwoBeforeAnyStoreIsOpened) {
         {"--prefs " + prefs() + " --dump-state " + dir.file("folder"), "--dump-state: " + dir.file("folder") + " is a folder"},
     };
     for (const Case& c : cases) {
-        RunResult r = velmor(run + c.args, err(), xdg);
+        ProgramRun r = runVelmor(run + c.args, xdg);
         EXPECT_EQ(r.status, 2) << c.args;
-        std::string e = slurp(err());
+        const std::string& e = r.err;
         EXPECT_NE(e.find(c.message), std::string::npos) << c.args << ": " << e;
         EXPECT_EQ(std::count(e.begin(), e.end(), '\n'), 1) << e;
         EXPECT_FALSE(std::filesystem::exists(dir.file("data"))) << c.args << " made the XDG store";
         EXPECT_FALSE(std::filesystem::exists(prefs())) << c.args << " opened the store";
     }
     // The same run without --prefs does use the XDG folder, so the checks above can see it.
-    ASSERT_EQ(velmor(run, err(), xdg).status, 0) << slurp(err());
+    const ProgramRun withoutPrefs = runVelmor(run, xdg);
+    ASSERT_EQ(withoutPrefs.status, 0) << withoutPrefs.err;
     EXPECT_TRUE(std::filesystem::exists(dir.file("data/velmor/prefs.db")));
 }
 
@@ -230,16 +203,17 @@ TEST_F(Program, ALevelButtonWhoseCityIsBrokenExitsTwoAndStoresNothing) {
     std::ofstream(dir.file("click.input")) << "0.1 click Canvas/Level1\n";
     const std::string menu = common() + " --content " + content + " --scene levelMenu";
     auto storedPrefs = [&] {
-        RunResult r = velmor(common() + " --frames 0 --scene-index 0 --dump-state -", err());
+        ProgramRun r = runVelmor(common() + " --frames 0 --scene-index 0 --dump-state -");
         return nlohmann::json::parse(r.out)["prefs"];
     };
     // The menu's own unlock flags, written before any click.
-    ASSERT_EQ(velmor(menu + " --frames 3", err()).status, 0) << slurp(err());
+    const ProgramRun unlocking = runVelmor(menu + " --frames 3");
+    ASSERT_EQ(unlocking.status, 0) << unlocking.err;
     const auto before = storedPrefs();
 
-    RunResult r = velmor(menu + " --frames 30 --input " + dir.file("click.input"), err());
+    ProgramRun r = runVelmor(menu + " --frames 30 --input " + dir.file("click.input"));
     EXPECT_EQ(r.status, 2);
-    std::string e = slurp(err());
+    const std::string& e = r.err;
     EXPECT_NE(e.find("scenes/sere_kani.json: /: parse error"), std::string::npos) << e;
     EXPECT_EQ(std::count(e.begin(), e.end(), '\n'), 1) << e;
     const auto after = storedPrefs();
@@ -249,10 +223,9 @@ TEST_F(Program, ALevelButtonWhoseCityIsBrokenExitsTwoAndStoresNothing) {
 
 TEST_F(Program, WithoutHeadlessAndWithoutADisplayItSaysSoAndExitsTwo) {
     // No X display and the X11 video driver: as on a machine without a desktop.
-    RunResult r = velmor("--prefs " + prefs() + " --frames 1", err(),
-                         "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 ");
+    ProgramRun r = runVelmor("--prefs " + prefs() + " --frames 1", "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 ");
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(slurp(err()).find("--headless"), std::string::npos) << slurp(err());
+    EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
 }
 
 // The acceptance run, as tools/acceptance planned it: from the level-select screen, level 1 is
@@ -262,17 +235,16 @@ TEST_F(Program, ThePlannedAcceptanceRunWinsLevelOneAndOpensLevelTwo) {
     const auto script = std::filesystem::path(VELMOR_SOURCE_CONTENT_DIR).parent_path() /
                         "tools" / "acceptance" / "sere_kani_level1.input";
     ASSERT_TRUE(std::filesystem::exists(script)) << script;
-    RunResult r = velmor(common() + " --seed 1 --dt 0.0166667 --scene levelMenu --input " +
-                             script.string() + " --dump-state -",
-                         err());
-    ASSERT_EQ(r.status, 0) << slurp(err());
+    ProgramRun r = runVelmor(common() + " --seed 1 --dt 0.0166667 --scene levelMenu --input " +
+                             script.string() + " --dump-state -");
+    ASSERT_EQ(r.status, 0) << r.err;
     auto dump = nlohmann::json::parse(r.out);
     const std::string replan = "; plan the script again: tools/acceptance/README.md";
     EXPECT_EQ(dump["prefs"]["levelFinished1"], 1) << "level 1 was not won" << replan;
     EXPECT_EQ(dump["prefs"]["level2"], 1);
     EXPECT_EQ(dump["prefs"]["levelClick"], 2) << "\"Next level\" did not open level 2" << replan;
     EXPECT_EQ(dump["scene"]["buildIndex"], 1);
-    auto* label = object(dump, "HUD/LevelLabel");
+    auto* label = findObject(dump, "HUD/LevelLabel");
     ASSERT_NE(label, nullptr);
     EXPECT_EQ((*label)["text"], "Sere Kanî: 2");
 }
@@ -296,20 +268,20 @@ TEST_F(Program, SettingsChangedOnTheScreenHoldAfterARestartWithThePlayersLinesKe
     std::ofstream(dir.file("look.input")) << "0.2 click Canvas/Settings\n";
     const std::string run = "--headless --prefs " + prefs() + " --settings " + settings + " --scene levelMenu";
 
-    RunResult change = velmor(run + " --input " + dir.file("change.input"), err());
-    ASSERT_EQ(change.status, 0) << slurp(err());
-    RunResult again = velmor(run + " --input " + dir.file("look.input") + " --frames 30 --dump-state -", err());
-    ASSERT_EQ(again.status, 0) << slurp(err());
+    ProgramRun change = runVelmor(run + " --input " + dir.file("change.input"));
+    ASSERT_EQ(change.status, 0) << change.err;
+    ProgramRun again = runVelmor(run + " --input " + dir.file("look.input") + " --frames 30 --dump-state -");
+    ASSERT_EQ(again.status, 0) << again.err;
 
     auto dump = nlohmann::json::parse(again.out);
     auto shown = [&](const std::string& path) -> std::string {
-        const nlohmann::json* o = object(dump, path);
+        const nlohmann::json* o = findObject(dump, path);
         return o && o->contains("text") ? (*o)["text"].get<std::string>() : "(no " + path + ")";
     };
     EXPECT_EQ(shown("Settings/Panel/Sensitivity/Value"), "0.48");  // 0.8 of the track's 0.02..0.6
     EXPECT_EQ(shown("Settings/Panel/MasterVolume/Value"), "30%");
     EXPECT_EQ(shown("Settings/Panel/JumpKey/Control/Label"), "J");
-    const std::string text = slurp(settings);
+    const std::string text = testing_support::readFile(settings);
     for (const char* line : {"# my settings: keep this line\n", "host = \"example.org\"  # my mirror\n",
                              "# the window I like\n", "[window]\nwidth = 1024\n", "J = \"HUD/Jump\"",
                              "Space = \"\"", "look_sensitivity = 0.48", "master_volume = 0.3"})
@@ -320,8 +292,8 @@ TEST_F(Program, SettingsChangedOnTheScreenHoldAfterARestartWithThePlayersLinesKe
 // --help lists the engine's settings and the game's with their defaults; the listing is itself
 // a settings file the program takes, and a bad game setting names its file, place and key.
 TEST_F(Program, HelpListsEverySettingAsASettingsFileTheProgramReads) {
-    RunResult help = velmor("--help", err());
-    ASSERT_EQ(help.status, 0) << slurp(err());
+    ProgramRun help = runVelmor("--help");
+    ASSERT_EQ(help.status, 0) << help.err;
     EXPECT_NE(help.out.find("--level N            start level N (1-20)"), std::string::npos) << help.out;
     const std::string heading = "):\n";
     const size_t start = help.out.find(heading, help.out.find("\nsettings ("));
@@ -338,19 +310,17 @@ TEST_F(Program, HelpListsEverySettingAsASettingsFileTheProgramReads) {
         EXPECT_EQ(listing.find(dropped), std::string::npos) << dropped;
 
     std::ofstream(dir.file("listed.toml")) << listing;
-    RunResult listed = velmor("--headless --prefs " + prefs() + " --settings " + dir.file("listed.toml") +
-                                  " --frames 1",
-                              err());
-    EXPECT_EQ(listed.status, 0) << slurp(err());
+    ProgramRun listed = runVelmor("--headless --prefs " + prefs() + " --settings " + dir.file("listed.toml") +
+                                  " --frames 1");
+    EXPECT_EQ(listed.status, 0) << listed.err;
 
     std::ofstream(dir.file("bad_store.toml")) << "[store]\nhost = [\"a\"]\n";
-    RunResult bad = velmor("--headless --prefs " + prefs() + " --settings " + dir.file("bad_store.toml") +
-                               " --frames 1",
-                           err());
+    ProgramRun bad = runVelmor("--headless --prefs " + prefs() + " --settings " + dir.file("bad_store.toml") +
+                               " --frames 1");
     EXPECT_EQ(bad.status, 2);
-    EXPECT_NE(slurp(err()).find(dir.file("bad_store.toml") + ":2:8: store.host: expected a string, found an array"),
+    EXPECT_NE(bad.err.find(dir.file("bad_store.toml") + ":2:8: store.host: expected a string, found an array"),
               std::string::npos)
-        << slurp(err());
+        << bad.err;
 }
 
 }  // namespace

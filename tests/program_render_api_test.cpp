@@ -10,12 +10,15 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "harness/temp_dir.h"
+#include "harness/program_run.h"
+#include "harness/temp_folder.h"
 #include "platform/render/pixel_image.h"
 
 namespace {
 
 using platform::render::PixelImage;
+using testing_support::ProgramRun;
+using testing_support::runVelmor;
 
 // The two contexts run the same shaders on the same software rasterizer; only the precision
 // qualifiers of the ES prefix differ. Allowed: every channel of every pixel within
@@ -45,7 +48,12 @@ Difference compare(const PixelImage& a, const PixelImage& b) {
 
 class RenderApi : public ::testing::Test {
 protected:
-    testing_support::TempDir dir;
+    testing_support::TempFolder dir;
+
+    // The off-screen display and the null sound device, as on a machine without either.
+    std::string offScreen() const {
+        return "env SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null XDG_CACHE_HOME=" + dir.file("cache") + " ";
+    }
 
     // Level 1 after a second of play, no input, seed 1, through the context `api` asks for.
     // Returns the frame; fails the test with velmor's error output when the run fails.
@@ -53,15 +61,12 @@ protected:
         const std::string settings = dir.file(api + ".toml");
         std::ofstream(settings) << "[window]\nwidth = 480\nheight = 270\nvsync = false\n"
                                 << "[render]\napi = \"" << api << "\"\n";
-        const std::string shot = dir.file(api + ".png"), err = dir.file(api + ".err");
-        // The off-screen display and the null sound device, as on a machine without either.
-        std::string cmd = "SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null XDG_CACHE_HOME=" + dir.file("cache") +
-                          " " + VELMOR_BINARY + " --prefs " + dir.file(api + ".db") + " --settings " + settings +
-                          " --level 1 --seed 1 --dt 0.0166667 --frames 60 --screenshot " + shot + " 2>" + err;
-        int status = std::system(cmd.c_str());
-        std::ifstream in(err);
-        std::string errors(std::istreambuf_iterator<char>(in), {});
-        EXPECT_EQ(status, 0) << api << ": " << errors;
+        const std::string shot = dir.file(api + ".png");
+        const ProgramRun run = runVelmor("--prefs " + dir.file(api + ".db") + " --settings " + settings +
+                                             " --level 1 --seed 1 --dt 0.0166667 --frames 60 --screenshot " + shot,
+                                         offScreen());
+        const std::string& errors = run.err;
+        EXPECT_EQ(run.status, 0) << api << ": " << errors;
         // The log's window line names the context that was made.
         bool es = errors.find("OpenGL ES") != std::string::npos;
         EXPECT_EQ(es, api == "gles") << errors;
@@ -96,11 +101,11 @@ TEST_F(RenderApi, SereKaniLooksTheSameOnOpenGlAndOpenGlEs) {
 TEST_F(RenderApi, TheStateDumpCountsTheGlObjectsOfAWindowedRun) {
     std::ofstream(dir.file("small.toml")) << "[window]\nwidth = 320\nheight = 180\nvsync = false\n";
     auto liveCounts = [&](const std::string& mode) {
-        const std::string dump = dir.file(mode + ".json"), err = dir.file(mode + ".err");
-        std::string cmd = "SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null XDG_CACHE_HOME=" + dir.file("cache") + " " +
-                          VELMOR_BINARY + " " + mode + " --prefs " + dir.file("p.db") + " --settings " +
-                          dir.file("small.toml") + " --level 1 --frames 5 --dump-state " + dump + " 2>" + err;
-        EXPECT_EQ(std::system(cmd.c_str()), 0) << mode;
+        const std::string dump = dir.file(mode + ".json");
+        const ProgramRun run = runVelmor(mode + " --prefs " + dir.file("p.db") + " --settings " + dir.file("small.toml") +
+                                             " --level 1 --frames 5 --dump-state " + dump,
+                                         offScreen());
+        EXPECT_EQ(run.status, 0) << mode << ": " << run.err;
         std::ifstream in(dump);
         return nlohmann::json::parse(in, nullptr, false)["live"];
     };

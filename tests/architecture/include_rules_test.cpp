@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "harness/temp_dir.h"
+#include "harness/temp_folder.h"
 
 namespace {
 
@@ -302,7 +302,7 @@ class PlantedTree : public ::testing::TestWithParam<PlantedCase> {};
 
 TEST_P(PlantedTree, ChecksFindWhatWasPlanted) {
     const PlantedCase& c = GetParam();
-    testing_support::TempDir dir;
+    testing_support::TempFolder dir;
     for (const auto& [path, text] : c.files) {
         fs::path file = dir.path() / "src" / path;
         fs::create_directories(file.parent_path());

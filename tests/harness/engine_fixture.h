@@ -7,7 +7,7 @@
 #include <fstream>
 #include <memory>
 
-#include "harness/temp_dir.h"
+#include "harness/temp_folder.h"
 #include "platform/app/engine.h"
 #include "platform/scene/scene.h"
 
@@ -32,7 +32,7 @@ protected:
     }
     void stepSeconds(float s) { step(int(s / dt + 0.5f)); }
     float dt = 1.0f / 60.0f;
-    TempDir content_;
+    TempFolder content_;
 
 private:
     std::unique_ptr<platform::app::Engine> engine_;

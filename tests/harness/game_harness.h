@@ -11,7 +11,7 @@
 #include "platform/math/math.h"
 #include "platform/scene/object.h"
 #include "platform/scene/scene.h"
-#include "harness/temp_dir.h"
+#include "harness/temp_folder.h"
 #include "platform/store/pref_store.h"
 
 namespace testing_support {
@@ -28,7 +28,7 @@ public:
 
     platform::app::Engine& engine() { return *engine_; }
     platform::store::PrefStore& prefs() { return *prefs_; }
-    const TempDir& temp() const { return temp_; }
+    const TempFolder& temp() const { return temp_; }
 
     // Loads a scene of the build list now (name or build index), or one given as JSON text.
     void load(std::string_view sceneName);
@@ -64,7 +64,7 @@ public:
 private:
     int pointerFor(std::string_view path) const;
 
-    TempDir temp_;
+    TempFolder temp_;
     std::shared_ptr<platform::store::PrefStore> prefs_;
     std::unique_ptr<platform::app::Engine> engine_;
 };

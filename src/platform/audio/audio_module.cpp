@@ -15,10 +15,11 @@
 
 namespace platform::audio {
 
-AudioModule::AudioModule(Backend backend, float masterVolume) : backend_(backend) {
+AudioModule::AudioModule(Backend backend, float masterVolume, std::string_view device)
+    : backend_(backend) {
     if (backend == Backend::openal) {
         std::string why;
-        output_ = detail::OpenAlOutput::openDevice(kVoices, why);
+        output_ = detail::OpenAlOutput::openDevice(kVoices, why, std::string(device));
         if (!output_) {
             log::warning("audio: " + why + "; the game goes on silent");
             backend_ = Backend::recording;

@@ -51,8 +51,9 @@ public:
     static constexpr int kVoices = 64;
 
     // Reads the master volume from the current engine's settings (audio.master_volume).
-    // masterVolume: the audio.master_volume setting (0..1).
-    explicit AudioModule(Backend backend, float masterVolume = 1);
+    // masterVolume: the audio.master_volume setting (0..1). device: the OpenAL playback device
+    // to open, "" for the system's default (tests name one that no machine has).
+    explicit AudioModule(Backend backend, float masterVolume = 1, std::string_view device = {});
     ~AudioModule() override;
     AudioModule(const AudioModule&) = delete;
     AudioModule& operator=(const AudioModule&) = delete;

@@ -9,14 +9,14 @@
 
 #include "platform/app/settings.h"
 #include "platform/input/bindings.h"
-#include "platform/store/temp_folder.h"
+#include "harness/temp_folder.h"
 #include "platform/ui/event_system.h"
 
 namespace game {
 namespace {
 
-using platform::testing::TempFolder;
-using platform::testing::writeFile;
+using testing_support::TempFolder;
+using testing_support::writeFile;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "harness/game_harness.h"
-#include "harness/temp_dir.h"
+#include "harness/temp_folder.h"
 #include "platform/scene/scene_manager.h"
 
 namespace {
@@ -93,7 +93,7 @@ TEST(LevelSelect, ALockedButtonStartsNothing) {
 // A level whose city cannot be built stops the run before its choice is stored: the store keeps
 // no "levelCity" or "levelClick" a later run would start from, and the level menu stays.
 TEST(LevelSelect, ACityThatCannotBeBuiltLeavesTheChoiceUnstored) {
-    testing_support::TempDir content;
+    testing_support::TempFolder content;
     std::filesystem::copy(VELMOR_SOURCE_CONTENT_DIR, content.path(), std::filesystem::copy_options::recursive);
     std::ofstream(content.file("scenes/sere_kani.json")) << R"({"objects": [{"name": "A", "position": [0, 1]}]})";
     struct Case {

@@ -1,24 +1,20 @@
 // Level completion: the win test, what a win records, the next level, the refill, store links.
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "game/flow/mission.h"
 #include "game/player/fire.h"
 #include "game/world/enemy.h"
 #include "harness/game_harness.h"
+#include "harness/killed_at_every_write.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/services/app_services.h"
 #include "platform/store/killing_file_layer.h"
 #include "platform/store/pref_store.h"
-#include "platform/store/temp_folder.h"
 #include "platform/time/clock.h"
 
 namespace {
@@ -175,60 +171,36 @@ const std::array<const char*, 5> kWinKeys = {"levelFinished5", "level6", "Tkille
 const std::array<int, 5> kBeforeTheWin = {0, 0, 7, 100, 0};
 const std::array<int, 5> kAfterTheWin = {1, 1, 15, 700, 1};
 
-[[noreturn]] void winLevelFiveAndDie(const std::string& storeFolder, int n) {
-    try {
-        setenv("TMPDIR", storeFolder.c_str(), 1);  // the harness's store outlives the child
-        platform::testing::KillingFileLayer::install();
-        Level level(5);
-        level.game.prefs().setInt("Tkilled", 7);
-        level.game.prefs().setInt("BestScore", 100);
-        level.weapon().enemyKilledAmount = 7;
-        platform::testing::KillingFileLayer::killBeforeWrite(n);
-        level.kill();
-        level.game.stepSeconds(0.5f);
-        _exit(level.won() || level.key("levelFinished5") == 1 ? 0 : 4);
-    } catch (...) {
-        _exit(3);
-    }
+[[noreturn]] void winLevelFive(int n) {
+    Level level(5);
+    level.game.prefs().setInt("Tkilled", 7);
+    level.game.prefs().setInt("BestScore", 100);
+    level.weapon().enemyKilledAmount = 7;
+    platform::testing::KillingFileLayer::killBeforeWrite(n);
+    level.kill();
+    level.game.stepSeconds(0.5f);
+    _exit(level.won() || level.key("levelFinished5") == 1 ? 0 : 4);
 }
 
-std::array<int, 5> winKeysIn(const std::filesystem::path& folder) {
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-        if (entry.path().filename() != "prefs.db") continue;
-        auto store = platform::store::PrefStore::open(entry.path().string());
-        std::array<int, 5> values{};
-        for (size_t i = 0; i < kWinKeys.size(); ++i) values[i] = store.getInt(kWinKeys[i]);
-        return values;
-    }
-    ADD_FAILURE() << "the child left no store in " << folder;
-    return {};
+std::array<int, 5> winKeysIn(const platform::store::PrefStore& store) {
+    std::array<int, 5> values{};
+    for (size_t i = 0; i < kWinKeys.size(); ++i) values[i] = store.getInt(kWinKeys[i]);
+    return values;
 }
 
 TEST(MissionWinKilled, AKillAtAnyWriteLeavesAllOfTheWinOrNone) {
-    bool finished = false;
-    for (int n = 1; !finished; ++n) {
-        ASSERT_LT(n, 200) << "the child never got through its win";
-        platform::testing::TempFolder folder;
-        const pid_t child = fork();
-        if (child == 0) winLevelFiveAndDie(folder.path().string(), n);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        finished = WIFEXITED(status);
-        if (finished) {
-            ASSERT_EQ(WEXITSTATUS(status), 0) << "the child failed before write " << n;
-        } else {
-            ASSERT_EQ(WTERMSIG(status), SIGKILL);
-        }
-        const std::array<int, 5> stored = winKeysIn(folder.path());
-        if (finished) {
-            EXPECT_EQ(stored, kAfterTheWin);
-        } else {
-            EXPECT_TRUE(stored == kBeforeTheWin || stored == kAfterTheWin)
-                << "killed before write " << n << ": levelFinished5 " << stored[0] << ", level6 "
-                << stored[1] << ", Tkilled " << stored[2] << ", BestScore " << stored[3]
-                << ", levelCityKanye " << stored[4];
-        }
-    }
+    testing_support::killAtEveryWrite(
+        "its win", 200, winLevelFive, [](platform::store::PrefStore& store, int n, bool finished) {
+            const std::array<int, 5> stored = winKeysIn(store);
+            if (finished) {
+                EXPECT_EQ(stored, kAfterTheWin);
+            } else {
+                EXPECT_TRUE(stored == kBeforeTheWin || stored == kAfterTheWin)
+                    << "killed before write " << n << ": levelFinished5 " << stored[0] << ", level6 "
+                    << stored[1] << ", Tkilled " << stored[2] << ", BestScore " << stored[3]
+                    << ", levelCityKanye " << stored[4];
+            }
+        });
 }
 
 // A fighter going down reports its kill to the weapon, which counts it and starts the level's

@@ -16,7 +16,7 @@
 #include "game/flow/key_binding.h"
 #include "game/flow/settings_panel.h"
 #include "game/game_components.h"
-#include "harness/temp_dir.h"
+#include "harness/temp_folder.h"
 #include "platform/app/engine.h"
 #include "platform/app/platform_components.h"
 #include "platform/app/settings.h"
@@ -222,7 +222,7 @@ protected:
 
 private:
     std::unique_ptr<testing_support::ScopedWindow> window_;
-    testing_support::TempDir temp_;
+    testing_support::TempFolder temp_;
     core::SettingsTable table_;
     std::unique_ptr<app::SettingsFile> file_;
     core::LiveSettings live_;

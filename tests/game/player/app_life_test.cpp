@@ -156,7 +156,7 @@ TEST_F(AppLife, LowMemoryFreesIdleSoundsAndTheKeptNavigationMeshAndSaysSo) {
     const int heldBefore = audio().clips().heldCount();
     ASSERT_GE(heldBefore, 6);
 
-    platform::testing::TempFolder logs;
+    testing_support::TempFolder logs;
     std::string said;
     {
         platform::testing::LogCapture capture(logs);

@@ -13,7 +13,7 @@
 
 #include "game/player/fire.h"
 #include "harness/game_harness.h"
-#include "harness/temp_dir.h"
+#include "harness/temp_folder.h"
 #include "platform/audio/audio.h"
 #include "platform/scene/scene_manager.h"
 
@@ -152,7 +152,7 @@ private:
                (extraObjects.empty() ? "" : ", " + extraObjects) + "]}";
     }
 
-    TempDir content_;
+    TempFolder content_;
     std::unique_ptr<GameHarness> game_;
     bool loaded_ = false;
 };

@@ -122,7 +122,7 @@ TEST_F(Adverts, EachLoadedEventShowsOnceHoweverOftenTheMenuWasSwitched) {
 }
 
 TEST_F(Adverts, TheInterstitialStopsTimeShowsItsCloseAfterTheCountdownAndClosingHidesTheCover) {
-    platform::testing::TempFolder folder;
+    testing_support::TempFolder folder;
     platform::testing::LogCapture log(folder);
     platform::log::setThreshold(platform::log::Level::info);
     loadMenu();

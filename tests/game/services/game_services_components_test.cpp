@@ -74,7 +74,7 @@ protected:
 
 TEST_F(GameServicesComponents, SignInActivatesAuthenticatesAndLogsTheOutcomeLater) {
     for (bool success : {true, false}) {
-        platform::testing::TempFolder folder;
+        testing_support::TempFolder folder;
         platform::testing::LogCapture log(folder);
         platform::log::setThreshold(platform::log::Level::info);  // the harness keeps warnings only
         client.calls.clear();

@@ -13,7 +13,7 @@
 
 #include "game/world/city_map_data.h"
 #include "harness/game_harness.h"
-#include "harness/temp_dir.h"
+#include "harness/temp_folder.h"
 #include "platform/nav/nav_surface.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/physics.h"
@@ -380,7 +380,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CityMapBadDetail, ::testing::ValuesIn(kBadDetail
 
 // Built into a scene: the looks are drawn, static, and nothing else.
 TEST(CityMapDetailScene, IsDrawnOnlyWithNoColliderAndNoPartInTheNavigationMesh) {
-    testing_support::TempDir content;
+    testing_support::TempFolder content;
     std::filesystem::create_directories(content.path() / "maps");
     std::ofstream(content.file("build.json")) << R"({"scenes": [{"name": "test", "file": "scenes/none.json"}]})";
     std::ofstream(content.file("maps/street.json")) << kStreet;

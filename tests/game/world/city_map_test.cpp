@@ -10,7 +10,7 @@
 
 #include "game/world/city_map_data.h"
 #include "harness/game_harness.h"
-#include "harness/temp_dir.h"
+#include "harness/temp_folder.h"
 #include "platform/nav/nav_module.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/physics.h"
@@ -209,7 +209,7 @@ protected:
         EXPECT_TRUE(platform::physics::raycast({{x, 50, z}, {0, -1, 0}}, 100, hit));
         return hit;
     }
-    testing_support::TempDir content;
+    testing_support::TempFolder content;
 };
 
 TEST_F(CityMapBuild, BlocksBecomeStaticSolidAndWalkableGeometry) {

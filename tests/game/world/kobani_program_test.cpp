@@ -4,16 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <sys/wait.h>
 
-#include "harness/temp_dir.h"
+#include "harness/program_run.h"
+#include "harness/temp_folder.h"
 #include "platform/store/pref_store.h"
 
 namespace {
@@ -35,47 +33,30 @@ const Row kRows[] = {
 
 void PrintTo(const Row& r, std::ostream* os) { *os << "level " << r.level; }
 
-std::string run(const std::string& args, int& status) {
-    std::string out;
-    FILE* p = popen((std::string(VELMOR_BINARY) + " " + args).c_str(), "r");
-    if (!p) return out;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-    const int st = pclose(p);
-    status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return out;
-}
-
-const nlohmann::json* object(const nlohmann::json& dump, const std::string& path) {
-    for (auto& o : dump["objects"])
-        if (o["path"] == path) return &o;
-    return nullptr;
-}
+using testing_support::findObject;
+using testing_support::ProgramRun;
+using testing_support::runVelmor;
 
 class KobaniDumpState : public ::testing::TestWithParam<Row> {};
 
 TEST_P(KobaniDumpState, ShowsTheLabelTheCounterAndThePlayerOnTheGround) {
     const Row& row = GetParam();
-    testing_support::TempDir dir;
+    testing_support::TempFolder dir;
     std::ofstream(dir.file("none.toml")) << "# defaults\n";
-    int status = -1;
-    const std::string out = run("--headless --prefs " + dir.file("p.db") + " --settings " + dir.file("none.toml") +
-                                    " --level " + std::to_string(row.level) + " --frames 240 --dump-state - 2>" +
-                                    dir.file("err.txt"),
-                                status);
-    ASSERT_EQ(status, 0) << std::ifstream(dir.file("err.txt")).rdbuf();
-    const auto dump = nlohmann::json::parse(out);
+    const ProgramRun r = runVelmor("--headless --prefs " + dir.file("p.db") + " --settings " + dir.file("none.toml") +
+                                   " --level " + std::to_string(row.level) + " --frames 240 --dump-state -");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto dump = r.dump();
     EXPECT_EQ(dump["scene"]["name"], "Kobanî");
 
-    const auto* label = object(dump, "HUD/LevelLabel");
+    const auto* label = findObject(dump, "HUD/LevelLabel");
     ASSERT_NE(label, nullptr);
     EXPECT_EQ((*label)["text"], row.label);
-    const auto* counter = object(dump, "HUD/KillCount");
+    const auto* counter = findObject(dump, "HUD/KillCount");
     ASSERT_NE(counter, nullptr);
     EXPECT_EQ((*counter)["text"], row.killCount);
 
-    const auto* body = object(dump, "Player");
+    const auto* body = findObject(dump, "Player");
     ASSERT_NE(body, nullptr);
     const auto& walker = (*body)["components"]["FPSWalkerEnhanced"];
     EXPECT_EQ(walker["IsGrounded"], true);
@@ -93,16 +74,14 @@ TEST(KobaniAcceptance, ThePlannedRunWinsLevelFifteenFromTheHillAndCompletesTheCi
     const auto script = std::filesystem::path(VELMOR_SOURCE_CONTENT_DIR).parent_path() / "tools" /
                         "acceptance" / "kobani_level15.input";
     ASSERT_TRUE(std::filesystem::exists(script)) << script;
-    testing_support::TempDir dir;
+    testing_support::TempFolder dir;
     std::ofstream(dir.file("none.toml")) << "# defaults\n";
     platform::store::PrefStore::open(dir.file("p.db")).setInt("level15", 1);
-    int status = -1;
-    const std::string out = run("--headless --prefs " + dir.file("p.db") + " --settings " + dir.file("none.toml") +
-                                    " --seed 1 --dt 0.0166667 --scene levelMenu --input " + script.string() +
-                                    " --dump-state - 2>" + dir.file("err.txt"),
-                                status);
-    ASSERT_EQ(status, 0) << std::ifstream(dir.file("err.txt")).rdbuf();
-    const auto dump = nlohmann::json::parse(out);
+    const ProgramRun r = runVelmor("--headless --prefs " + dir.file("p.db") + " --settings " + dir.file("none.toml") +
+                                   " --seed 1 --dt 0.0166667 --scene levelMenu --input " + script.string() +
+                                   " --dump-state -");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto dump = r.dump();
     const std::string replan = "; plan the script again: tools/acceptance/README.md";
     EXPECT_EQ(dump["prefs"]["levelFinished15"], 1) << "level 15 was not won" << replan;
     EXPECT_EQ(dump["prefs"]["levelCityKobane"], 1);

@@ -4,12 +4,8 @@
 // an earlier play. A crash in the middle of the bonus leaves the flag and the score together.
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <utility>
 
@@ -17,10 +13,10 @@
 #include "game/player/fire.h"
 #include "game/world/defuse.h"
 #include "harness/game_harness.h"
+#include "harness/killed_at_every_write.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/store/killing_file_layer.h"
 #include "platform/store/pref_store.h"
-#include "platform/store/temp_folder.h"
 #include "platform/time/clock.h"
 
 namespace {
@@ -159,53 +155,26 @@ TEST(SingalBomb, DefusedInAnEarlierPlayItIsGoneASecondAfterTheStart) {
 
 // A child presses the button and dies just before SQLite's n-th write to the store's files from
 // the press on; whatever n, the store holds both the flag and the raised score, or neither.
-[[noreturn]] void defuseAndDie(const std::string& storeFolder, int n) {
-    try {
-        setenv("TMPDIR", storeFolder.c_str(), 1);  // the harness's store outlives the child
-        platform::testing::KillingFileLayer::install();
-        Singal level(8, 0, 1000);
-        level.standBeforeTheBomb(1.2f);
-        if (!level.buttonShown()) _exit(4);
-        platform::testing::KillingFileLayer::killBeforeWrite(n);
-        level.game.click(kButton);
-        level.game.step();
-        _exit(level.key("DefusedBomb1") == 1 ? 0 : 5);
-    } catch (...) {
-        _exit(3);
-    }
-}
-
-std::pair<int, int> flagAndScoreIn(const std::filesystem::path& folder) {
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-        if (entry.path().filename() != "prefs.db") continue;
-        auto store = platform::store::PrefStore::open(entry.path().string());
-        return {store.getInt("DefusedBomb1"), store.getInt("BestScore")};
-    }
-    ADD_FAILURE() << "the child left no store in " << folder;
-    return {};
+[[noreturn]] void defuse(int n) {
+    Singal level(8, 0, 1000);
+    level.standBeforeTheBomb(1.2f);
+    if (!level.buttonShown()) _exit(4);
+    platform::testing::KillingFileLayer::killBeforeWrite(n);
+    level.game.click(kButton);
+    level.game.step();
+    _exit(level.key("DefusedBomb1") == 1 ? 0 : 5);
 }
 
 TEST(SingalBombKilled, AKillAtAnyWriteLeavesTheFlagAndTheBonusTogether) {
-    bool finished = false;
-    for (int n = 1; !finished; ++n) {
-        ASSERT_LT(n, 100) << "the child never got through its defusal";
-        platform::testing::TempFolder folder;
-        const pid_t child = fork();
-        if (child == 0) defuseAndDie(folder.path().string(), n);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        finished = WIFEXITED(status);
-        if (finished) {
-            ASSERT_EQ(WEXITSTATUS(status), 0) << "the child failed before write " << n;
-        } else {
-            ASSERT_EQ(WTERMSIG(status), SIGKILL);
-        }
-        const auto [flag, score] = flagAndScoreIn(folder.path());
-        const bool before = flag == 0 && score == 1000;
-        const bool after = flag == 1 && score == 1000 + game::defuse::bonus;
-        EXPECT_TRUE(after || (!finished && before))
-            << "killed before write " << n << ": DefusedBomb1 " << flag << ", BestScore " << score;
-    }
+    testing_support::killAtEveryWrite(
+        "its defusal", 100, defuse, [](platform::store::PrefStore& store, int n, bool finished) {
+            const int flag = store.getInt("DefusedBomb1");
+            const int score = store.getInt("BestScore");
+            const bool before = flag == 0 && score == 1000;
+            const bool after = flag == 1 && score == 1000 + game::defuse::bonus;
+            EXPECT_TRUE(after || (!finished && before))
+                << "killed before write " << n << ": DefusedBomb1 " << flag << ", BestScore " << score;
+        });
 }
 
 }  // namespace

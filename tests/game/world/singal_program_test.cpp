@@ -4,60 +4,32 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <sys/wait.h>
 
-#include "harness/temp_dir.h"
+#include "harness/program_run.h"
+#include "harness/temp_folder.h"
 #include "platform/store/pref_store.h"
 
 namespace {
 
-struct RunResult {
-    int status = -1;
-    std::string out;
-};
-
-RunResult velmor(const std::string& args, const std::string& errFile) {
-    const std::string cmd = std::string(VELMOR_BINARY) + " " + args + " 2>" + errFile;
-    RunResult r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    const int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-}
-
-std::string slurp(const std::string& file) {
-    std::ifstream in(file);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-const nlohmann::json& object(const nlohmann::json& dump, const std::string& path) {
-    for (auto& o : dump["objects"])
-        if (o["path"] == path) return o;
-    throw std::runtime_error("no " + path + " in the dump");
-}
+using testing_support::objectAt;
+using testing_support::ProgramRun;
+using testing_support::runVelmor;
 
 class SingalProgram : public ::testing::Test {
 protected:
-    testing_support::TempDir dir;
+    testing_support::TempFolder dir;
     std::string prefs() const { return dir.file("p.db"); }
-    std::string err() const { return dir.file("err.txt"); }
     std::string common() const { return "--headless --prefs " + prefs() + " --settings " + dir.file("none.toml"); }
     void SetUp() override { std::ofstream(dir.file("none.toml")) << "# defaults\n"; }
 
     nlohmann::json levelEightAfter(int frames) {
-        RunResult r = velmor(common() + " --level 8 --frames " + std::to_string(frames) + " --dump-state -", err());
-        EXPECT_EQ(r.status, 0) << slurp(err());
-        return nlohmann::json::parse(r.out);
+        const ProgramRun r = runVelmor(common() + " --level 8 --frames " + std::to_string(frames) + " --dump-state -");
+        EXPECT_EQ(r.status, 0) << r.err;
+        return r.dump();
     }
 
     // The planned run, on a prefs file where level 8 is open as after winning level 7; with
@@ -68,11 +40,10 @@ protected:
                                        "tools" / "acceptance" / "singal_level8.input";
         EXPECT_TRUE(std::filesystem::exists(script)) << script;
         if (quitAfterDefusal) script = untilTheDefusal(script, dir.file("until_defusal.input"));
-        RunResult r = velmor(common() + " --seed 1 --dt 0.0166667 --scene levelMenu --input " + script.string() +
-                                 " --dump-state -",
-                             err());
-        EXPECT_EQ(r.status, 0) << slurp(err());
-        return nlohmann::json::parse(r.out);
+        const ProgramRun r = runVelmor(common() + " --seed 1 --dt 0.0166667 --scene levelMenu --input " +
+                                       script.string() + " --dump-state -");
+        EXPECT_EQ(r.status, 0) << r.err;
+        return r.dump();
     }
 
     // The script's lines up to the press of the defuse button, then a quit half a second later.
@@ -99,25 +70,25 @@ TEST_F(SingalProgram, ThePlannedBombRunDefusesAndWinsLevelEight) {
     EXPECT_EQ(dump["prefs"]["levelFinished8"], 1) << "level 8 was not won" << kReplan;
     EXPECT_EQ(dump["prefs"]["level9"], 1);
     EXPECT_EQ(dump["prefs"]["BestScore"], 7 * 75 + 250);
-    EXPECT_EQ(object(dump, "HUD/SuccessMenu")["active"], true);
-    EXPECT_EQ(object(dump, "HUD/SuccessMenu/Kills")["text"], "Rats killed: 7");
+    EXPECT_EQ(objectAt(dump, "HUD/SuccessMenu")["active"], true);
+    EXPECT_EQ(objectAt(dump, "HUD/SuccessMenu/Kills")["text"], "Rats killed: 7");
 }
 
 TEST_F(SingalProgram, ALevelEightDumpShowsTheBombArmedOnlyUntilItIsDefused) {
     const auto fresh = levelEightAfter(90);
-    EXPECT_EQ(object(fresh, "Level")["components"]["mission"]["bombDefused"], 0);
-    EXPECT_EQ(object(fresh, "HUD/FindAndDefuse")["active"], true) << "the notice shows for 2 s";
-    EXPECT_EQ(object(fresh, "Enemies/Enemies3/Bomb")["activeInHierarchy"], true);
+    EXPECT_EQ(objectAt(fresh, "Level")["components"]["mission"]["bombDefused"], 0);
+    EXPECT_EQ(objectAt(fresh, "HUD/FindAndDefuse")["active"], true) << "the notice shows for 2 s";
+    EXPECT_EQ(objectAt(fresh, "Enemies/Enemies3/Bomb")["activeInHierarchy"], true);
 
     const auto won = replayTheBombRun();
     ASSERT_EQ(won["prefs"]["DefusedBomb1"], 1) << kReplan;
     const int score = won["prefs"]["BestScore"];
 
     const auto used = levelEightAfter(90);
-    EXPECT_EQ(object(used, "Level")["components"]["mission"]["bombDefused"], 1);
-    EXPECT_EQ(object(used, "HUD/FindAndDefuse")["active"], false);
+    EXPECT_EQ(objectAt(used, "Level")["components"]["mission"]["bombDefused"], 1);
+    EXPECT_EQ(objectAt(used, "HUD/FindAndDefuse")["active"], false);
     // Won before, level 8 starts with its section as the scene has it: no bomb in sight.
-    EXPECT_EQ(object(used, "Enemies/Enemies3/Bomb")["activeInHierarchy"], false);
+    EXPECT_EQ(objectAt(used, "Enemies/Enemies3/Bomb")["activeInHierarchy"], false);
     EXPECT_EQ(used["prefs"]["BestScore"], score) << "no bonus the second time";
     EXPECT_EQ(used["prefs"]["DefusedBomb1"], 1);
 }
@@ -131,12 +102,12 @@ TEST_F(SingalProgram, ADefusalInAnUnwonPlayLeavesTheBombGoneASecondIntoTheNext) 
     const int score = left["prefs"]["BestScore"];
     EXPECT_EQ(score, 250);
     const auto early = levelEightAfter(30);
-    EXPECT_EQ(object(early, "Level")["components"]["mission"]["bombDefused"], 1);
-    EXPECT_EQ(object(early, "HUD/FindAndDefuse")["active"], false);
-    EXPECT_EQ(object(early, "Enemies/Enemies3/Bomb")["active"], true);
+    EXPECT_EQ(objectAt(early, "Level")["components"]["mission"]["bombDefused"], 1);
+    EXPECT_EQ(objectAt(early, "HUD/FindAndDefuse")["active"], false);
+    EXPECT_EQ(objectAt(early, "Enemies/Enemies3/Bomb")["active"], true);
     const auto later = levelEightAfter(90);
-    EXPECT_EQ(object(later, "Enemies/Enemies3/Bomb")["active"], false) << "gone 1 s after the start";
-    EXPECT_EQ(object(later, "HUD/FindAndDefuse")["active"], false);
+    EXPECT_EQ(objectAt(later, "Enemies/Enemies3/Bomb")["active"], false) << "gone 1 s after the start";
+    EXPECT_EQ(objectAt(later, "HUD/FindAndDefuse")["active"], false);
     EXPECT_EQ(later["prefs"]["BestScore"], score) << "no bonus the second time";
 }
 

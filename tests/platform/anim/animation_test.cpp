@@ -11,14 +11,14 @@
 #include "platform/scene/object.h"
 #include "platform/scene/scene.h"
 #include "platform/store/log_capture.h"
-#include "platform/store/temp_folder.h"
+#include "harness/temp_folder.h"
 #include "platform/time/clock.h"
 
 namespace platform::anim {
 namespace {
 
-using testing::TempFolder;
-using testing::writeFile;
+using testing_support::TempFolder;
+using testing_support::writeFile;
 
 // Over one second the arm slides from x = 0 to x = 2 and turns from yaw 0 to yaw 90.
 constexpr const char* kSwing = R"({

@@ -14,15 +14,15 @@
 #include <vector>
 
 #include "platform/core/log.h"
-#include "platform/store/temp_folder.h"
+#include "harness/temp_folder.h"
 
 namespace platform::app {
 namespace {
 
 using ::testing::HasSubstr;
 using ::testing::Not;
-using platform::testing::readFile;
-using platform::testing::TempFolder;
+using testing_support::readFile;
+using testing_support::TempFolder;
 
 std::vector<std::filesystem::path> reportsIn(const std::filesystem::path& folder) {
     std::vector<std::filesystem::path> found;

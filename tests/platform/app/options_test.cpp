@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "harness/temp_dir.h"
+#include "harness/temp_folder.h"
 #include "platform/app/input_script.h"
 #include "platform/app/options.h"
 
@@ -80,7 +80,7 @@ TEST(Options, RefuseAnEmptyValueForEveryOptionThatTakesOne) {
 // The state dump and the screenshot are written when the run ends; a path that cannot take them
 // is refused before the run, which may already save progress.
 TEST(Options, RefuseOutputFilesThatCannotBeWritten) {
-    testing_support::TempDir dir;
+    testing_support::TempFolder dir;
     struct Case {
         std::vector<std::string> args;
         std::string message;  // "" when accepted
@@ -108,7 +108,7 @@ TEST(Options, RefuseOutputFilesThatCannotBeWritten) {
 }
 
 TEST(InputScript, ReadsEventsInTimeOrderAndNamesBadLines) {
-    testing_support::TempDir dir;
+    testing_support::TempFolder dir;
     std::ofstream(dir.file("ok.txt")) << "# a comment\n4.0 press HUD/Fire\n0.5  click Canvas/Level1  # go\n"
                                          "4.0 drag HUD/Joystick 0 0.5\n3.0 axis Vertical 1\n3.5 look 30 -5\n";
     auto events = platform::app::readInputScript(dir.file("ok.txt"));
@@ -129,7 +129,7 @@ TEST(InputScript, ReadsEventsInTimeOrderAndNamesBadLines) {
 }
 
 TEST(InputScript, AFolderIsNoScript) {
-    testing_support::TempDir dir;
+    testing_support::TempFolder dir;
     try {
         platform::app::readInputScript(dir.path().string());
         ADD_FAILURE() << "a folder read as an empty script";

@@ -3,16 +3,15 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
 
 #include "platform/store/pref_store.h"
 #include "platform/store/store_files.h"
-#include "platform/store/temp_folder.h"
+#include "harness/program_run.h"
+#include "harness/temp_folder.h"
 
 namespace {
 
@@ -21,18 +20,16 @@ using platform::testing::copyWithLog;
 using platform::testing::damagedCopies;
 using platform::testing::flipByte;
 using platform::testing::framesOf;
-using platform::testing::readFile;
-using platform::testing::TempFolder;
-using platform::testing::writeFile;
+using testing_support::ProgramRun;
+using testing_support::readFile;
+using testing_support::runVelmor;
+using testing_support::TempFolder;
+using testing_support::writeFile;
 using ::testing::HasSubstr;
 
-int runVelmor(const TempFolder& folder, const std::string& args) {
+ProgramRun runOneFrame(const TempFolder& folder, const std::string& args) {
     writeFile(folder.file("defaults.toml"), "# defaults\n");
-    const std::string command = std::string(VELMOR_BINARY) + " --headless --frames 1 --settings " +
-                                folder.file("defaults.toml") + " " + args + " >" +
-                                folder.file("out.txt") + " 2>" + folder.file("err.txt");
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return runVelmor("--headless --frames 1 --settings " + folder.file("defaults.toml") + " " + args);
 }
 
 void garbageStore(const TempFolder&, const std::string& path) {
@@ -73,7 +70,8 @@ TEST_P(ProgramDamagedStore, VelmorLogSaysWhatWasSetAsideAndWhere) {
     GetParam().make(folder, path);
     const std::string found = readFile(path);
 
-    ASSERT_EQ(runVelmor(folder, "--prefs " + path), 0) << readFile(folder.file("err.txt"));
+    const ProgramRun run = runOneFrame(folder, "--prefs " + path);
+    ASSERT_EQ(run.status, 0) << run.err;
 
     const auto kept = damagedCopies(folder);
     ASSERT_EQ(kept.size(), 1u);

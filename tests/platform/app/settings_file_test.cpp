@@ -15,14 +15,14 @@
 #include <string>
 
 #include "platform/app/detail/atomic_file.h"
-#include "platform/store/temp_folder.h"
+#include "harness/temp_folder.h"
 
 namespace platform::app {
 namespace {
 
 namespace fs = std::filesystem;
-using platform::testing::TempFolder;
-using platform::testing::writeFile;
+using testing_support::TempFolder;
+using testing_support::writeFile;
 using ::testing::HasSubstr;
 
 std::string slurp(const std::string& path) {

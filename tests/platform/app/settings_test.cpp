@@ -6,14 +6,14 @@
 #include <string>
 
 #include "platform/store/scoped_env.h"
-#include "platform/store/temp_folder.h"
+#include "harness/temp_folder.h"
 
 namespace platform::app {
 namespace {
 
 using platform::testing::ScopedEnv;
-using platform::testing::TempFolder;
-using platform::testing::writeFile;
+using testing_support::TempFolder;
+using testing_support::writeFile;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
@@ -86,20 +86,10 @@ TEST(SettingsLoad, DescriptionReadsBackAsTheDefaults) {
                 HasSubstr("\ninput.bindings = { mouse_left = \"Panel/Shoot\", R = \"Panel/Reload\""));
 }
 
-TEST(SettingsPath, FollowsXdgConfigHomeWhenAbsolute) {
-    ScopedEnv home("HOME", "/home/player");
-    {
-        ScopedEnv config("XDG_CONFIG_HOME", "/config");
-        EXPECT_EQ(defaultSettingsPath(), "/config/velmor/settings.toml");
-    }
-    {
-        ScopedEnv config("XDG_CONFIG_HOME", "relative/config");
-        EXPECT_EQ(defaultSettingsPath(), "/home/player/.config/velmor/settings.toml");
-    }
-    {
-        ScopedEnv config("XDG_CONFIG_HOME", std::nullopt);
-        EXPECT_EQ(defaultSettingsPath(), "/home/player/.config/velmor/settings.toml");
-    }
+// The folder follows the XDG rule (user_folders_test.cpp); the file is velmor/settings.toml in it.
+TEST(SettingsPath, IsVelmorSettingsTomlInThePlayersConfigFolder) {
+    ScopedEnv config("XDG_CONFIG_HOME", "/config");
+    EXPECT_EQ(defaultSettingsPath(), "/config/velmor/settings.toml");
 }
 
 struct BadFile {

@@ -14,14 +14,14 @@
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/store/log_capture.h"
-#include "platform/store/temp_folder.h"
+#include "harness/temp_folder.h"
 #include "platform/time/clock.h"
 
 namespace platform::audio {
 namespace {
 
 using testing::LogCapture;
-using testing::TempFolder;
+using testing_support::TempFolder;
 
 // An engine with the recording backend and an empty scene.
 class AudioWorld : public ::testing::Test {
@@ -181,8 +181,8 @@ TEST_F(AudioWorldWithSettings, MasterVolumeStartsFromSettingsAndStaysInRange) {
 struct BrokenContent {
     BrokenContent() {
         std::filesystem::create_directories(folder.path() / "sounds");
-        testing::writeFile(folder.file("build.json"), R"({"scenes": []})");
-        testing::writeFile(folder.file("sounds/broken.json"),
+        testing_support::writeFile(folder.file("build.json"), R"({"scenes": []})");
+        testing_support::writeFile(folder.file("sounds/broken.json"),
                            R"({"layers": [{"type": "noise", "duration": -1}]})");
     }
     TempFolder folder;
@@ -226,8 +226,9 @@ TEST(AudioModuleDevice, WithoutASoundDeviceTheGameGoesOnSilent) {
     std::unique_ptr<AudioModule> module;
     {
         LogCapture log(folder);
-        module = std::make_unique<AudioModule>(Backend::openal);
-        if (module->backend() == Backend::openal) GTEST_SKIP() << "a sound device is present";
+        // A device no machine has: OpenAL finds none, whatever sound card this machine has.
+        module = std::make_unique<AudioModule>(Backend::openal, 1.0f, "velmor: no such sound device");
+        EXPECT_EQ(module->backend(), Backend::recording);
         EXPECT_NE(log.text().find("[warning] audio: no sound device"), std::string::npos)
             << log.text();
     }

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/store/temp_folder.h"
+#include "harness/temp_folder.h"
 
 namespace platform::audio {
 namespace {
@@ -158,7 +158,7 @@ TEST(SoundRecipe, ReadsEveryPartOfALayer) {
 }
 
 TEST(SoundRecipe, UnreadableFileIsAnErrorNamingIt) {
-    testing::TempFolder folder;
+    testing_support::TempFolder folder;
     std::string path = folder.file("absent.json");
     try {
         loadSoundRecipe(path);

@@ -18,7 +18,7 @@
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/store/log_capture.h"
-#include "platform/store/temp_folder.h"
+#include "harness/temp_folder.h"
 #include "platform/ui/sprite_library.h"
 
 namespace platform::core {
@@ -134,7 +134,7 @@ TEST(DataDocument, NestingUpToTheLimitIsRead) {
 }
 
 TEST(DataDocument, AFolderOrAMissingFileIsNamed) {
-    testing::TempFolder folder;
+    testing_support::TempFolder folder;
     std::filesystem::create_directories(folder.file("maps/city.json"));
     EXPECT_EQ(errorOf([&] { DataDocument::read(folder.file("maps/city.json"), "maps/city.json", "map"); }),
               "maps/city.json: /: is a folder, not a map file (" + folder.file("maps/city.json") + ")");
@@ -193,7 +193,7 @@ const Loader kLoaders[] = {
      }},
     {"Sprite", "sprites/x.json", "sprite", true,
      [](const std::string& content) {
-         testing::TempFolder logFolder;
+         testing_support::TempFolder logFolder;
          testing::LogCapture log(logFolder);
          ui::SpriteLibrary sprites(content + "/sprites");
          return sprites.get("x") ? std::string("(loaded)") : log.text();
@@ -228,7 +228,7 @@ protected:
         write("scenes/uses_p.json", R"({"objects": [{"prefab": "p"}]})");
     }
     void write(const std::string& rel, const std::string& text) { std::ofstream(content_.file(rel)) << text; }
-    testing::TempFolder content_;
+    testing_support::TempFolder content_;
 };
 
 TEST_P(DamagedFile, IsTheLoadersOwnErrorNamingTheFileAndThePlace) {

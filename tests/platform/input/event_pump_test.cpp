@@ -151,7 +151,7 @@ TEST_F(EventPumpTest, ClosingTheWindowAsksToQuit) {
 }
 
 TEST_F(EventPumpTest, F12SavesANumberedScreenshotBesideTheLog) {
-    testing_support::TempDir logs;
+    testing_support::TempFolder logs;
     ASSERT_TRUE(log::openFile(logs.file("velmor.log")));
     addCamera();
     addMesh("box", {0, 0, 5}, Color::red());

@@ -179,9 +179,9 @@ TEST_F(NavAgentTest, CrowdGrowsPastItsFirstCapacity) {
 }
 
 TEST(NavModuleAddedLate, TakesTheAgentsOfTheRunningScene) {
-    testing::TempFolder content;
-    testing::writeFile(content.file("build.json"), R"({"scenes": []})");
-    testing::TempFolder cache;
+    testing_support::TempFolder content;
+    testing_support::writeFile(content.file("build.json"), R"({"scenes": []})");
+    testing_support::TempFolder cache;
     setCacheDir(cache.path().string());
     {
         app::Engine engine(nullptr, content.path().string());

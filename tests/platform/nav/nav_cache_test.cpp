@@ -13,7 +13,7 @@ namespace platform::nav {
 namespace {
 
 using testing::NavTestWorld;
-using testing::TempFolder;
+using testing_support::TempFolder;
 
 std::unique_ptr<scene::Scene> smallScene(NavTestWorld& world, Vec3 pillar = {3, 1, 0}) {
     auto s = world.newScene();
@@ -96,9 +96,9 @@ TEST(NavCache, BadCacheFileIsBakedAgainAndRewritten) {
     };
     auto editBytes = [](std::function<void(std::string&)> edit) {
         return [edit](const std::string& file) {
-            std::string bytes = testing::readFile(file);
+            std::string bytes = testing_support::readFile(file);
             edit(bytes);
-            testing::writeFile(file, bytes);
+            testing_support::writeFile(file, bytes);
         };
     };
     const Case cases[] = {
@@ -143,7 +143,7 @@ TEST(NavCache, BadCacheFileIsBakedAgainAndRewritten) {
 TEST(NavCache, UnwritableFolderStillGivesAMesh) {
     NavTestWorld world;
     TempFolder blocker;
-    testing::writeFile(blocker.file("file"), "not a folder");
+    testing_support::writeFile(blocker.file("file"), "not a folder");
     setCacheDir(blocker.file("file") + "/nav");
     TempFolder logs;
     testing::LogCapture capture(logs);

@@ -17,7 +17,7 @@
 #include "platform/scene/object.h"
 #include "platform/scene/scene.h"
 #include "platform/core/log.h"
-#include "platform/store/temp_folder.h"
+#include "harness/temp_folder.h"
 
 namespace platform::testing {
 
@@ -56,7 +56,7 @@ public:
 class NavTestWorld {
 public:
     NavTestWorld() {
-        writeFile(content_.file("build.json"), R"({"scenes": []})");
+        testing_support::writeFile(content_.file("build.json"), R"({"scenes": []})");
         nav::setCacheDir(cache_.file("nav"));
         nav::registerNavComponents();
         engine_ = std::make_unique<app::Engine>(nullptr, content_.path().string());
@@ -124,8 +124,8 @@ public:
     }
 
 private:
-    TempFolder content_;
-    TempFolder cache_;
+    testing_support::TempFolder content_;
+    testing_support::TempFolder cache_;
     std::unique_ptr<app::Engine> engine_;
     nav::NavModule* nav_ = nullptr;
 };

@@ -16,7 +16,7 @@
 #include "platform/physics/world.h"
 #include "platform/scene/object.h"
 #include "platform/scene/scene.h"
-#include "platform/store/temp_folder.h"
+#include "harness/temp_folder.h"
 
 namespace platform::testing {
 
@@ -25,7 +25,7 @@ public:
     PhysicsTestWorld() {
         std::string content = VELMOR_SOURCE_CONTENT_DIR;
         if (!std::filesystem::exists(std::filesystem::path(content) / "build.json")) {
-            writeFile(temp_.file("build.json"), R"({"scenes": []})");
+            testing_support::writeFile(temp_.file("build.json"), R"({"scenes": []})");
             content = temp_.path().string();
         }
         physics::registerPhysicsComponents();
@@ -84,7 +84,7 @@ public:
     }
 
 private:
-    TempFolder temp_;
+    testing_support::TempFolder temp_;
     std::unique_ptr<app::Engine> engine_;
     physics::PhysicsModule* module_ = nullptr;
     std::unique_ptr<scene::Scene> building_;

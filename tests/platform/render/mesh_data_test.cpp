@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -14,6 +16,20 @@ struct MeshCase {
     const char* name;
     Vec3 size;  // bounds, scene units
 };
+
+bool isRound(const MeshCase& c) {
+    const std::string_view name = c.name;
+    return name == "sphere" || name == "capsule" || name == "cylinder";
+}
+
+// Every mesh has at least its finest level, and a round one coarser levels besides: a check
+// looping over an empty list would pass without looking at anything.
+void expectLevels(const MeshCase& c, const std::vector<render::MeshLevel>& levels) {
+    ASSERT_FALSE(levels.empty()) << c.name;
+    if (isRound(c)) {
+        ASSERT_GT(levels.size(), 1u) << c.name;
+    }
+}
 
 void PrintTo(const MeshCase& c, std::ostream* os) { *os << c.name; }
 
@@ -47,14 +63,16 @@ void expectFacesOut(const render::MeshData* mesh) {
 }
 
 TEST_P(BuiltInMesh, EveryTriangleWindsAsAFrontFaceSeenFromOutside) {
-    for (const render::MeshLevel& level : render::primitiveLevels(GetParam().name)) expectFacesOut(level.mesh);
+    const auto& levels = render::primitiveLevels(GetParam().name);
+    ASSERT_NO_FATAL_FAILURE(expectLevels(GetParam(), levels));
+    for (const render::MeshLevel& level : levels) expectFacesOut(level.mesh);
 }
 
 // A coarser level stands in for the finest where it is small: same height, never wider, and
 // no narrower than its outline error allows.
 TEST_P(BuiltInMesh, CoarserLevelsKeepTheShapeWithFewerTriangles) {
     const auto& levels = render::primitiveLevels(GetParam().name);
-    ASSERT_FALSE(levels.empty());
+    ASSERT_NO_FATAL_FAILURE(expectLevels(GetParam(), levels));
     EXPECT_EQ(levels.front().mesh, render::primitiveMesh(GetParam().name));
     for (size_t i = 1; i < levels.size(); ++i) {
         const render::MeshData& coarse = *levels[i].mesh;

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "harness/temp_dir.h"
+#include "harness/temp_folder.h"
 #include "platform/app/engine.h"
 #include "platform/core/settings.h"
 #include "platform/gui/gui_module.h"
@@ -96,7 +96,7 @@ protected:
     platform::scene::Scene& scene() { return *engine_->scene(); }
     platform::app::Engine& engine() { return *engine_; }
     platform::render::RenderModule& module() { return *module_; }
-    const TempDir& content() const { return content_; }
+    const TempFolder& content() const { return content_; }
 
     // A camera at `position` looking down +z, tagged as the main camera.
     platform::render::Camera* addCamera(platform::Vec3 position = {}, platform::Color background = platform::Color::black()) {
@@ -124,7 +124,7 @@ protected:
     }
 
 private:
-    TempDir content_;
+    TempFolder content_;
     std::unique_ptr<ScopedWindow> window_;
     std::unique_ptr<platform::app::Engine> engine_;
     platform::render::RenderModule* module_ = nullptr;

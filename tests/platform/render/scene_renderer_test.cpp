@@ -152,7 +152,7 @@ TEST_F(Screenshots, SavedFileHoldsTheLastFrame) {
     addCamera();
     addMesh("box", {0, 0, 5}, Color::red());
     drawFrame();
-    testing_support::TempDir dir;
+    testing_support::TempFolder dir;
     std::string path = dir.file("shots/frame.png");
     ASSERT_TRUE(render::saveScreenshot(path));
     std::string error;

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "harness/temp_dir.h"
+#include "harness/temp_folder.h"
 #include "platform/app/engine.h"
 #include "platform/core/module.h"
 #include "platform/physics/physics_module.h"
@@ -171,7 +171,7 @@ protected:
                                  "components": [{"type": "LifecycleSpy", "label": "SpawnedChild"}]}]})";
     }
 
-    testing_support::TempDir content_;
+    testing_support::TempFolder content_;
 };
 
 TEST_P(Lifecycle, RecordsTheExpectedJournal) {

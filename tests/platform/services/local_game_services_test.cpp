@@ -11,12 +11,12 @@
 #include <optional>
 
 #include "platform/store/log_capture.h"
-#include "platform/store/temp_folder.h"
+#include "harness/temp_folder.h"
 
 namespace platform::services {
 namespace {
 
-using platform::testing::TempFolder;
+using testing_support::TempFolder;
 using ::testing::HasSubstr;
 
 const ServicesCatalogue kCatalogue{{{"LB", "Leaders"}},
@@ -101,14 +101,14 @@ TEST(LocalGameServices, ADamagedFileIsSetAsideAndAFreshOneStarted) {
     TempFolder folder;
     platform::testing::LogCapture log(folder);
     const std::string file = folder.file("s.db");
-    platform::testing::writeFile(file, std::string(4096, 'x'));
+    testing_support::writeFile(file, std::string(4096, 'x'));
     auto s = signedIn(file, "ana");
     s->reportScore(10, "LB", {});
     EXPECT_EQ(s->leaderboard("LB").size(), 1u);
     bool keptAside = false;
     for (const auto& e : std::filesystem::directory_iterator(folder.path()))
         if (e.path().filename().string().rfind("s.db.damaged-", 0) == 0 &&
-            platform::testing::readFile(e.path().string()) == std::string(4096, 'x'))
+            testing_support::readFile(e.path().string()) == std::string(4096, 'x'))
             keptAside = true;
     EXPECT_TRUE(keptAside);
     EXPECT_THAT(log.text(), HasSubstr("is damaged"));

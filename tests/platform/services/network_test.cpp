@@ -25,7 +25,7 @@
 #include "platform/services/icmp_echo.h"
 #include "platform/services/network.h"
 #include "platform/services/reachability.h"
-#include "platform/store/temp_folder.h"
+#include "harness/temp_folder.h"
 
 namespace platform::services {
 namespace {
@@ -66,13 +66,27 @@ bool dropRawSocketRight() {
     return syscall(SYS_capset, &header, data) == 0;
 }
 
+// A fresh network namespace for this process: made directly where the process may (root), else
+// inside a user namespace of its own in which the user is root, as a normal user may on most
+// desktops.
+bool enterOwnNetwork() {
+    if (unshare(CLONE_NEWNET) == 0) return true;
+    const uid_t uid = getuid();
+    const gid_t gid = getgid();
+    if (unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0) return false;
+    std::ofstream("/proc/self/setgroups") << "deny";
+    std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1";
+    std::ofstream("/proc/self/gid_map") << "0 " << gid << " 1";
+    return getuid() == 0;
+}
+
 // Runs `body` in a forked child inside a fresh network namespace (loopback down, ping groups
 // "1 0", as a new namespace starts). The child's exit code is the result; kChildSkipped when
 // the machine gives no namespace.
 int inOwnNetwork(const std::function<bool()>& body) {
     pid_t child = fork();
     if (child == 0) {
-        if (unshare(CLONE_NEWNET) != 0) _exit(kChildSkipped);
+        if (!enterOwnNetwork()) _exit(kChildSkipped);
         _exit(body() ? 0 : 1);
     }
     int status = 0;
@@ -87,17 +101,58 @@ int inOwnNetwork(const std::function<bool()>& body) {
         EXPECT_EQ(result, 0);                                               \
     } while (0)
 
-TEST(IcmpEcho, RawSocketGetsAReplyFromLoopback) {
-    IcmpEcho echo("127.0.0.1", {.datagram = false, .raw = true});
-    if (echo.socketKind() == IcmpSocketKind::none) GTEST_SKIP() << "no right to a raw socket here";
-    ASSERT_TRUE(finishesSoon(echo));
-    EXPECT_GE(echo.roundTripMs(), 0);
+// Runs `body` in a forked child in this machine's own network; the child's exit code is the
+// result.
+int inChild(const std::function<bool()>& body) {
+    pid_t child = fork();
+    if (child == 0) _exit(body() ? 0 : 1);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 2;
+}
+
+// A request refused every socket it may use ends at once, failed, holding none.
+bool refusedAtOnce(IcmpEcho& echo) {
+    return echo.socketKind() == IcmpSocketKind::none && !echo.socketOpen() && echo.finished() &&
+           echo.roundTripMs() < 0;
+}
+
+// Where the process may open a raw socket (as CI's root may), the reply comes through it; a
+// normal user is refused one, and the request fails at once. In a child, so that a refusal's
+// one log line is not spent for the cases after it.
+TEST(IcmpEcho, RawSocketGetsAReplyFromLoopbackWhereOneIsAllowed) {
+    EXPECT_EQ(inChild([] {
+                  log::setEcho(false);
+                  IcmpEcho echo("127.0.0.1", {.datagram = false, .raw = true});
+                  if (echo.socketKind() == IcmpSocketKind::none) return refusedAtOnce(echo);
+                  return echo.socketKind() == IcmpSocketKind::raw && finishesSoon(echo) &&
+                         echo.roundTripMs() >= 0;
+              }),
+              0);
+}
+
+// As a normal user runs it, wherever the tests run: without the right to a raw socket, a
+// raw-only request fails at once, and the probe the game makes falls back to the datagram
+// socket, which gets its reply where the user's group may ping and fails at once where not.
+TEST(IcmpEcho, WithoutTheRawRightTheProbeTakesTheDatagramSocketOrFailsAtOnce) {
+    EXPECT_EQ(inChild([] {
+                  log::setEcho(false);
+                  if (!dropRawSocketRight()) return false;
+                  IcmpEcho rawOnly("127.0.0.1", {.datagram = false, .raw = true});
+                  if (!refusedAtOnce(rawOnly)) return false;
+                  IcmpEcho probe("127.0.0.1");
+                  if (probe.socketKind() == IcmpSocketKind::none) return refusedAtOnce(probe);
+                  return probe.socketKind() == IcmpSocketKind::datagram && finishesSoon(probe) &&
+                         probe.roundTripMs() >= 0;
+              }),
+              0);
 }
 
 TEST(IcmpEcho, DatagramSocketGetsAReplyWhereTheGroupMayPing) {
     EXPECT_CHILD_PASSES(inOwnNetwork([] {
         if (!setLoopbackUp(true)) return false;
-        std::ofstream("/proc/sys/net/ipv4/ping_group_range") << "0 2147483647";
+        // The process's own group (in a user namespace, the only one it has) may ping.
+        std::ofstream("/proc/sys/net/ipv4/ping_group_range") << getgid() << " " << getgid();
         IcmpEcho echo("127.0.0.1", {.datagram = true, .raw = false});
         return echo.socketKind() == IcmpSocketKind::datagram && finishesSoon(echo) &&
                echo.roundTripMs() >= 0;
@@ -105,7 +160,7 @@ TEST(IcmpEcho, DatagramSocketGetsAReplyWhereTheGroupMayPing) {
 }
 
 TEST(IcmpEcho, NoSocketAllowedFinishesAtOnceWithoutReplyAndSaysSoOnce) {
-    platform::testing::TempFolder folder;
+    testing_support::TempFolder folder;
     const std::string logFile = folder.file("velmor.log");
     EXPECT_CHILD_PASSES(inOwnNetwork([&] {
         log::setEcho(false);

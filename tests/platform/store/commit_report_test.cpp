@@ -8,7 +8,7 @@
 #include "log_capture.h"
 #include "platform/core/log.h"
 #include "platform/store/pref_store.h"
-#include "temp_folder.h"
+#include "harness/temp_folder.h"
 
 namespace platform::store {
 namespace {
@@ -16,7 +16,7 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::Not;
 using platform::testing::LogCapture;
-using platform::testing::TempFolder;
+using testing_support::TempFolder;
 
 class CommitReport : public ::testing::Test {
 protected:

@@ -5,13 +5,13 @@
 #include <string>
 
 #include "platform/core/log.h"
-#include "platform/store/temp_folder.h"
+#include "harness/temp_folder.h"
 
 namespace platform::testing {
 
 class LogCapture {
 public:
-    explicit LogCapture(const TempFolder& folder) : path_(folder.file("captured.log")) {
+    explicit LogCapture(const testing_support::TempFolder& folder) : path_(folder.file("captured.log")) {
         log::openFile(path_);
         log::setEcho(false);
     }
@@ -22,7 +22,7 @@ public:
         log::setEcho(true);
     }
 
-    std::string text() const { return readFile(path_); }
+    std::string text() const { return testing_support::readFile(path_); }
 
 private:
     std::string path_;

@@ -19,7 +19,7 @@
 #include "platform/store/log_capture.h"
 #include "platform/store/scoped_env.h"
 #include "platform/store/store_files.h"
-#include "platform/store/temp_folder.h"
+#include "harness/temp_folder.h"
 
 namespace platform::store {
 namespace {
@@ -28,11 +28,11 @@ namespace fs = std::filesystem;
 using platform::testing::FileSizeLimit;
 using platform::testing::damagedCopies;
 using platform::testing::LogCapture;
-using platform::testing::readFile;
+using testing_support::readFile;
 using platform::testing::runSql;
 using platform::testing::ScopedEnv;
-using platform::testing::TempFolder;
-using platform::testing::writeFile;
+using testing_support::TempFolder;
+using testing_support::writeFile;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
@@ -340,20 +340,10 @@ TEST(PrefStoreFailures, WriteOnFullDiskIsLoggedAndSavedValuesSurvive) {
     EXPECT_EQ(reopened.getInt("levelFinished2"), 1);
 }
 
-TEST(PrefStorePath, FollowsXdgDataHomeWhenAbsolute) {
-    ScopedEnv home("HOME", "/home/player");
-    {
-        ScopedEnv data("XDG_DATA_HOME", "/data");
-        EXPECT_EQ(defaultPrefsPath(), "/data/velmor/prefs.db");
-    }
-    {
-        ScopedEnv data("XDG_DATA_HOME", "relative/data");
-        EXPECT_EQ(defaultPrefsPath(), "/home/player/.local/share/velmor/prefs.db");
-    }
-    {
-        ScopedEnv data("XDG_DATA_HOME", std::nullopt);
-        EXPECT_EQ(defaultPrefsPath(), "/home/player/.local/share/velmor/prefs.db");
-    }
+// The folder follows the XDG rule (user_folders_test.cpp); the file is velmor/prefs.db in it.
+TEST(PrefStorePath, IsVelmorPrefsDbInThePlayersDataFolder) {
+    ScopedEnv data("XDG_DATA_HOME", "/data");
+    EXPECT_EQ(defaultPrefsPath(), "/data/velmor/prefs.db");
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/store/temp_folder.h"
+#include "harness/temp_folder.h"
 
 namespace platform::testing {
 
@@ -39,7 +39,7 @@ inline bool isDamagedCopyName(const std::string& name) {
                        [](char c) { return std::isdigit(c) || c == '-'; });
 }
 
-inline std::vector<std::filesystem::path> damagedCopies(const TempFolder& folder) {
+inline std::vector<std::filesystem::path> damagedCopies(const testing_support::TempFolder& folder) {
     std::vector<std::filesystem::path> copies;
     for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
         if (isDamagedCopyName(entry.path().filename().string())) copies.push_back(entry.path());

@@ -20,7 +20,7 @@
 #include "platform/store/killing_file_layer.h"
 #include "platform/store/log_capture.h"
 #include "platform/store/pref_store.h"
-#include "platform/store/temp_folder.h"
+#include "harness/temp_folder.h"
 
 namespace platform::store {
 namespace {
@@ -28,7 +28,7 @@ namespace {
 using platform::testing::FileSizeLimit;
 using platform::testing::KillingFileLayer;
 using platform::testing::LogCapture;
-using platform::testing::TempFolder;
+using testing_support::TempFolder;
 using ::testing::HasSubstr;
 
 using Entries = std::vector<std::pair<std::string, int32_t>>;

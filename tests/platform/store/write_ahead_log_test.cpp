@@ -16,7 +16,7 @@
 #include "platform/store/log_capture.h"
 #include "platform/store/pref_store.h"
 #include "platform/store/store_files.h"
-#include "platform/store/temp_folder.h"
+#include "harness/temp_folder.h"
 
 namespace platform::store {
 namespace {
@@ -28,10 +28,10 @@ using platform::testing::flipByte;
 using platform::testing::framesOf;
 using platform::testing::LogCapture;
 using platform::testing::LogFrames;
-using platform::testing::readFile;
+using testing_support::readFile;
 using platform::testing::runSql;
-using platform::testing::TempFolder;
-using platform::testing::writeFile;
+using testing_support::TempFolder;
+using testing_support::writeFile;
 using ::testing::HasSubstr;
 using ::testing::Not;
 

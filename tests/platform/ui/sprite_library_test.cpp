@@ -13,13 +13,13 @@
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/event_system.h"
 #include "platform/store/log_capture.h"
-#include "platform/store/temp_folder.h"
+#include "harness/temp_folder.h"
 
 namespace platform::ui {
 namespace {
 
 using testing::LogCapture;
-using testing::TempFolder;
+using testing_support::TempFolder;
 
 using Rgba = std::array<int, 4>;
 
@@ -165,10 +165,10 @@ class SpriteContent : public ::testing::Test {
 protected:
     SpriteContent() {
         std::filesystem::create_directories(content_.path() / "sprites");
-        testing::writeFile(content_.file("build.json"), R"({"scenes": []})");
-        testing::writeFile(content_.file("sprites/dot.json"),
+        testing_support::writeFile(content_.file("build.json"), R"({"scenes": []})");
+        testing_support::writeFile(content_.file("sprites/dot.json"),
                            R"({"size": [8, 8], "shapes": [{"type": "circle", "center": [4, 4], "radius": 3, "fill": "#ffffff"}]})");
-        testing::writeFile(content_.file("sprites/broken.json"), R"({"size": [8, 8], "shapes": [{}]})");
+        testing_support::writeFile(content_.file("sprites/broken.json"), R"({"size": [8, 8], "shapes": [{}]})");
         engine_ = std::make_unique<app::Engine>(nullptr, content_.path().string());
     }
     TempFolder content_;

@@ -30,8 +30,9 @@ std::vector<int16_t> toPcm16(const std::vector<float>& samples) {
 
 }  // namespace
 
-std::unique_ptr<OpenAlOutput> OpenAlOutput::openDevice(int voices, std::string& why) {
-    ALCdevice* device = alcOpenDevice(nullptr);
+std::unique_ptr<OpenAlOutput> OpenAlOutput::openDevice(int voices, std::string& why,
+                                                       const std::string& name) {
+    ALCdevice* device = alcOpenDevice(name.empty() ? nullptr : name.c_str());
     if (!device) {
         why = "no sound device could be opened";
         return nullptr;

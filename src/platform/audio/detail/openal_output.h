@@ -20,9 +20,10 @@ namespace platform::audio::detail {
 
 class OpenAlOutput : public AudioOutput {
 public:
-    // Opens the default playback device. nullptr, with the reason in `why`, when there is none
-    // or it cannot be used.
-    static std::unique_ptr<OpenAlOutput> openDevice(int voices, std::string& why);
+    // Opens the playback device of that name, or the default one for "". nullptr, with the
+    // reason in `why`, when there is none or it cannot be used.
+    static std::unique_ptr<OpenAlOutput> openDevice(int voices, std::string& why,
+                                                    const std::string& device = "");
     // Opens a loopback device (ALC_SOFT_loopback) that renders stereo float frames only when
     // render() is called. nullptr, with the reason in `why`, when the extension is absent.
     static std::unique_ptr<OpenAlOutput> openLoopback(int voices, int sampleRate, std::string& why);

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform::testing {
+namespace testing_support {
 
 class TempFolder {
 public:
@@ -41,4 +41,4 @@ inline std::string readFile(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-}  // namespace platform::testing
+}  // namespace testing_support
