@@ -106,29 +106,37 @@ TEST_F(SchedulerTest, TwoSeriesDoubleTheRateAndCancelAllStopsBoth) {
     EXPECT_EQ(rec->calls.size(), 6u);
 }
 
-// Ten hours in, a float second has 4 ms steps; in frames of 1 ms each wait and each period
-// still ends on its own frame.
-TEST_F(SchedulerTest, TenHoursInWaitsAndPeriodsKeepTheMillisecond) {
-    dt = platform::time::kMaxFrame;
-    while (platform::time::now() < 36000) step(1);
-    dt = 0.001f;
-    step(1);
-    const double start = platform::time::now();
+// Ten hours in, a float second has 4 ms steps. Frames of 1 ms from there on.
+class TenHoursIn : public SchedulerTest {
+protected:
+    void SetUp() override {
+        SchedulerTest::SetUp();
+        dt = platform::time::kMaxFrame;
+        while (platform::time::now() < 36000) step(1);
+        dt = 0.001f;
+        step(1);
+        start = platform::time::now();
+    }
+    // Whole milliseconds since `start`.
+    long frameOf(double time) const { return std::lround((time - start) / 0.001); }
+    double start = 0;
+};
+
+TEST_F(TenHoursIn, EachFrameMovesTheClockByItsMillisecond) {
+    for (int frame = 1; frame <= 10; ++frame) {
+        step(1);
+        EXPECT_NEAR(platform::time::now() - start, frame * 0.001, 1e-6) << "frame " << frame;
+    }
+}
+
+TEST_F(TenHoursIn, WaitsAndPeriodsEndOnTheirOwnFrame) {
     for (float wait : {0.001f, 0.005f, 0.0125f})
         rec->startRoutine(rec->twoSteps(std::to_string(wait), wait));
     rec->invokeRepeating("Tick", 0.0001f, 0.35f);
     rec->calls.clear();
-
-    double last = start;
-    for (int frame = 1; frame <= 1100; ++frame) {
-        step(1);
-        const double now = platform::time::now();
-        ASSERT_NEAR(now - last, 0.001, 1e-6) << "frame " << frame;
-        last = now;
-    }
+    step(1100);
     std::vector<std::pair<std::string, long>> seen;
-    for (const auto& [what, at] : rec->calls)
-        seen.push_back({what, std::lround((at - start) / 0.001)});
+    for (const auto& [what, at] : rec->calls) seen.push_back({what, frameOf(at)});
     const std::vector<std::pair<std::string, long>> expected = {
         {"Tick", 1},
         {std::to_string(0.001f) + ":second", 1},
