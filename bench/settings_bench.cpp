@@ -4,6 +4,7 @@
 
 #include "game/base/game_settings.h"
 #include "platform/app/settings.h"
+#include "platform/app/settings_file.h"
 #include "platform/core/settings.h"
 #include "harness/temp_folder.h"
 

@@ -82,7 +82,7 @@ private:
     int level_ = 0, tries_ = 0, round_ = 1;
     int killsSeen_ = 0;
     bool recorded_ = false, leaving_ = false, finished_ = false, pauseSeen_ = false;
-    float tapAfter_ = 0;  // unscaled time before which no menu is tapped
+    double tapAfter_ = 0;  // unscaled time before which no menu is tapped
 };
 
 // The program's `--autoplay`: the campaign or one level, three tries each, reported on standard

@@ -52,7 +52,7 @@ void Autoplayer::start() {
 }
 
 float Autoplayer::playedSeconds() const {
-    return (outcome_ == Outcome::playing ? clock::now() : endedAt_) - startedAt_;
+    return float((outcome_ == Outcome::playing ? clock::now() : endedAt_) - startedAt_);
 }
 
 bool Autoplayer::findParts() {

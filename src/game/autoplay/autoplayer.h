@@ -96,7 +96,7 @@ private:
 
     Outcome outcome_ = Outcome::playing;
     Activity activity_ = Activity::deciding;
-    float startedAt_ = 0, endedAt_ = 0;
+    double startedAt_ = 0, endedAt_ = 0;  // game time
     float activityLeft_ = 0;   // seconds the current activity still runs
     float waited_ = 0;         // seconds spent waiting for comers since the last other activity
     float wobbleLeft_ = 0;

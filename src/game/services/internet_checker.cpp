@@ -20,7 +20,7 @@ void InternetChecker::start() {
         return;
     }
     ping = network.ping(pingAddress);
-    pingStartTime = platform::time::now();
+    pingStartTime = float(platform::time::now());
 }
 
 void InternetChecker::frame() {
@@ -33,7 +33,7 @@ void InternetChecker::frame() {
         ping.reset();
         return;
     }
-    if (platform::time::now() - pingStartTime < waitingTime) return;
+    if (float(platform::time::now()) - pingStartTime < waitingTime) return;
     // Late: the request is abandoned, not waited for.
     InternetIsNotAvailable();
     ping.reset();

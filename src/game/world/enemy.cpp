@@ -65,8 +65,9 @@ void enemy::physicsStep() {
 }
 
 void enemy::checkIfPlayerInRange() {
-    if (!(platform::time::now() > nextCheck) || !agent || !agent->enabled()) return;
-    nextCheck = platform::time::now() + checkRate;
+    const float now = float(platform::time::now());
+    if (!(now > nextCheck) || !agent || !agent->enabled()) return;
+    nextCheck = now + checkRate;
     Vec3 centre = myTransform ? myTransform->position() : object().position();
     auto found = platform::physics::overlapSphere(centre, detectionRadius, uint32_t(detectionLayer));
     hitColliders.assign(found.begin(), found.end());

@@ -42,7 +42,7 @@ std::vector<ScriptEvent> readInputScript(const std::string& file) {
         e.line = number;
         try {
             size_t used = 0;
-            e.time = std::stof(timeText, &used);
+            e.time = std::stod(timeText, &used);
             if (used != timeText.size() || !std::isfinite(e.time) || e.time < 0) throw std::invalid_argument("");
         } catch (const std::logic_error&) {
             fail("expected a time in seconds, got \"" + timeText + "\"");
@@ -82,8 +82,8 @@ std::vector<ScriptEvent> readInputScript(const std::string& file) {
 InputScriptPlayer::InputScriptPlayer(std::vector<ScriptEvent> events) : events_(std::move(events)) {}
 
 void InputScriptPlayer::beginFrame() {
-    float now = time::unscaledTime();
-    while (next_ < events_.size() && events_[next_].time <= now + 1e-4f) run(events_[next_++]);
+    const double now = time::unscaledTime();
+    while (next_ < events_.size() && events_[next_].time <= now + 1e-4) run(events_[next_++]);
 }
 
 std::vector<std::string> InputScriptPlayer::takeScreenshotRequests() {

@@ -29,7 +29,7 @@ public:
 };
 
 struct ScriptEvent {
-    float time = 0;
+    double time = 0;
     std::string verb;
     std::string path;  // control path, axis name, key or file
     float x = 0, y = 0;

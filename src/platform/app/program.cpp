@@ -11,6 +11,7 @@
 #include "platform/app/options.h"
 #include "platform/app/platform_components.h"
 #include "platform/app/settings.h"
+#include "platform/app/settings_file.h"
 #include "platform/app/standard_modules.h"
 #include "platform/app/state_dump.h"
 #include "platform/random/random.h"

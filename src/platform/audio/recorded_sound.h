@@ -12,7 +12,7 @@ struct RecordedSound {
     Vec3 position;           // world position asked for (metres)
     float volume = 1;        // as asked (source volume times one-shot volume), before master
     float spatialBlend = 1;  // 0: heard flat, 1: placed in the world
-    float time = 0;          // game time (time::now()) when it started, seconds
+    double time = 0;         // game time (time::now()) when it started, seconds
     std::string source;      // path of the AudioSource's object; "" for playClipAtPoint
     int voice = 0;           // pool slot that played it
 };

@@ -69,7 +69,7 @@ const HouseAd* pick(const std::vector<HouseAd>& pieces, size_t& next) {
     return &pieces[next++ % pieces.size()];
 }
 
-float realNow() { return time::unscaledTime(); }
+double realNow() { return time::unscaledTime(); }
 
 // The program loads the adverts at start; a run without it (a test) loads them on first use.
 void loadAdvertsOnce() {
@@ -228,7 +228,7 @@ void AdPlugin::finishInterstitialLoad() {
 }
 
 void AdPlugin::frame() {
-    const float now = realNow();
+    const double now = realNow();
     if (bannerLoading_ && now >= bannerReadyAt_) finishBannerLoad();
     // Loads finish in the order they were asked for, each in its own frame at the earliest.
     if (!interstitialLoads_.empty() && now >= interstitialLoads_.front()) {
@@ -243,7 +243,7 @@ void AdPlugin::frame() {
                     rect->sizeDelta.y = bannerStripPixels() / canvas->scaleFactor();
     }
     if (interstitial_) {
-        const float left = houseAds().closeAfterSeconds - (now - interstitialOpenedAt_);
+        const float left = houseAds().closeAfterSeconds - float(now - interstitialOpenedAt_);
         scene::Object* close = interstitial_->findChild("Close");
         if (close && !close->activeSelf() && left <= 0) close->setActive(true);
         setText(interstitial_.get(), "Countdown", left > 0 ? std::to_string(int(left) + 1) : "");

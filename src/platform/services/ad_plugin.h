@@ -75,16 +75,16 @@ private:
     bool atTop_ = true;
 
     bool bannerLoading_ = false, bannerLoaded_ = false, bannerWanted_ = false;
-    float bannerReadyAt_ = 0;
+    double bannerReadyAt_ = 0;
     std::string bannerPiece_;
     scene::ObjectRef banner_;
     bool reserved_ = false;  // this instance's banner holds the top strip
 
-    std::vector<float> interstitialLoads_;  // when each requested load finishes (real time)
+    std::vector<double> interstitialLoads_;  // when each requested load finishes (real time)
     bool interstitialLoaded_ = false;
     std::string interstitialPiece_;
     scene::ObjectRef interstitial_;
-    float interstitialOpenedAt_ = 0;
+    double interstitialOpenedAt_ = 0;
     float scaleBefore_ = 1;
 };
 

@@ -19,9 +19,9 @@ Clock& clock() {
 }
 }  // namespace
 
-float now() { return clock().time(); }
+double now() { return clock().time(); }
 float deltaTime() { return clock().delta(); }
-float unscaledTime() { return clock().unscaledTime(); }
+double unscaledTime() { return clock().unscaledTime(); }
 float unscaledDeltaTime() { return clock().unscaledDelta(); }
 float scale() { return clock().scale(); }
 void setScale(float s) { clock().setScale(s); }

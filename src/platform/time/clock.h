@@ -7,15 +7,18 @@
 //
 // During the fixed-step phase now() is the time of the step being run and deltaTime() is the
 // step (0.02 s); in the rest of the frame they are the frame's time and scaled duration.
+//
+// Points in time are doubles: after ten hours of play a float second has 4 ms steps. Durations
+// (a frame, a wait, a timer's period) are floats.
 
 namespace platform::time {
 
 constexpr float kFixedStep = 0.02f;
 constexpr float kMaxFrame = 1.0f / 3.0f;
 
-float now();            // scaled game seconds since the program started
+double now();           // scaled game seconds since the program started
 float deltaTime();      // scaled seconds of this frame (or of the fixed step, inside it)
-float unscaledTime();   // real seconds since the program started (script time)
+double unscaledTime();  // real seconds since the program started (script time)
 float unscaledDeltaTime();
 float scale();
 void setScale(float scale);  // negative values are taken as 0
@@ -29,9 +32,9 @@ public:
     bool nextFixedStep();
     void endFixedSteps();
 
-    float time() const { return float(inFixed_ ? fixedTime_ : time_); }
+    double time() const { return inFixed_ ? fixedTime_ : time_; }
     float delta() const { return inFixed_ ? (scale_ > 0 ? kFixedStep : 0.0f) : delta_; }
-    float unscaledTime() const { return float(unscaledTime_); }
+    double unscaledTime() const { return unscaledTime_; }
     float unscaledDelta() const { return unscaledDelta_; }
     float scale() const { return scale_; }
     void setScale(float s) { scale_ = s > 0 ? s : 0; }
@@ -39,7 +42,6 @@ public:
     bool inFixedStep() const { return inFixed_; }
 
 private:
-    // Doubles, so that an hour of play keeps millisecond precision.
     double time_ = 0, fixedTime_ = 0, unscaledTime_ = 0;
     float delta_ = 0, unscaledDelta_ = 0;
     float scale_ = 1;

@@ -23,7 +23,7 @@ namespace platform::time {
 class Routine {
 public:
     struct promise_type {
-        float wakeAt = 0;       // scaled game time at which the next step may run
+        double wakeAt = 0;      // scaled game time at which the next step may run
         bool waiting = false;   // set by a wait, cleared when resumed
         std::exception_ptr error;
 
@@ -67,7 +67,7 @@ private:
 };
 
 // Current scaled game time; defined by the clock (clock.cpp).
-float now();
+double now();
 
 struct WaitSeconds {
     float duration;

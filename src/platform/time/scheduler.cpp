@@ -50,7 +50,7 @@ void Scheduler::release(uint32_t slot) {
     freeSlots_.push_back(slot);
 }
 
-void Scheduler::push(uint32_t slot, float time) {
+void Scheduler::push(uint32_t slot, double time) {
     long frame = slots_[slot].routine ? frameCount() : kAnyFrame;
     queue_.push(Due{time, order_++, slot, slots_[slot].generation, frame});
 }
@@ -102,7 +102,7 @@ void Scheduler::repeat(TimerOwner& owner, std::string_view op, float first, floa
     push(slot, now() + first);
 }
 
-void Scheduler::fire(uint32_t slot, float dueTime) {
+void Scheduler::fire(uint32_t slot, double dueTime) {
     Entry& e = slots_[slot];
     TimerOwner* owner = e.owner;
     std::string op = e.op;
@@ -144,7 +144,7 @@ void Scheduler::clear() {
     queue_ = {};
 }
 
-void Scheduler::run(float time) {
+void Scheduler::run(double time) {
     ++pass_;
     duePass_.clear();
     long frame = frameCount();

@@ -36,7 +36,7 @@ public:
 
     // Resumes every routine and calls every timer due at `time`. Entries added or re-queued
     // during this pass wait for the next one.
-    void run(float time);
+    void run(double time);
 
     size_t routineCount() const { return liveRoutines_; }
     size_t timerCount() const { return liveTimers_; }
@@ -51,7 +51,7 @@ private:
         bool live = false;
     };
     struct Due {
-        float time;
+        double time;
         uint64_t order;  // FIFO among equal times
         uint32_t slot;
         uint32_t generation;
@@ -63,9 +63,9 @@ private:
 
     uint32_t allocate();
     void release(uint32_t slot);
-    void push(uint32_t slot, float time);
+    void push(uint32_t slot, double time);
     void step(uint32_t slot);
-    void fire(uint32_t slot, float dueTime);
+    void fire(uint32_t slot, double dueTime);
 
     std::vector<Entry> slots_;
     std::vector<uint32_t> freeSlots_;

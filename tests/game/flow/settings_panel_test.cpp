@@ -20,6 +20,7 @@
 #include "platform/app/engine.h"
 #include "platform/app/platform_components.h"
 #include "platform/app/settings.h"
+#include "platform/app/settings_file.h"
 #include "platform/app/standard_modules.h"
 #include "platform/audio/audio_module.h"
 #include "platform/core/log.h"

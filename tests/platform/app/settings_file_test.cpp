@@ -1,6 +1,7 @@
 // Saving the settings file after a change in play: the player's text is edited in place, and
 // the file is replaced so that a crash or a read-only folder never costs the old file.
 
+#include "platform/app/settings_file.h"
 #include "platform/app/settings.h"
 
 #include <gmock/gmock.h>

@@ -44,7 +44,7 @@ protected:
 
 TEST_F(AudioWorld, SoundAtAPointIsRecordedWithItsPlaceVolumeAndTime) {
     runFor(0.5f);
-    float started = time::now();
+    const double started = time::now();
     playClipAtPoint({"rifle_shot"}, {1, 2, 3}, 0.5f);
 
     ASSERT_EQ(recorded().size(), 1u);
@@ -53,8 +53,8 @@ TEST_F(AudioWorld, SoundAtAPointIsRecordedWithItsPlaceVolumeAndTime) {
     EXPECT_EQ(s.position, (Vec3{1, 2, 3}));
     EXPECT_FLOAT_EQ(s.volume, 0.5f);
     EXPECT_FLOAT_EQ(s.spatialBlend, 1);
-    EXPECT_FLOAT_EQ(s.time, started);
-    EXPECT_GT(s.time, 0.4f);
+    EXPECT_DOUBLE_EQ(s.time, started);
+    EXPECT_GT(s.time, 0.4);
     EXPECT_EQ(s.source, "");
 
     clearRecorded();

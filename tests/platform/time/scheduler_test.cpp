@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "harness/engine_fixture.h"
@@ -15,7 +16,7 @@ using platform::time::Routine;
 using platform::time::seconds;
 
 struct Recorder : platform::scene::Component {
-    std::vector<std::pair<std::string, float>> calls;
+    std::vector<std::pair<std::string, double>> calls;
     void note(const std::string& what) { calls.push_back({what, platform::time::now()}); }
     Routine twoSteps(std::string tag, float wait) {
         note(tag + ":first");
@@ -103,6 +104,48 @@ TEST_F(SchedulerTest, TwoSeriesDoubleTheRateAndCancelAllStopsBoth) {
     rec->cancelInvoke();
     stepSeconds(1.0f);
     EXPECT_EQ(rec->calls.size(), 6u);
+}
+
+// Ten hours in, a float second has 4 ms steps. Frames of 1 ms from there on.
+class TenHoursIn : public SchedulerTest {
+protected:
+    void SetUp() override {
+        SchedulerTest::SetUp();
+        dt = platform::time::kMaxFrame;
+        while (platform::time::now() < 36000) step(1);
+        dt = 0.001f;
+        step(1);
+        start = platform::time::now();
+    }
+    // Whole milliseconds since `start`.
+    long frameOf(double time) const { return std::lround((time - start) / 0.001); }
+    double start = 0;
+};
+
+TEST_F(TenHoursIn, EachFrameMovesTheClockByItsMillisecond) {
+    for (int frame = 1; frame <= 10; ++frame) {
+        step(1);
+        EXPECT_NEAR(platform::time::now() - start, frame * 0.001, 1e-6) << "frame " << frame;
+    }
+}
+
+TEST_F(TenHoursIn, WaitsAndPeriodsEndOnTheirOwnFrame) {
+    for (float wait : {0.001f, 0.005f, 0.0125f})
+        rec->startRoutine(rec->twoSteps(std::to_string(wait), wait));
+    rec->invokeRepeating("Tick", 0.0001f, 0.35f);
+    rec->calls.clear();
+    step(1100);
+    std::vector<std::pair<std::string, long>> seen;
+    for (const auto& [what, at] : rec->calls) seen.push_back({what, frameOf(at)});
+    const std::vector<std::pair<std::string, long>> expected = {
+        {"Tick", 1},
+        {std::to_string(0.001f) + ":second", 1},
+        {std::to_string(0.005f) + ":second", 5},
+        {std::to_string(0.0125f) + ":second", 13},
+        {"Tick", 351},
+        {"Tick", 701},
+        {"Tick", 1051}};
+    EXPECT_EQ(seen, expected);
 }
 
 TEST_F(SchedulerTest, UnknownOperationSchedulesNothing) {

@@ -8,7 +8,7 @@ namespace platform::audio::detail {
 RecordingOutput::RecordingOutput(int voices) : slots_(size_t(voices)) {}
 
 void RecordingOutput::start(int voice, const VoiceStart& start) {
-    float now = time::now();
+    const double now = time::now();
     slots_[size_t(voice)] = {true, start.loop, now + start.clip->seconds()};
     recorded_.push_back({start.clip->name, start.position, start.volume, start.spatialBlend, now,
                          start.source, voice});

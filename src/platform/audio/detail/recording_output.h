@@ -32,7 +32,7 @@ private:
     struct Slot {
         bool active = false;
         bool loop = false;
-        float endsAt = 0;  // game seconds
+        double endsAt = 0;  // game seconds
     };
     std::vector<Slot> slots_;
     std::vector<RecordedSound> recorded_;
