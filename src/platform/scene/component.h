@@ -19,8 +19,9 @@
 //
 // Misuse. A scene that asks for something impossible is told so, once, with the object's path:
 //   - what the scene file itself gets wrong and can be seen at load (an unknown type or field, a
-//     value of the wrong kind, a value validate() refuses) is a load error naming the file and
-//     the object's path; the scene does not load.
+//     value of the wrong kind, a path to no object, a value validate() refuses) is a load error
+//     naming the file, the place in it and, for a component's values, the object's path; the
+//     scene does not load.
 //   - what is found wrong during play, where play can go on (a reference the scene left empty,
 //     an object without the component it should carry, a re-parenting that would make a cycle),
 //     is one warning naming the component and the object's path (warnOnce). It is logged once
