@@ -66,21 +66,23 @@ constexpr std::array<LevelRow, ProgressKeys::levelCount> kLevelTable = {
     row(20, 8, {-159, 2.1f, 100}, 2, {0, 0, 0, 0, 0, 1, 1, 1}, 4),
 };
 
-void setActive(const ObjectRef& ref, bool active, const char* what, size_t index) {
+// Missing references are reported once each, with the mission's path (Component::warnOnce).
+void setActive(const platform::scene::Component& owner, const ObjectRef& ref, bool active,
+               const char* what, size_t index) {
     if (ref) {
         ref->setActive(active);
         return;
     }
-    platform::log::warning("mission: " + std::string(what) + " " + std::to_string(index) +
-                           " is missing; left as it is");
+    owner.warnOnce(std::string(what) + " " + std::to_string(index), "is missing; left as it is");
 }
 
-void setText(const ObjectRef& ref, const std::string& text, const char* what) {
+void setText(const platform::scene::Component& owner, const ObjectRef& ref,
+             const std::string& text, const char* what) {
     auto* label = ref ? ref->getComponent<platform::ui::Text>() : nullptr;
     if (label)
         label->text = text;
     else
-        platform::log::warning("mission: " + std::string(what) + " has no text; not written");
+        owner.warnOnce(what, "has no text; not written");
 }
 
 }  // namespace
@@ -106,7 +108,7 @@ void mission::start() {
 
 void mission::writeLabel(int city, int levelNumber) {
     if (!ProgressKeys::isCity(city)) return;
-    setText(cityandlevel,
+    setText(*this, cityandlevel,
             std::string(ProgressKeys::labelPrefix(city)) +
                 std::to_string(ProgressKeys::levelWithinCity(city, levelNumber)),
             "cityandlevel");
@@ -116,8 +118,8 @@ void mission::applyRow(const LevelRow& r) {
     isisInLevel = r.isisInLevel;
     placePlayer(r.position, r.yaw);
     for (size_t i = 0; i < size_t(r.activationCount); ++i)
-        setActive(i < levelActivation.size() ? levelActivation[i] : ObjectRef(), r.activation[i],
-                  "levelActivation", i);
+        setActive(*this, i < levelActivation.size() ? levelActivation[i] : ObjectRef(),
+                  r.activation[i], "levelActivation", i);
     if (r.bomb) {
         bombDefused = store::getInt(ProgressKeys::defusedBomb1) == 1 ? 1 : 0;
         startRoutine(findanddefuseFunction());
@@ -130,7 +132,7 @@ void mission::applyRow(const LevelRow& r) {
 void mission::placePlayer(Vec3 position, float yawDegrees) {
     Object* head = player.get();
     if (!head) {
-        platform::log::warning("mission: player is missing; the player stays where it is");
+        warnOnce("player", "is missing; the player stays where it is");
         return;
     }
     const platform::Quat facing = platform::Quat::euler(0, yawDegrees, 0);
@@ -147,24 +149,25 @@ void mission::placePlayer(Vec3 position, float yawDegrees) {
 void mission::showFullKillCount() {
     fire* shooter = weapon();
     if (!shooter) {
-        platform::log::warning("mission: the main camera has no fire component; kill count not shown");
+        warnOnce("fire", "is not on the main camera; kill count not shown");
         return;
     }
     const std::string count = std::to_string(isisInLevel);
-    setText(shooter->ratskilledText, count + " /" + count + " rats killed", "fire.ratskilledText");
+    setText(*this, shooter->ratskilledText, count + " /" + count + " rats killed",
+            "fire.ratskilledText");
 }
 
 void mission::activateEnemySection(int section) {
     for (size_t k = 0; k < kEnemySections; ++k)
-        setActive(k < enemySection.size() ? enemySection[k] : ObjectRef(), int(k) == section,
-                  "enemySection", k);
+        setActive(*this, k < enemySection.size() ? enemySection[k] : ObjectRef(),
+                  int(k) == section, "enemySection", k);
 }
 
 platform::time::Routine mission::findanddefuseFunction() {
     if (store::getInt(ProgressKeys::defusedBomb1) == 1) co_return;
-    setActive(findanddefuse, true, "findanddefuse", 0);
+    setActive(*this, findanddefuse, true, "findanddefuse", 0);
     co_await platform::time::seconds(2);
-    setActive(findanddefuse, false, "findanddefuse", 0);
+    setActive(*this, findanddefuse, false, "findanddefuse", 0);
 }
 
 fire* mission::weapon() const { return fire::onCamera(cameraposition.get()); }
@@ -176,7 +179,7 @@ void mission::testCompletion(platform::scene::Component& runner) {
 platform::time::Routine mission::FinishLevel() {
     fire* shooter = weapon();
     if (!shooter) {
-        platform::log::warning("mission: the main camera has no fire component; no completion");
+        warnOnce("fire", "is not on the main camera; no completion");
         co_return;
     }
     // The kills that won stay on the panel and the win's keys are raised once.
@@ -193,7 +196,7 @@ platform::time::Routine mission::FinishLevel() {
     recordWin();
     co_await platform::time::seconds(1.5f);
 
-    setActive(successMenu, true, "successMenu", 0);
+    setActive(*this, successMenu, true, "successMenu", 0);
     platform::time::setScale(0);
 }
 
@@ -203,9 +206,9 @@ void mission::recordWin() {
     const store::Transaction win;
     const int levelNumber = store::getInt(ProgressKeys::levelClick);
     store::setInt(ProgressKeys::levelFinished(levelNumber), 1);
-    setActive(replay, false, "replay", 0);
-    setActive(nextLevel, true, "nextLevel", 0);
-    setText(isisKilled, "Rats killed: " + std::to_string(isisRatsKilled), "isisKilled");
+    setActive(*this, replay, false, "replay", 0);
+    setActive(*this, nextLevel, true, "nextLevel", 0);
+    setText(*this, isisKilled, "Rats killed: " + std::to_string(isisRatsKilled), "isisKilled");
     nextLevelValue = levelNumber + 1;
     store::setInt(ProgressKeys::level(nextLevelValue), 1);
     store::setInt(ProgressKeys::tkilled, store::getInt(ProgressKeys::tkilled) + isisInLevel);
@@ -238,7 +241,7 @@ void mission::refillAd() {
     if (button)
         button->interactable = false;
     else
-        platform::log::warning("mission: adButton has no button; not disabled");
+        warnOnce("adButton", "has no button; not disabled");
 
     const int32_t online = store::getInt(ProgressKeys::internetOn);
     if (online == 1 && refilmonkey == 0) {
@@ -249,11 +252,11 @@ void mission::refillAd() {
             shooter->healthAmount = 100;
             shooter->playerHit();
         } else {
-            platform::log::warning("mission: the player has no fire component; nothing refilled");
+            warnOnce("fire", "is not on the main camera; nothing refilled");
         }
         refilmonkey = 1;
     }
-    if (online == 0) setActive(notOnline, true, "notOnline", 0);
+    if (online == 0) setActive(*this, notOnline, true, "notOnline", 0);
 }
 
 void mission::rategame() { openStorePage(StorePage::game); }

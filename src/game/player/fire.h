@@ -12,18 +12,27 @@
 // What it strikes and the level it is played in it reaches through ShotTarget and LevelGoal,
 // declared beside it.
 //
-// Displays are refreshed only by explicit calls, never by polling. Missing scene references are
-// skipped silently: the scene is responsible for providing them.
+// Each concern lives in a part of its own, declared beside it, that works on these fields:
+// Weapon (the aim and the bullets), ShotLook (what a shot looks like), HudStrips (the ammunition
+// and health strips), DeathSequence (hurt and death), KillTally (the level's kill counter),
+// Crosshair, PauseMenu, StanceAndZoom.
+//
+// Displays are refreshed only by explicit calls, never by polling. A scene reference that is
+// needed and left empty is skipped and reported once (Component::warnOnce).
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "game/player/crosshair.h"
+#include "game/player/death_sequence.h"
+#include "game/player/hud_strips.h"
+#include "game/player/kill_tally.h"
+#include "game/player/pause_menu.h"
+#include "game/player/shot_look.h"
 #include "game/player/spreading.h"
-#include "platform/core/app_events.h"
-#include "platform/gui/style.h"
-#include "platform/gui/texture.h"
+#include "game/player/stance_and_zoom.h"
+#include "game/player/weapon.h"
 #include "platform/math/math.h"
 #include "platform/physics/physics.h"
 #include "platform/scene/asset.h"
@@ -34,9 +43,6 @@
 
 namespace platform::physics {
 class CapsuleCollider;
-}
-namespace platform::render {
-class PointLight;
 }
 
 namespace game {
@@ -51,7 +57,7 @@ public:
     ObjectRef ammoUI;  // first 10 children are bullet icons
     ObjectRef ammoUItext;
     int32_t ammoAmount = 30;  // bullets in the magazine, 0-30
-    ObjectRef healthUI;  // first 10 children are health icons
+    ObjectRef healthUI;       // first 10 children are health icons
     ObjectRef healthUItext;
     int32_t healthAmount = 100;  // 0-100
 
@@ -64,16 +70,16 @@ public:
     // Layers the aim ray and the shots see; by default all but the ignore-raycast layer.
     int32_t layerMask = int32_t(platform::physics::kDefaultMask);
     bool playedShootSound = false;
-    bool playedHit = false;  // while true, shots resolve no hits
-    int32_t thisLevelPlay = 0;  // 1: the start routine leaves the kill counter alone
+    bool playedHit = false;          // while true, shots resolve no hits
+    int32_t thisLevelPlay = 0;       // 1: the start routine leaves the kill counter alone
     ObjectRef playercameraposition;  // the object tagged "MainCamera", found when created
-    int32_t levelComplete = 0;  // 1 after a win: the weapon does not fire
+    int32_t levelComplete = 0;       // 1 after a win: the weapon does not fire
     // The aim ray through the screen centre, recomputed at every physics step, and the latest
     // cast along it (shared by the aim test and the shot; each overwrites it before reading).
     platform::Ray ray;
     platform::physics::RaycastHit hit;
     std::vector<platform::scene::Prefab> bulletHole;  // first two are used
-    bool enemyHit = false;  // set once the aim first rests on an enemy
+    bool enemyHit = false;                            // set once the aim first rests on an enemy
 
     // Crosshair.
     bool drawCrosshair = true;
@@ -81,8 +87,6 @@ public:
     float width = 3;    // GUI pixels
     float height = 35;  // GUI pixels
     spreading spread;
-    std::unique_ptr<platform::gui::Texture> tex;  // 1x1, filled with crosshairColor
-    platform::gui::Style lineStyle;               // background: tex
 
     // Menu, death and counters.
     ObjectRef shootButton;
@@ -118,11 +122,11 @@ public:
 
     // Engine hooks. created: the crosshair texture and style, the main camera lookup. start:
     // runs levelStart. physicsStep: the aim ray, the crosshair colour, the O key. frame: the
-    // view kick settles. gui: the crosshair. The app going to the background during play (a phone's home button, a call,
-    // the window losing the focus or minimised) pauses as the pause control would; coming back
-    // leaves the menu up for the player to close. triggerEnter: a volume
-    // tagged "hurt" hurts by 10; trigger events reach this object only through a collider of
-    // its own, so the rig gives the camera object a small one (part of the player body).
+    // view kick settles. gui: the crosshair. The app going to the background during play (a phone's
+    // home button, a call, the window losing the focus or minimised) pauses as the pause control
+    // would; coming back leaves the menu up for the player to close. triggerEnter: a volume tagged
+    // "hurt" hurts by 10; trigger events reach this object only through a collider of its own, so
+    // the rig gives the camera object a small one (part of the player body).
     void created() override;
     void start() override;
     void physicsStep() override;
@@ -176,9 +180,6 @@ public:
     // The object tagged "MainCamera".
     static platform::scene::Object* findMainCamera();
 
-    // Fills every pixel of `myTexture` with `myColor` and applies the change.
-    void SetColor(platform::gui::Texture& myTexture, platform::Color myColor);
-
     // Menu. Pause (the pause control, the death sequence) opens the menu in pause or death mode
     // and freezes time; ExitMenu closes it and lets time run; replay (the menu's replay button)
     // resumes, or after a death loads the level's scene again; levelMainMenu (the menu's other
@@ -206,32 +207,32 @@ public:
     // The HUD's panel watch: while one of its panels is up, no crosshair is drawn.
     platform::scene::ComponentRef<PanelCover> panels;
     // The view kick of the latest shots, degrees upward; it dies away in a tenth of a second.
-    float viewKick() const { return kick_; }
+    float viewKick() const { return shotLook_.kick(); }
+    // The colour the crosshair is drawn in.
+    platform::Color crosshairShown() const { return crosshair_.shownColor(); }
 
 private:
-    // One hurt: 10 off while health lasts, the overlay for 0.2 s, then deathFunction. Runs on
-    // whichever component started it.
-    platform::time::Routine hurt();
-    void aim();
-    // Casts `ray` on layerMask into `hit`; false when nothing is struck.
-    bool castAimRay();
-    void fireBullet();
-    void resolveHit();
+    friend class Weapon;
+    friend class ShotLook;
+    friend class HudStrips;
+    friend class DeathSequence;
+    friend class KillTally;
+    friend class Crosshair;
+    friend class PauseMenu;
+    friend class StanceAndZoom;
+
     void playAtCamera(const platform::scene::SoundClip& clip);
+    // The player body's capsule (the camera is child 0 of child 0 of the body), or nullptr.
     platform::physics::CapsuleCollider* bodyCapsule() const;
 
-    platform::core::AppEventSubscription appEvents_;
-
-    // What a shot looks like; nothing here touches the game's state or its random numbers.
-    // `struck`: the shot's ray hit something (in `hit`).
-    void showShot(bool struck);
-    void showImpact();
-    platform::Vec3 muzzlePoint() const;
-    void kickView();
-    void settleView();
-    platform::scene::ComponentRef<platform::render::PointLight> muzzleLight_;
-    int roundsShown_ = 0;
-    float kick_ = 0;
+    Weapon weapon_{*this};
+    ShotLook shotLook_{*this};
+    HudStrips strips_{*this};
+    DeathSequence death_{*this};
+    KillTally tally_{*this};
+    Crosshair crosshair_{*this};
+    PauseMenu menu_{*this};
+    StanceAndZoom stance_{*this};
 };
 
 }  // namespace game

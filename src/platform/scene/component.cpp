@@ -65,4 +65,13 @@ bool Component::callOperation(std::string_view op) {
 
 std::string Component::ownerPath() const { return object_ ? object_->path() : "?"; }
 
+void Component::warnOnce(std::string_view reference, std::string_view problem) const {
+    for (const std::string& done : warned_)
+        if (done == reference) return;
+    warned_.emplace_back(reference);
+    const std::string typeName = type_ ? type_->name : "component";
+    log::warning(typeName + " on " + ownerPath() + ": " + std::string(reference) + " " +
+                 std::string(problem));
+}
+
 }  // namespace platform::scene

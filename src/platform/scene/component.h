@@ -16,6 +16,16 @@
 // repeating timers that are due; navigation and animation; drawing (3D, UI, gui hooks);
 // deferred removals; a requested scene load. Within one pass, components are called in the
 // order they were created (scene file order, then spawn order).
+//
+// Misuse. A scene that asks for something impossible is told so, once, with the object's path:
+//   - what the scene file itself gets wrong and can be seen at load (an unknown type or field, a
+//     value of the wrong kind, a path to no object, a value validate() refuses) is a load error
+//     naming the file, the place in it and, for a component's values, the object's path; the
+//     scene does not load.
+//   - what is found wrong during play, where play can go on (a reference the scene left empty,
+//     an object without the component it should carry, a re-parenting that would make a cycle),
+//     is one warning naming the component and the object's path (warnOnce). It is logged once
+//     per component and reference, never every frame, and the call does what it can without it.
 
 #include <cstdint>
 #include <memory>
@@ -76,6 +86,9 @@ public:
     bool callOperation(std::string_view op) override;
     // The object's path, for error lines.
     std::string ownerPath() const override;
+    // Reports a misuse found during play: "warning: <type> on <path>: <reference> <problem>",
+    // the first time `reference` is reported by this component; later reports of it are dropped.
+    void warnOnce(std::string_view reference, std::string_view problem) const;
 
     // Hooks called by the engine. Override what you need.
     virtual void created() {}
@@ -111,6 +124,7 @@ private:
     // The per-pass hooks this component's type overrides (reflect.h HookBits).
     uint32_t hookBits_ = ~0u;
     size_t liveIndex_ = 0;  // place in the scene's live list
+    mutable std::vector<std::string> warned_;  // the references warnOnce has reported
 };
 
 }  // namespace platform::scene

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/log.h"
 #include "platform/scene/reflect.h"
 #include "platform/scene/scene.h"
 
@@ -89,7 +90,11 @@ void Object::detachFromParent() {
 
 void Object::setParent(Object* newParent, bool keepWorld) {
     if (newParent == parent_) return;
-    if (newParent && newParent->isDescendantOf(this)) return;  // would make a cycle
+    if (newParent && newParent->isDescendantOf(this)) {
+        log::warning("setParent: " + newParent->path() + " is " + path() +
+                     " or inside it; a cycle is refused and the hierarchy stays as it is");
+        return;
+    }
     bool was = activeInHierarchy();
     Vec3 worldPos = position();
     Quat worldRot = rotation();

@@ -55,7 +55,9 @@ public:
     Object* findChild(std::string_view name) const;
     const std::vector<std::shared_ptr<Object>>& children() const { return children_; }
     // Re-parents (nullptr: a root). keepWorld keeps the world placement; otherwise the local
-    // values stay and the world placement follows the new parent.
+    // values stay and the world placement follows the new parent. A new parent that is this
+    // object or inside it would make a cycle: refused with a warning naming both paths (scene
+    // data cannot ask for one: its children nest).
     void setParent(Object* newParent, bool keepWorld = true);
     // Path from the scene root, names joined by '/'.
     std::string path() const;

@@ -89,6 +89,18 @@ std::unordered_map<std::string, std::filesystem::file_time_type>& checkedAssets(
 
 bool holdsSeveralRoots(DataNode prefabBody) { return prefabBody.has("objects"); }
 
+// A failure at one of an object's values in the file being read also names the object's path;
+// a failure inside another file (a model, a prefab it places) is about that file alone.
+template <class Step> void atObject(const Object& o, DataNode place, Step&& step) {
+    try {
+        step();
+    } catch (const core::DataError& e) {
+        std::string what = e.what();
+        if (what.rfind(place.file() + ": ", 0) != 0) throw;
+        throw core::DataError(what + " (object \"" + o.path() + "\")");
+    }
+}
+
 // The reader reports in its own error type; a loader's callers see LoadError.
 template <class Build> auto asLoadError(Build&& build) {
     try {
@@ -283,13 +295,15 @@ void SceneLoader::applyPlacement(Object& o, DataNode j) {
 void SceneLoader::addComponents(Object& o, DataNode list, const Context& ctx, Scene& scene) {
     if (!list.isArray()) list.fail(expected("an array of components", list));
     for (DataNode cj : list) {
-        DataNode type = cj.find("type");
-        if (!type.isString()) cj.fail("expected a component {\"type\": NAME, ...}");
-        auto component = TypeRegistry::instance().make(type.text());
-        if (!component) type.fail("unknown component type \"" + type.text() + "\"");
-        Component* c = o.addComponent(std::move(component));
-        queueFields(c, c->type().fields, cj, ctx, scene, type.text());
-        validations_.push_back({c, cj});
+        atObject(o, cj, [&] {
+            DataNode type = cj.find("type");
+            if (!type.isString()) cj.fail("expected a component {\"type\": NAME, ...}");
+            auto component = TypeRegistry::instance().make(type.text());
+            if (!component) type.fail("unknown component type \"" + type.text() + "\"");
+            Component* c = o.addComponent(std::move(component));
+            queueFields(c, c->type().fields, cj, ctx, scene, type.text());
+            validations_.push_back({c, cj});
+        });
     }
 }
 
@@ -304,7 +318,8 @@ void SceneLoader::queueFields(void* owner, const std::vector<FieldInfo>& fields,
             if (candidate.name == key) f = &candidate;
         if (!f) value.fail(inQuotes(typeName) + " has no field " + inQuotes(key));
         if (!f->settable) value.fail(inQuotes(key) + " of " + inQuotes(typeName) + " is set by the component itself");
-        pending_.push_back({owner, f, value, ctx, &scene});
+        const Object& holder = static_cast<Component*>(owner)->object();
+        pending_.push_back({owner, f, value, ctx, &scene, &holder});
     }
     if (DataNode enabled = j.find("enabled")) {
         if (!enabled.isBoolean()) enabled.fail(expected("true or false", enabled));
@@ -365,12 +380,12 @@ void SceneLoader::applyPending() {
     // anywhere; instance overrides come after the prefab's own values and win.
     auto pending = std::move(pending_);
     pending_.clear();
-    for (auto& p : pending) applyField(p);
+    for (auto& p : pending) atObject(*p.object, p.value, [&] { applyField(p); });
     auto validations = std::move(validations_);
     validations_.clear();
     for (auto& v : validations) {
         std::string problem = v.component->validate();
-        if (!problem.empty()) v.at.fail(problem);
+        if (!problem.empty()) atObject(v.component->object(), v.at, [&] { v.at.fail(problem); });
     }
 }
 
@@ -448,7 +463,7 @@ void SceneLoader::applyField(const PendingField& p) {
             for (DataNode sub : v) {
                 const FieldInfo* f = p.field->record->field(sub.key());
                 if (!f) sub.fail("\"" + p.field->name + "\" has no field \"" + std::string(sub.key()) + "\"");
-                applyField(PendingField{addr, f, sub, p.ctx, p.scene});
+                applyField(PendingField{addr, f, sub, p.ctx, p.scene, p.object});
             }
             break;
         }

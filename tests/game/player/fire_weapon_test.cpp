@@ -213,7 +213,7 @@ protected:
         }
         range.game().stepSeconds(0.1f);
     }
-    platform::Color pixel() { return range.weapon().tex->getPixel(0, 0); }
+    platform::Color pixel() { return range.weapon().crosshairShown(); }
     PlayerRange range;
 };
 
@@ -252,11 +252,11 @@ TEST(VictoryKey, OPlaysTheVictoryGestureFromThePhysicsStep) {
 
 class Crosshair : public ::testing::Test {
 protected:
-    void SetUp() override { range.load(); }
     PlayerRange range;
 };
 
 TEST_F(Crosshair, FourArmsHeldApartByTheSpreadAroundTheScreenCentre) {
+    range.load();
     range.weapon().spread.spread = 20;
     range.game().step();
     const auto& boxes = platform::gui::recordedBoxes();
@@ -279,12 +279,31 @@ TEST_F(Crosshair, FourArmsHeldApartByTheSpreadAroundTheScreenCentre) {
     }
 }
 
+// Switched off, the crosshair draws nothing, yet the aim ray keeps painting it: red on a
+// fighter, white again once the aim rests on a wall.
 TEST_F(Crosshair, NothingDrawnWhenSwitchedOffButTheColourStillFollowsTheAim) {
-    range.weapon().drawCrosshair = false;
-    range.weapon().SetColor(*range.weapon().tex, platform::Color::green());
-    range.game().step();
+    range.load(PlayerRange::box("Fighter", "Enemy", 10, R"({"type": "enemy"})", 60) + ", " +
+               PlayerRange::box("Wall", "Untagged", 10, "", 30));
+    game::fire& weapon = range.weapon();
+    weapon.drawCrosshair = false;
+    // Moves `name` into the aim and the other back to its place aside.
+    auto bringInFront = [&](const std::string& name) {
+        const float eye = PlayerRange::eyeHeight;
+        range.game().at("Fighter").setPosition({name == "Fighter" ? 0.0f : 60.0f, eye, 10});
+        range.game().at("Wall").setPosition({name == "Wall" ? 0.0f : 30.0f, eye, 10});
+        range.game().stepSeconds(0.1f);
+    };
+    ASSERT_EQ(weapon.crosshairShown(), platform::Color::white());
+
+    bringInFront("Fighter");
     EXPECT_TRUE(platform::gui::recordedBoxes().empty());
-    EXPECT_EQ(range.weapon().tex->getPixel(0, 0), platform::Color::green());
+    EXPECT_EQ(weapon.crosshairColor, platform::Color::red());
+    EXPECT_EQ(weapon.crosshairShown(), platform::Color::red());
+
+    bringInFront("Wall");
+    EXPECT_TRUE(platform::gui::recordedBoxes().empty());
+    EXPECT_EQ(weapon.crosshairColor, platform::Color::white());
+    EXPECT_EQ(weapon.crosshairShown(), platform::Color::white());
 }
 
 }  // namespace

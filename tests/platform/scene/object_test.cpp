@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include "harness/engine_fixture.h"
 #include "platform/scene/reflect.h"
 #include "platform/scene/refs.h"
+#include "platform/store/log_capture.h"
 
 namespace {
 
@@ -67,6 +69,84 @@ TEST_F(ObjectTest, ChildFollowsParentAndReparentKeepsWorldPlacement) {
     expectNear(child->forward(), {1, 0, 0});
     EXPECT_EQ(other->child(0), child);
     EXPECT_EQ(parent->childCount(), 0u);
+}
+
+// Lines of the captured log that hold `fragment`.
+int linesWith(const std::string& log, const std::string& fragment) {
+    int n = 0;
+    size_t from = 0;
+    for (size_t end; (end = log.find('\n', from)) != std::string::npos; from = end + 1)
+        n += log.substr(from, end - from).find(fragment) != std::string::npos ? 1 : 0;
+    return n;
+}
+
+// Re-parenting an object under itself or under one of its own descendants would make a cycle:
+// it is refused, the hierarchy stays as it was, and one warning names both paths.
+struct CycleCase {
+    const char* name;
+    const char* mover;      // path of the object re-parented
+    const char* newParent;  // path of the parent it is offered
+};
+
+class ParentCycle : public testing_support::EngineFixture,
+                    public ::testing::WithParamInterface<CycleCase> {};
+
+TEST_P(ParentCycle, IsRefusedAndReported) {
+    const CycleCase& c = GetParam();
+    Object* root = scene().createObject("Root");
+    Object* middle = scene().createObject("Middle", root);
+    Object* leaf = scene().createObject("Leaf", middle);
+    Object* mover = scene().find(c.mover);
+    Object* newParent = scene().find(c.newParent);
+    ASSERT_TRUE(mover && newParent);
+    platform::testing::TempFolder logs;
+    std::string log;
+    {
+        platform::testing::LogCapture capture(logs);
+        mover->setParent(newParent, true);
+        log = capture.text();
+    }
+    EXPECT_EQ(root->parent(), nullptr);
+    EXPECT_EQ(middle->parent(), root);
+    EXPECT_EQ(leaf->parent(), middle);
+    EXPECT_EQ(root->childCount(), 1u);
+    EXPECT_EQ(middle->childCount(), 1u);
+    EXPECT_EQ(leaf->childCount(), 0u);
+    EXPECT_EQ(linesWith(log, "[warning]"), 1) << log;
+    EXPECT_EQ(linesWith(log, std::string(c.newParent) + " is " + c.mover), 1) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hierarchy, ParentCycle,
+    ::testing::Values(CycleCase{"UnderItsGrandchild", "Root", "Root/Middle/Leaf"},
+                      CycleCase{"UnderItsChild", "Root/Middle", "Root/Middle/Leaf"},
+                      CycleCase{"UnderItself", "Root/Middle", "Root/Middle"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A misuse found during play is reported once per component and reference, however often it is
+// met, each line with the object's path.
+struct MissingPart : platform::scene::Component {
+    void frame() override {
+        warnOnce("target", "is missing; nothing is aimed at");
+        warnOnce("label", "is missing; nothing is written");
+    }
+};
+
+TEST_F(ObjectTest, AMisuseMetEveryFrameIsReportedOncePerComponentAndReference) {
+    platform::testing::TempFolder logs;
+    std::string log;
+    {
+        platform::testing::LogCapture capture(logs);
+        addToNewObject<MissingPart>("Turret");
+        scene().createObject("Base")->addComponent<MissingPart>();
+        step(5);
+        log = capture.text();
+    }
+    EXPECT_EQ(linesWith(log, "[warning]"), 4) << log;
+    EXPECT_EQ(linesWith(log, "on Turret: target is missing; nothing is aimed at"), 1) << log;
+    EXPECT_EQ(linesWith(log, "on Turret: label is missing"), 1) << log;
+    EXPECT_EQ(linesWith(log, "on Base: target is missing"), 1) << log;
+    EXPECT_EQ(linesWith(log, "on Base: label is missing"), 1) << log;
 }
 
 TEST_F(ObjectTest, TranslateLocalMovesAlongOwnAxes) {

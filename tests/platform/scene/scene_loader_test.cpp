@@ -233,6 +233,30 @@ TEST_F(SceneLoaderTest, BadFilesNameTheFileThePlaceAndWhatWasExpected) {
     }
 }
 
+// What is wrong in one of an object's components also names the object by its path, so the
+// line leads to the object without counting array places.
+TEST_F(SceneLoaderTest, ErrorsInAnObjectsComponentsNameItsPath) {
+    struct Case {
+        const char* components;  // of the object Yard/Gate
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"([{"type": "Nope"}])", "unknown component type \"Nope\" (object \"Yard/Gate\")"},
+        {R"([{"type": "Holder", "cuont": 1}])", "has no field \"cuont\" (object \"Yard/Gate\")"},
+        {R"([{"type": "Holder", "target": "Missing"}])",
+         "no object at \"Missing\" (object \"Yard/Gate\")"},
+        {R"([{"type": "Picky", "size": -2}])",
+         "size: expected non-negative values (object \"Yard/Gate\")"},
+    };
+    for (const Case& c : cases) {
+        std::string err = errorOf(std::string(R"({"objects": [{"name": "Yard", "children": [)") +
+                                  R"({"name": "Gate", "components": )" + c.components + "}]}]}");
+        EXPECT_NE(err.find("scenes/s.json: /objects/0/children/0/components/0"), std::string::npos)
+            << err;
+        EXPECT_NE(err.find(c.message), std::string::npos) << "got: " << err;
+    }
+}
+
 TEST_F(SceneLoaderTest, BrokenPrefabFailsAtSceneLoadNotAtSpawn) {
     write("prefabs/broken.json", R"({"name": "B", "components": [{"type": "Holder", "count": true}]})");
     std::string err = errorOf(R"({"objects": [{"components": [{"type": "Holder", "drop": "broken"}]}]})");

@@ -69,6 +69,7 @@ private:
         Node value;
         Context ctx;
         Scene* scene;
+        const Object* object;  // the one whose component holds the field, for error lines
     };
     struct PendingValidate {
         const class Component* component;
