@@ -247,8 +247,9 @@ struct Floor {
 
 const std::vector<Floor>& platformFloors() {
     static const std::vector<Floor> floors = {
-        {"core", {"platform/core", "platform/math", "platform/random"}},
-        {"scene and time", {"platform/scene", "platform/time"}},
+        {"core", {"platform/core"}},
+        // with maths and random numbers beside them, as the README draws them
+        {"scene and time", {"platform/scene", "platform/time", "platform/math", "platform/random"}},
         {"subsystems",
          {"platform/physics", "platform/nav", "platform/anim", "platform/audio", "platform/input",
           "platform/store", "platform/render"}},
