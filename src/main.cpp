@@ -3,24 +3,30 @@
 #include <string>
 #include <vector>
 
-#include "game/autoplay/autoplay_campaign.h"
 #include "game/base/game_settings.h"
-#include "game/command_line_level.h"
+#include "game/command_line.h"
 #include "game/game_components.h"
 #include "game/services/services_catalogue.h"
 #include "platform/app/program.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    game::CommandLine line;
     platform::app::GameHooks hooks;
-    hooks.levelCount = game::kLevelCount;
     hooks.defaultBindings = game::defaultBindings();
     hooks.addSettings = [](platform::core::SettingsTable& table) {
         game::addGameSettings(table, game::gameSettings());
     };
+    hooks.addOptions = [&line](platform::core::OptionTable& table) {
+        game::addCommandLineOptions(table, line);
+    };
     hooks.registerComponents = game::registerComponents;
-    hooks.startLevel = game::startLevelFromCommandLine;
+    hooks.startScene = [&line](platform::scene::SceneManager& scenes) {
+        return game::startFromCommandLine(line, scenes);
+    };
     hooks.servicesCatalogue = game::readServicesCatalogue;
-    hooks.autoplay = game::makeAutoplay;
+    hooks.autoplay = [&line](const std::string& contentDir, uint32_t seed) {
+        return game::autoplayFromCommandLine(line, contentDir, seed);
+    };
     return platform::app::runProgram(args, argv[0], hooks);
 }

@@ -2,7 +2,10 @@
 //   - game code and public platform headers (outside detail/) reach no library header, not even
 //     through a header they include; only platform .cpp files and detail/ headers do;
 //   - the platform includes no game header;
-//   - no folder includes a folder that includes it back, directly or round a longer loop.
+//   - no folder includes a folder that includes it back, directly or round a longer loop;
+//   - platform/app assembles and runs the engine: only src/main.cpp includes it;
+//   - a detail/ header is its folder's own: only that folder and platform/app include it;
+//   - the platform's floors go one way: a folder includes nothing from a higher floor.
 // A folder is the first two parts of a path under src/ (platform/scene, game/player); deeper
 // folders belong to it (platform/render/detail is platform/render). src/main.cpp and the files
 // directly in src/game assemble the game: they are the folder "game", which no game folder
@@ -197,6 +200,99 @@ std::vector<std::string> gameHeadersInPlatform(const Tree& tree) {
     return out;
 }
 
+bool inProgramLayer(const std::string& path) {
+    return path.starts_with("platform/app/");
+}
+
+std::vector<std::string> programLayerIncludes(const Tree& tree) {
+    std::vector<std::string> out;
+    for (const auto& [file, includes] : tree) {
+        if (file == "main.cpp" || inProgramLayer(file)) continue;
+        for (const Include& inc : includes)
+            if (isProjectHeader(inc) && inProgramLayer(inc.target))
+                out.push_back(
+                    where(file, inc) + ": includes " + quoted(inc) +
+                    ", which only src/main.cpp may include (platform/app assembles the engine)");
+    }
+    return out;
+}
+
+bool isDetailHeader(const std::string& path) {
+    std::vector<std::string> parts = partsOf(path);
+    return parts.size() > 3 &&
+           std::find(parts.begin() + 2, parts.end() - 1, "detail") != parts.end() - 1;
+}
+
+std::vector<std::string> foreignDetailIncludes(const Tree& tree) {
+    std::vector<std::string> out;
+    for (const auto& [file, includes] : tree) {
+        const std::string from = folderOf(file);
+        for (const Include& inc : includes) {
+            if (!isProjectHeader(inc) || !isDetailHeader(inc.target)) continue;
+            const std::string owner = folderOf(inc.target);
+            if (from == owner || from == "platform/app") continue;
+            out.push_back(where(file, inc) + ": includes " + quoted(inc) +
+                          ", a detail/ header of " + owner + ", which only " + owner +
+                          " and platform/app may include");
+        }
+    }
+    return out;
+}
+
+// The platform's floors, bottom first. A folder may include its own floor and those below.
+struct Floor {
+    const char* name;
+    std::vector<std::string> folders;
+};
+
+const std::vector<Floor>& platformFloors() {
+    static const std::vector<Floor> floors = {
+        {"core", {"platform/core"}},
+        // with maths and random numbers beside them, as the README draws them
+        {"scene and time", {"platform/scene", "platform/time", "platform/math", "platform/random"}},
+        {"subsystems",
+         {"platform/physics", "platform/nav", "platform/anim", "platform/audio", "platform/input",
+          "platform/store", "platform/render"}},
+        {"ui and gui", {"platform/ui", "platform/gui"}},
+        {"services", {"platform/services"}},
+        {"app", {"platform/app"}},
+    };
+    return floors;
+}
+
+// The index of the folder's floor, or -1 when the table has none for it.
+int floorOf(const std::string& folder) {
+    const std::vector<Floor>& floors = platformFloors();
+    for (size_t i = 0; i < floors.size(); ++i)
+        if (std::find(floors[i].folders.begin(), floors[i].folders.end(), folder) !=
+            floors[i].folders.end())
+            return int(i);
+    return -1;
+}
+
+std::vector<std::string> floorBreaches(const Tree& tree) {
+    std::vector<std::string> out;
+    for (const auto& [file, includes] : tree) {
+        if (!file.starts_with("platform/")) continue;
+        const std::string from = folderOf(file);
+        for (const Include& inc : includes) {
+            if (!isProjectHeader(inc) || !inc.target.starts_with("platform/")) continue;
+            const std::string to = folderOf(inc.target);
+            if (to == from) continue;
+            const int low = floorOf(from), high = floorOf(to);
+            if (low < 0 || high < 0) {
+                out.push_back(where(file, inc) + ": includes " + quoted(inc) + ", and " +
+                              (low < 0 ? from : to) + " stands on no floor of the table");
+            } else if (low < high) {
+                out.push_back(where(file, inc) + ": includes " + quoted(inc) + ", from the " +
+                              platformFloors()[low].name + " floor up to the " +
+                              platformFloors()[high].name + " floor");
+            }
+        }
+    }
+    return out;
+}
+
 struct FolderGraph {
     // edges[a][b]: the include lines by which folder a includes folder b
     std::map<std::string, std::map<std::string, std::vector<std::string>>> edges;
@@ -291,11 +387,29 @@ TEST(IncludeRules, NoFolderIncludesAFolderThatIncludesItBack) {
     EXPECT_TRUE(v.empty()) << v.size() << " folder include(s) that come back round:\n" << listed(v);
 }
 
+TEST(IncludeRules, OnlyTheProgramIncludesThePlatformsProgramLayer) {
+    std::vector<std::string> v = programLayerIncludes(sourceTree());
+    EXPECT_TRUE(v.empty()) << v.size() << " include(s) of platform/app outside src/main.cpp:\n"
+                           << listed(v);
+}
+
+TEST(IncludeRules, DetailHeadersStayInTheirFolder) {
+    std::vector<std::string> v = foreignDetailIncludes(sourceTree());
+    EXPECT_TRUE(v.empty()) << v.size() << " include(s) of another folder's detail/ header:\n"
+                           << listed(v);
+}
+
+TEST(IncludeRules, PlatformFloorsGoOneWay) {
+    std::vector<std::string> v = floorBreaches(sourceTree());
+    EXPECT_TRUE(v.empty()) << v.size() << " include(s) of a higher floor:\n" << listed(v);
+}
+
 // The checks on small planted trees, so that a check that finds nothing means something.
 struct PlantedCase {
     const char* name;
     std::vector<std::pair<const char*, const char*>> files;  // path under src, text
     std::vector<std::string> libraryLeaks, gameHeaders, cycles;
+    std::vector<std::string> programLayer = {}, foreignDetail = {}, floors = {};
 };
 
 class PlantedTree : public ::testing::TestWithParam<PlantedCase> {};
@@ -317,6 +431,9 @@ TEST_P(PlantedTree, ChecksFindWhatWasPlanted) {
     EXPECT_EQ(shown(libraryLeaks(tree)), listed(c.libraryLeaks));
     EXPECT_EQ(shown(gameHeadersInPlatform(tree)), listed(c.gameHeaders));
     EXPECT_EQ(shown(folderCycles(tree)), listed(c.cycles));
+    EXPECT_EQ(shown(programLayerIncludes(tree)), listed(c.programLayer));
+    EXPECT_EQ(shown(foreignDetailIncludes(tree)), listed(c.foreignDetail));
+    EXPECT_EQ(shown(floorBreaches(tree)), listed(c.floors));
 }
 
 const PlantedCase kPlanted[] = {
@@ -366,7 +483,11 @@ const PlantedCase kPlanted[] = {
       "platform/time -> platform/scene -> platform/time:\n"
       "    src/platform/time/scheduler.cpp:1 includes \"platform/scene/object.h\"",
       "platform/ui -> platform/gui -> platform/render -> platform/ui:\n"
-      "    src/platform/ui/font.cpp:1 includes \"platform/gui/box.h\""}},
+      "    src/platform/ui/font.cpp:1 includes \"platform/gui/box.h\""},
+     {},
+     {},
+     {"src/platform/render/detail/gl.cpp:1: includes \"platform/ui/font.h\", from the subsystems floor "
+      "up to the ui and gui floor"}},
     {"AGameFolderIncludingTheTop",
      {{"main.cpp", "#include \"game/game_components.h\"\n"},
       {"game/game_components.cpp", "#include \"game/flow/mission.h\"\n"},
@@ -376,6 +497,60 @@ const PlantedCase kPlanted[] = {
      {},
      {"game/world -> game, the top that assembles the game:\n"
       "    src/game/world/enemy.cpp:1 includes \"game/command_line_level.h\""}},
+    {"GameCodeIncludingTheProgramLayer",
+     {{"main.cpp", "#include \"platform/app/program.h\"\n"},
+      {"platform/app/program.cpp", "#include \"platform/app/engine.h\"\n"},
+      {"game/autoplay/autoplay_campaign.h", "#pragma once\n#include \"platform/app/autoplay.h\"\n"},
+      {"game/game_components.cpp", "#include \"platform/app/engine.h\"\n"}},
+     {},
+     {},
+     {},
+     {"src/game/autoplay/autoplay_campaign.h:2: includes \"platform/app/autoplay.h\", which only "
+      "src/main.cpp may include (platform/app assembles the engine)",
+      "src/game/game_components.cpp:1: includes \"platform/app/engine.h\", which only src/main.cpp "
+      "may include (platform/app assembles the engine)"}},
+    {"ADetailHeaderOfAnotherFolder",
+     {{"platform/scene/scene.cpp", "// scene\n\n#include \"platform/time/detail/current.h\"\n"},
+      {"platform/scene/scene_manager.cpp", "#include \"platform/scene/detail/scene_passes.h\"\n"},
+      {"platform/nav/nav_module.cpp", "#include \"platform/scene/detail/scene_passes.h\"\n"},
+      {"platform/app/engine.cpp", "#include \"platform/scene/detail/scene_passes.h\"\n"},
+      {"game/flow/mission.cpp", "#include \"platform/physics/detail/world_impl.h\"\n"}},
+     {},
+     {},
+     {},
+     {},
+     {"src/game/flow/mission.cpp:1: includes \"platform/physics/detail/world_impl.h\", a detail/ "
+      "header of platform/physics, which only platform/physics and platform/app may include",
+      "src/platform/nav/nav_module.cpp:1: includes \"platform/scene/detail/scene_passes.h\", a "
+      "detail/ header of platform/scene, which only platform/scene and platform/app may include",
+      "src/platform/scene/scene.cpp:3: includes \"platform/time/detail/current.h\", a detail/ header "
+      "of platform/time, which only platform/time and platform/app may include"}},
+    {"ALowerFloorIncludingAHigherOne",
+     {{"platform/core/log.cpp", "#include \"platform/scene/object.h\"\n"},
+      {"platform/time/clock.cpp", "#include <cmath>\n#include \"platform/physics/world.h\"\n"},
+      {"platform/render/screen.cpp", "#include \"platform/ui/canvas.h\"\n"},
+      {"platform/ui/canvas.cpp",
+       "#include \"platform/input/pointer.h\"\n#include \"platform/services/ads.h\"\n"},
+      {"platform/nav/nav_module.cpp",
+       "#include \"platform/physics/world.h\"\n#include \"platform/time/clock.h\"\n"},
+      {"platform/scene/object.cpp",
+       "#include \"platform/time/clock.h\"\n#include \"platform/math/math.h\"\n"},
+      {"platform/weather/rain.cpp", "#include \"platform/core/log.h\"\n"}},
+     {},
+     {},
+     {},
+     {},
+     {},
+     {"src/platform/core/log.cpp:1: includes \"platform/scene/object.h\", from the core floor up to "
+      "the scene and time floor",
+      "src/platform/render/screen.cpp:1: includes \"platform/ui/canvas.h\", from the subsystems "
+      "floor up to the ui and gui floor",
+      "src/platform/time/clock.cpp:2: includes \"platform/physics/world.h\", from the scene and time "
+      "floor up to the subsystems floor",
+      "src/platform/ui/canvas.cpp:2: includes \"platform/services/ads.h\", from the ui and gui floor "
+      "up to the services floor",
+      "src/platform/weather/rain.cpp:1: includes \"platform/core/log.h\", and platform/weather "
+      "stands on no floor of the table"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, PlantedTree, ::testing::ValuesIn(kPlanted),

@@ -231,13 +231,7 @@ void AutoplayCampaign::say(const std::string& line) {
 
 namespace game {
 
-std::unique_ptr<platform::app::Autoplay> makeAutoplay(const platform::app::AutoplayRequest& request,
-                                                      const std::string& contentDir) {
-    AutoplayCampaign::Plan plan;
-    plan.wholeCampaign = request.wholeCampaign;
-    plan.seed = request.seed;
-    plan.rounds = request.rounds;
-    plan.shotsFolder = request.shotsFolder;
+std::unique_ptr<AutoplayCampaign> makeAutoplay(const AutoplayCampaign::Plan& plan, const std::string& contentDir) {
     try {
         return std::make_unique<AutoplayCampaign>(plan, readAutoplayRoutes(contentDir, kLevelCount));
     } catch (const AutoplayRouteError& e) {

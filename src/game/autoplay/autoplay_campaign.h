@@ -22,12 +22,12 @@
 
 #include "game/autoplay/autoplay_route.h"
 #include "game/autoplay/autoplayer.h"
-#include "platform/app/autoplay.h"
+#include "platform/core/autoplay.h"
 #include "platform/scene/refs.h"
 
 namespace game {
 
-class AutoplayCampaign : public platform::app::Autoplay {
+class AutoplayCampaign : public platform::core::Autoplay {
 public:
     struct Plan {
         bool wholeCampaign = true;
@@ -55,6 +55,7 @@ public:
 
     bool finished() const override { return finished_; }
     int exitStatus() const override;
+    bool takesScreenshots() const override { return !plan_.shotsFolder.empty(); }
     std::vector<std::string> takeScreenshotRequests() override;
 
     const std::vector<LevelResult>& results() const { return results_; }
@@ -85,9 +86,8 @@ private:
     double tapAfter_ = 0;  // unscaled time before which no menu is tapped
 };
 
-// The program's `--autoplay`: the campaign or one level, three tries each, reported on standard
-// output. Throws platform::scene::LoadError when the routes file is bad.
-std::unique_ptr<platform::app::Autoplay> makeAutoplay(const platform::app::AutoplayRequest& request,
-                                                      const std::string& contentDir);
+// The program's `--autoplay`: the plan's campaign or level on the content's routes. Throws
+// platform::scene::LoadError when the routes file is bad.
+std::unique_ptr<AutoplayCampaign> makeAutoplay(const AutoplayCampaign::Plan& plan, const std::string& contentDir);
 
 }  // namespace game

@@ -7,7 +7,6 @@
 #include "platform/anim/clip_library.h"
 #include "platform/core/data_document.h"
 #include "platform/core/services.h"
-#include "platform/scene/detail/scene_passes.h"
 #include "platform/scene/scene.h"
 
 namespace platform::anim {
@@ -24,7 +23,7 @@ void AnimModule::sceneStarted(scene::Scene& scene) {
     std::vector<Animation*> found;
     for (auto& root : scene.roots()) root->getComponentsInChildren(found, false);
     for (Animation* a : found)
-        if (!a->module_ && a->isActiveAndEnabled() && scene::detail::ComponentState::created(*a)) attach(*a);
+        if (!a->module_ && a->isActiveAndEnabled() && a->isCreated()) attach(*a);
 }
 
 void AnimModule::afterRoutines(float seconds) {

@@ -6,26 +6,28 @@
 
 namespace platform::anim {
 
-ClipLibrary::ClipLibrary(std::string contentDir) : contentDir_(std::move(contentDir)) {}
+namespace {
 
-const Clip* ClipLibrary::get(std::string_view name) {
-    std::string key(name);
-    if (auto it = clips_.find(key); it != clips_.end()) return it->second.get();
-    std::unique_ptr<Clip>& slot = clips_[key];
-    std::string relative = "clips/" + key + ".json";
-    std::string path = (std::filesystem::path(contentDir_) / relative).string();
+std::unique_ptr<Clip> readClip(const std::string& contentDir, const std::string& name) {
+    std::string relative = "clips/" + name + ".json";
+    std::string path = (std::filesystem::path(contentDir) / relative).string();
     if (!std::filesystem::exists(path)) {
-        log::error(relative + ": no such clip in " + contentDir_);
+        log::error(relative + ": no such clip in " + contentDir);
         return nullptr;
     }
     std::string error;
-    std::optional<Clip> clip = Clip::read(path, key, relative, error);
+    std::optional<Clip> clip = Clip::read(path, name, relative, error);
     if (!clip) {
         log::error(error);
         return nullptr;
     }
-    slot = std::make_unique<Clip>(std::move(*clip));
-    return slot.get();
+    return std::make_unique<Clip>(std::move(*clip));
 }
+
+}  // namespace
+
+ClipLibrary::ClipLibrary(std::string contentDir)
+    : contentDir_(std::move(contentDir)),
+      clips_("anim: ", "clip", [dir = contentDir_](const std::string& name) { return readClip(dir, name); }) {}
 
 }  // namespace platform::anim

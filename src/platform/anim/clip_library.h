@@ -2,12 +2,11 @@
 // The animation clips of one content folder, read from clips/<name>.json on first use and kept
 // for the life of the engine's animation module.
 
-#include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "platform/anim/clip.h"
+#include "platform/core/content_cache.h"
 
 namespace platform::anim {
 
@@ -20,11 +19,11 @@ public:
     // first call logs why ("clips/wave.json: tracks[0].node: expected a node path (text)"),
     // later calls return nullptr quietly. A clip that scene data names was checked when the
     // scene loaded.
-    const Clip* get(std::string_view name);
+    const Clip* get(std::string_view name) { return clips_.get(name); }
 
 private:
     std::string contentDir_;
-    std::unordered_map<std::string, std::unique_ptr<Clip>> clips_;  // null: failed to load
+    core::ContentCache<Clip> clips_;
 };
 
 }  // namespace platform::anim

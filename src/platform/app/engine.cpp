@@ -1,15 +1,15 @@
 #include "platform/app/engine.h"
 
+#include "platform/core/current.h"
 #include "platform/input/input.h"
 #include "platform/scene/component.h"
-#include "platform/scene/detail/current.h"
 #include "platform/scene/detail/scene_passes.h"
 #include "platform/scene/reflect.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_manager.h"
-#include "platform/store/detail/current.h"
 #include "platform/store/pref_store.h"
-#include "platform/time/detail/current.h"
+#include "platform/time/clock.h"
+#include "platform/time/scheduler.h"
 
 namespace platform::app {
 
@@ -17,12 +17,12 @@ using Passes = scene::detail::ScenePasses;
 
 Engine::Engine(std::shared_ptr<store::PrefStore> prefs, std::string contentDir)
     : core::Services(std::move(contentDir)), prefs_(std::move(prefs)) {
-    time::detail::currentClockSlot() = &clock_;
-    time::detail::currentSchedulerSlot() = &scheduler_;
-    store::detail::currentPrefStoreSlot() = prefs_.get();
+    core::Current<time::Clock>::set(&clock_);
+    core::Current<time::Scheduler>::set(&scheduler_);
+    core::Current<store::PrefStore>::set(prefs_.get());
     scenes_ = std::make_unique<scene::SceneManager>(
         this->contentDir(), [this](std::unique_ptr<scene::Scene> next) { setScene(std::move(next)); });
-    scene::detail::currentSceneManagerSlot() = scenes_.get();
+    core::Current<scene::SceneManager>::set(scenes_.get());
     appEvents_ = core::AppEventSubscription([this](core::AppEvent event) {
         if (event == core::AppEvent::background && prefs_) prefs_->checkpoint();
     });
@@ -34,15 +34,13 @@ Engine::~Engine() {
         Passes::unload(*scene_);
         scene_.reset();
     }
-    scene::detail::currentSceneSlot() = nullptr;
+    core::Current<scene::Scene>::set(nullptr);
     scheduler_.clear();
     modules_.clear();
-    if (scene::detail::currentSceneManagerSlot() == scenes_.get())
-        scene::detail::currentSceneManagerSlot() = nullptr;
-    if (store::detail::currentPrefStoreSlot() == prefs_.get())
-        store::detail::currentPrefStoreSlot() = nullptr;
-    if (time::detail::currentSchedulerSlot() == &scheduler_) time::detail::currentSchedulerSlot() = nullptr;
-    if (time::detail::currentClockSlot() == &clock_) time::detail::currentClockSlot() = nullptr;
+    core::Current<scene::SceneManager>::clear(scenes_.get());
+    core::Current<store::PrefStore>::clear(prefs_.get());
+    core::Current<time::Scheduler>::clear(&scheduler_);
+    core::Current<time::Clock>::clear(&clock_);
 }
 
 void Engine::addModule(std::unique_ptr<core::Module> module) {
@@ -61,7 +59,7 @@ void Engine::setScene(std::unique_ptr<scene::Scene> next) {
         kept = Passes::unload(*scene_);
     }
     scene_ = std::move(next);
-    scene::detail::currentSceneSlot() = scene_.get();
+    core::Current<scene::Scene>::set(scene_.get());
     if (!scene_) return;
     for (auto& k : kept) Passes::adopt(*scene_, std::move(k));
     for (auto& m : modules_) m->sceneLoaded(*scene_);

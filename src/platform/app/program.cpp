@@ -82,14 +82,22 @@ std::string findContentDir(const Options& o, const std::string& programPath) {
     return VELMOR_SOURCE_CONTENT_DIR;
 }
 
+// The game's options may have chosen it; at most one option chooses (see core/option_table.h).
+void startFirstScene(scene::SceneManager& scenes, const Options& o, const GameHooks& hooks) {
+    if (hooks.startScene && hooks.startScene(scenes)) return;
+    if (!o.sceneName.empty())
+        scenes.loadNow(o.sceneName);
+    else
+        scenes.loadNow(o.sceneIndex.value_or(0));
+}
+
 }  // namespace
 
 int runProgram(const std::vector<std::string>& args, const std::string& programPath,
                const GameHooks& hooks) {
     Options options;
     try {
-        options = parseOptions(args, hooks.levelCount);
-        checkOutputFiles(options);
+        options = parseOptions(args, hooks.addOptions);
     } catch (const OptionsError& e) {
         return failWith(e.what());
     }
@@ -99,7 +107,7 @@ int runProgram(const std::vector<std::string>& args, const std::string& programP
     core::addEngineSettings(table, settings);
     if (hooks.addSettings) hooks.addSettings(table);
     if (options.help) {
-        std::cout << usage(hooks.levelCount) << "\nsettings (" << defaultSettingsPath() << "):\n"
+        std::cout << usage(hooks.addOptions) << "\nsettings (" << defaultSettingsPath() << "):\n"
                   << describeSettings(table);
         return 0;
     }
@@ -195,14 +203,13 @@ int runProgram(const std::vector<std::string>& args, const std::string& programP
         player = p.get();
         engine->addModule(std::move(p));
     }
-    Autoplay* autoplay = nullptr;
-    if (options.autoplay) {
-        if (!hooks.autoplay) return failWith("--autoplay: this program has no player of its own");
-        AutoplayRequest request{!options.level, options.seed.value_or(1), options.autoplayRounds, options.autoplayShots};
+    core::Autoplay* autoplay = nullptr;
+    if (hooks.autoplay) {
         try {
-            auto a = hooks.autoplay(request, contentDir);
-            autoplay = a.get();
-            engine->addModule(std::move(a));
+            if (auto a = hooks.autoplay(contentDir, options.seed.value_or(1))) {
+                autoplay = a.get();
+                engine->addModule(std::move(a));
+            }
         } catch (const scene::LoadError& e) {
             return failWith(e.what());
         }
@@ -210,15 +217,11 @@ int runProgram(const std::vector<std::string>& args, const std::string& programP
     addStandardModules(*engine, options.headless, settings);
     // Screenshots are taken after a frame was shown, so such runs keep their frames.
     if (auto* window = render::Window::current())
-        window->frame().keepFrames(player || !options.autoplayShots.empty() || !options.screenshot.empty());
+        window->frame().keepFrames(player || (autoplay && autoplay->takesScreenshots()) ||
+                                   !options.screenshot.empty());
 
     try {
-        if (options.level)
-            hooks.startLevel(engine->scenes(), *options.level);
-        else if (!options.sceneName.empty())
-            engine->scenes().loadNow(options.sceneName);
-        else
-            engine->scenes().loadNow(options.sceneIndex.value_or(0));
+        startFirstScene(engine->scenes(), options, hooks);
     } catch (const scene::LoadError& e) {
         return failWith(e.what());
     }

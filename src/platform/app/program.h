@@ -1,15 +1,16 @@
 #pragma once
 // The `velmor` program: options, settings, store, engine, the first scene, the frame loop, and
-// the state dump and screenshot at exit. The game supplies, through its hooks, its own settings
-// and key bindings, its level count, its component registration and the way a level is started
-// from the command line.
+// the state dump and screenshot at exit. The game supplies, through its hooks, its own settings,
+// options and key bindings, its component registration, the first scene its options may choose
+// and the player of its own its options may ask for.
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/app/autoplay.h"
+#include "platform/app/options.h"
+#include "platform/core/autoplay.h"
 #include "platform/core/settings.h"
 #include "platform/services/local_game_services.h"
 
@@ -20,22 +21,25 @@ class SceneManager;
 namespace platform::app {
 
 struct GameHooks {
-    // The highest level `--level N` accepts.
-    int levelCount = 1;
     // Keys and buttons bound to the game's controls until the settings file rebinds them.
     core::Bindings defaultBindings;
     // Adds the game's own keys to the settings table; the values they point at must outlive the
     // program's run, as the file is read into them.
     std::function<void(core::SettingsTable&)> addSettings;
+    // Adds the game's own options, with their help and checks, after the program's; the values
+    // they write must outlive the program's run.
+    AddOptions addOptions;
     // Registers the game's component types (the program has registered the engine's already).
     std::function<void()> registerComponents;
-    // Starts level N as its level-select button would; throws scene::LoadError.
-    std::function<void(scene::SceneManager&, int level)> startLevel;
+    // Starts the first scene when the game's options chose one, and says whether they did (else
+    // --scene, --scene-index or the intro starts the run); throws scene::LoadError.
+    std::function<bool(scene::SceneManager&)> startScene;
     // What the local game-services client's screens call the game's leaderboards and
     // achievements (read once settings and content are known).
     std::function<services::ServicesCatalogue(const std::string& contentDir)> servicesCatalogue;
-    // `--autoplay`: the game's own player; throws scene::LoadError when its data is bad.
-    std::function<std::unique_ptr<Autoplay>(const AutoplayRequest&, const std::string& contentDir)> autoplay;
+    // The game's own player when its options asked for one, else nullptr; `seed` is --seed's (1
+    // without it). Throws scene::LoadError when the player's data is bad.
+    std::function<std::unique_ptr<core::Autoplay>(const std::string& contentDir, uint32_t seed)> autoplay;
 };
 
 // Runs the program; returns the exit status (0, or 2 for bad options, settings or content).

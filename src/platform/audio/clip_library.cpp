@@ -8,51 +8,41 @@
 
 namespace platform::audio {
 
-ClipLibrary::ClipLibrary(std::string soundsFolder) : folder_(std::move(soundsFolder)) {}
+namespace {
 
-const Clip* ClipLibrary::get(std::string_view name) {
-    auto found = clips_.find(std::string(name));
-    if (found != clips_.end()) return found->second.get();
-
-    std::unique_ptr<Clip> clip;
-    std::string path = (std::filesystem::path(folder_) / (std::string(name) + ".json")).string();
-    if (name.empty() || name.find("..") != std::string_view::npos) {
-        log::error("audio: \"" + std::string(name) + "\" is not a sound name");
-    } else if (!std::filesystem::exists(path)) {
-        log::error("audio: no sound \"" + std::string(name) + "\" (" + path + " is missing)");
-    } else {
-        try {
-            clip = std::make_unique<Clip>();
-            clip->name = std::string(name);
-            clip->sampleRate = kSampleRate;
-            clip->samples = synthesize(loadSoundRecipe(path));
-        } catch (const SoundRecipeError& e) {
-            log::error(std::string("audio: ") + e.what());
-            clip.reset();
-        }
+std::unique_ptr<Clip> synthesizeClip(const std::string& folder, const std::string& name) {
+    std::string path = (std::filesystem::path(folder) / (name + ".json")).string();
+    if (!std::filesystem::exists(path)) {
+        log::error("audio: no sound \"" + name + "\" (" + path + " is missing)");
+        return nullptr;
     }
-    return clips_.emplace(std::string(name), std::move(clip)).first->second.get();
+    try {
+        auto clip = std::make_unique<Clip>();
+        clip->name = name;
+        clip->sampleRate = kSampleRate;
+        clip->samples = synthesize(loadSoundRecipe(path));
+        return clip;
+    } catch (const SoundRecipeError& e) {
+        log::error(std::string("audio: ") + e.what());
+        return nullptr;
+    }
 }
+
+}  // namespace
+
+ClipLibrary::ClipLibrary(std::string soundsFolder)
+    : folder_(std::move(soundsFolder)),
+      clips_("audio: ", "sound", [folder = folder_](const std::string& name) { return synthesizeClip(folder, name); }) {}
 
 ClipLibrary::Released ClipLibrary::releaseExcept(const std::unordered_set<const Clip*>& inUse) {
     Released released;
-    for (auto it = clips_.begin(); it != clips_.end();) {
-        const Clip* clip = it->second.get();
-        if (!clip || inUse.count(clip)) {
-            ++it;
-            continue;
-        }
+    clips_.forgetIf([&](const Clip& clip) {
+        if (inUse.count(&clip)) return false;
         ++released.clips;
-        released.bytes += clip->samples.size() * sizeof(float);
-        it = clips_.erase(it);
-    }
+        released.bytes += clip.samples.size() * sizeof(float);
+        return true;
+    });
     return released;
-}
-
-int ClipLibrary::heldCount() const {
-    int n = 0;
-    for (auto& [name, clip] : clips_) n += clip ? 1 : 0;
-    return n;
 }
 
 }  // namespace platform::audio

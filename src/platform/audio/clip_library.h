@@ -1,12 +1,12 @@
 #pragma once
 // The clips of one content folder, synthesized from their recipes on first use and kept.
 
-#include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
+
+#include "platform/core/content_cache.h"
 
 namespace platform::audio {
 
@@ -25,7 +25,7 @@ public:
     // The clip `name`, made on first use. nullptr when the recipe is missing or malformed,
     // logged once per name (later calls return nullptr quietly). Recipes that scene data names
     // were already read when the scene loaded, so this is only met by names code makes up.
-    const Clip* get(std::string_view name);
+    const Clip* get(std::string_view name) { return clips_.get(name); }
     const std::string& folder() const { return folder_; }
 
     struct Released {
@@ -36,11 +36,11 @@ public:
     // next use. Pointers to the forgotten clips dangle after this.
     Released releaseExcept(const std::unordered_set<const Clip*>& inUse);
     // Clips held now (made and not released).
-    int heldCount() const;
+    int heldCount() const { return clips_.heldCount(); }
 
 private:
     std::string folder_;
-    std::unordered_map<std::string, std::unique_ptr<Clip>> clips_;  // null: failed to load
+    core::ContentCache<Clip> clips_;
 };
 
 }  // namespace platform::audio

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/current.h"
 #include "platform/core/services.h"
 
 namespace platform::core {
@@ -85,16 +86,9 @@ void addEngineSettings(SettingsTable& table, EngineSettings& s) {
     table.add("services.ads_fail", s.services.adsFail, "every advert fails to load (to try that path)");
 }
 
-namespace {
-LiveSettings*& liveSlot() {
-    static LiveSettings* live = nullptr;
-    return live;
-}
-}  // namespace
+LiveSettings* liveSettings() { return Current<LiveSettings>::get(); }
 
-LiveSettings* liveSettings() { return liveSlot(); }
-
-void setLiveSettings(LiveSettings* settings) { liveSlot() = settings; }
+void setLiveSettings(LiveSettings* settings) { Current<LiveSettings>::set(settings); }
 
 void settingsChanged() {
     LiveSettings* live = liveSettings();

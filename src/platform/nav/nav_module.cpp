@@ -13,7 +13,6 @@
 #include "platform/nav/nav_settings.h"
 #include "platform/nav/nav_surface.h"
 #include "platform/physics/box_collider.h"
-#include "platform/scene/detail/scene_passes.h"
 #include "platform/scene/scene.h"
 #include "platform/core/log.h"
 
@@ -132,7 +131,7 @@ void NavModule::sceneStarted(scene::Scene& scene) {
     std::vector<NavAgent*> agents;
     for (auto& root : scene.roots()) root->getComponentsInChildren(agents, false);
     for (NavAgent* a : agents)
-        if (!a->module_ && a->isActiveAndEnabled() && scene::detail::ComponentState::created(*a)) {
+        if (!a->module_ && a->isActiveAndEnabled() && a->isCreated()) {
             attached_.push_back(a);
             a->module_ = this;
         }

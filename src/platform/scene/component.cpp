@@ -3,7 +3,7 @@
 #include "platform/scene/object.h"
 #include "platform/scene/reflect.h"
 #include "platform/core/log.h"
-#include "platform/time/detail/current.h"
+#include "platform/core/current.h"
 #include "platform/time/scheduler.h"
 
 namespace platform::scene {
@@ -29,7 +29,7 @@ bool Component::isActiveAndEnabled() const {
 }
 
 static time::Scheduler* scheduler() {
-    time::Scheduler* s = time::detail::currentSchedulerSlot();
+    time::Scheduler* s = core::Current<time::Scheduler>::get();
     if (!s) log::error("no scheduler: routines and timers need a running engine");
     return s;
 }

@@ -49,9 +49,6 @@ namespace platform::scene {
 
 class Object;
 struct TypeInfo;
-namespace detail {
-struct ComponentState;
-}
 
 class Component : public time::TimerOwner {
 public:
@@ -68,6 +65,10 @@ public:
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);
     bool isActiveAndEnabled() const;
+    // Whether the created hook has run: the component takes part in the world from then on.
+    bool isCreated() const { return created_; }
+    // Whether the start hook has run.
+    bool isStarted() const { return started_; }
 
     // Starts a timed routine owned by this component: its first step runs now, its waits count
     // scaled game time, and it ends when this component's object is removed or the scene
@@ -112,7 +113,6 @@ private:
     friend class Object;
     friend class Scene;
     friend class TypeRegistry;
-    friend struct detail::ComponentState;  // the engine's modules read the lifecycle state there
     Object* object_ = nullptr;
     const TypeInfo* type_ = nullptr;
     bool enabled_ = true;

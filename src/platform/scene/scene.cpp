@@ -4,18 +4,12 @@
 
 #include "platform/scene/component.h"
 #include "platform/core/log.h"
-#include "platform/scene/detail/current.h"
-#include "platform/time/detail/current.h"
+#include "platform/core/current.h"
 #include "platform/time/scheduler.h"
 
 namespace platform::scene {
 
-Scene*& detail::currentSceneSlot() {
-    static Scene* scene = nullptr;
-    return scene;
-}
-
-Scene* currentScene() { return detail::currentSceneSlot(); }
+Scene* currentScene() { return core::Current<Scene>::get(); }
 
 Scene& active() {
     Scene* s = currentScene();
@@ -173,7 +167,7 @@ void Scene::callRemoved(Object& o) {
             c->onDisable();
         }
         if (c->created_) c->removed();
-        if (auto* s = time::detail::currentSchedulerSlot()) s->endOwner(*c);
+        if (auto* s = core::Current<time::Scheduler>::get()) s->endOwner(*c);
         if (c->liveIndex_ < live_.size() && live_[c->liveIndex_] == c.get()) {
             live_[c->liveIndex_] = nullptr;
             liveHasHoles_ = true;
@@ -243,7 +237,7 @@ std::vector<std::shared_ptr<Object>> Scene::unload() {
     // Ending the doomed ones' routines one owner at a time would scan the queue per component;
     // the whole queue is cleared below unless something is kept.
     if (kept.empty()) {
-        if (auto* s = time::detail::currentSchedulerSlot()) s->clear();
+        if (auto* s = core::Current<time::Scheduler>::get()) s->clear();
     }
     for (auto& r : doomed) callRemoved(*r);
     doomed.clear();

@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
+#include "platform/core/current.h"
 #include "platform/core/services.h"
 #include "platform/core/data_document.h"
-#include "platform/scene/detail/current.h"
 #include "platform/scene/detail/scene_loader.h"
 #include "platform/scene/detail/scene_passes.h"
 #include "platform/scene/scene.h"
@@ -108,12 +108,7 @@ void SceneManager::processRequest() {
     loadNow(index);
 }
 
-SceneManager*& detail::currentSceneManagerSlot() {
-    static SceneManager* manager = nullptr;
-    return manager;
-}
-
-static SceneManager* manager() { return detail::currentSceneManagerSlot(); }
+static SceneManager* manager() { return core::Current<SceneManager>::get(); }
 
 SceneManager* sceneManager() { return manager(); }
 

@@ -1,31 +1,25 @@
 #include "platform/store/prefs.h"
 
-#include "platform/store/detail/current.h"
-
+#include "platform/core/current.h"
 #include "platform/core/log.h"
 #include "platform/store/pref_store.h"
 
 namespace platform::store {
 
-PrefStore*& detail::currentPrefStoreSlot() {
-    static PrefStore* store = nullptr;
-    return store;
-}
-
 int32_t getInt(std::string_view key) {
-    PrefStore* s = detail::currentPrefStoreSlot();
+    PrefStore* s = core::Current<PrefStore>::get();
     return s ? s->getInt(key) : 0;
 }
 
 void setInt(std::string_view key, int32_t value) {
-    if (PrefStore* s = detail::currentPrefStoreSlot())
+    if (PrefStore* s = core::Current<PrefStore>::get())
         s->setInt(key, value);
     else
         log::error("no preference store: dropped " + std::string(key));
 }
 
 void deleteAll() {
-    if (PrefStore* s = detail::currentPrefStoreSlot()) s->deleteAll();
+    if (PrefStore* s = core::Current<PrefStore>::get()) s->deleteAll();
 }
 
 }  // namespace platform::store

@@ -1,11 +1,11 @@
 #include "platform/store/transaction.h"
 
-#include "platform/store/detail/current.h"
+#include "platform/core/current.h"
 #include "platform/store/pref_store.h"
 
 namespace platform::store {
 
-Transaction::Transaction() : Transaction(detail::currentPrefStoreSlot()) {}
+Transaction::Transaction() : Transaction(core::Current<PrefStore>::get()) {}
 
 Transaction::Transaction(PrefStore& store) : Transaction(&store) {}
 

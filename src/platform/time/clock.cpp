@@ -2,19 +2,14 @@
 
 #include <algorithm>
 
-#include "platform/time/detail/current.h"
+#include "platform/core/current.h"
 
 namespace platform::time {
-
-Clock*& detail::currentClockSlot() {
-    static Clock* clock = nullptr;
-    return clock;
-}
 
 namespace {
 Clock& clock() {
     static Clock fallback;
-    Clock* c = detail::currentClockSlot();
+    Clock* c = core::Current<Clock>::get();
     return c ? *c : fallback;
 }
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include "platform/core/log.h"
 #include "platform/time/clock.h"
-#include "platform/time/detail/current.h"
 
 namespace platform::time {
 
@@ -12,11 +11,6 @@ namespace {
 // Timers may come due in the frame that scheduled them.
 constexpr long kAnyFrame = -1;
 }  // namespace
-
-Scheduler*& detail::currentSchedulerSlot() {
-    static Scheduler* scheduler = nullptr;
-    return scheduler;
-}
 
 Scheduler::~Scheduler() { clear(); }
 

@@ -398,27 +398,27 @@ void checkSprite(const std::string& path, const std::string& fileName) {
     }
 }
 
-SpriteLibrary::SpriteLibrary(std::string spritesFolder) : folder_(std::move(spritesFolder)) {}
+namespace {
 
-const SpriteImage* SpriteLibrary::get(std::string_view name) {
-    auto found = sprites_.find(std::string(name));
-    if (found != sprites_.end()) return found->second.get();
-
-    std::unique_ptr<SpriteImage> sprite;
-    std::string path = (std::filesystem::path(folder_) / (std::string(name) + ".json")).string();
-    if (name.empty() || name.find("..") != std::string_view::npos) {
-        log::error("ui: \"" + std::string(name) + "\" is not a sprite name");
-    } else if (!std::filesystem::exists(path)) {
-        log::error("ui: no sprite \"" + std::string(name) + "\" (" + path + " is missing)");
-    } else {
-        try {
-            sprite = std::make_unique<SpriteImage>(readSprite(core::DataDocument::read(path, path, "sprite")));
-        } catch (const core::DataError& e) {
-            log::error(std::string("ui: ") + e.what());
-        }
+std::unique_ptr<SpriteImage> drawSprite(const std::string& folder, const std::string& name) {
+    std::string path = (std::filesystem::path(folder) / (name + ".json")).string();
+    if (!std::filesystem::exists(path)) {
+        log::error("ui: no sprite \"" + name + "\" (" + path + " is missing)");
+        return nullptr;
     }
-    return sprites_.emplace(std::string(name), std::move(sprite)).first->second.get();
+    try {
+        return std::make_unique<SpriteImage>(readSprite(core::DataDocument::read(path, path, "sprite")));
+    } catch (const core::DataError& e) {
+        log::error(std::string("ui: ") + e.what());
+        return nullptr;
+    }
 }
+
+}  // namespace
+
+SpriteLibrary::SpriteLibrary(std::string spritesFolder)
+    : folder_(std::move(spritesFolder)),
+      sprites_("ui: ", "sprite", [folder = folder_](const std::string& name) { return drawSprite(folder, name); }) {}
 
 const SpriteImage* loadSprite(std::string_view name) {
     std::string content = core::contentDir();

@@ -30,12 +30,12 @@
 //               It takes no fill, outline or erase.
 
 #include <cstdint>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
+
+#include "platform/core/content_cache.h"
 
 namespace platform::ui {
 
@@ -64,11 +64,11 @@ class SpriteLibrary {
 public:
     explicit SpriteLibrary(std::string spritesFolder);
     // The sprite `name`; nullptr when its recipe is missing or malformed, logged once per name.
-    const SpriteImage* get(std::string_view name);
+    const SpriteImage* get(std::string_view name) { return sprites_.get(name); }
 
 private:
     std::string folder_;
-    std::unordered_map<std::string, std::unique_ptr<SpriteImage>> sprites_;  // null: failed
+    core::ContentCache<SpriteImage> sprites_;
 };
 
 // Called by the UI when it first shows a sprite: the sprite from the current engine's content

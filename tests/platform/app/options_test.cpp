@@ -1,4 +1,4 @@
-// The program's options and input scripts.
+// The program's options, the way the game adds its own, and input scripts.
 
 #include <gtest/gtest.h>
 
@@ -12,23 +12,82 @@ namespace {
 
 using platform::app::OptionsError;
 using platform::app::parseOptions;
+using platform::core::OptionTable;
 
 TEST(Options, ParsesTheContract) {
     auto o = parseOptions({"--headless", "--frames", "200", "--dt", "0.02", "--prefs", "/tmp/p.db",
-                           "--level", "12", "--dump-state", "-", "--seed", "7"},
-                          /*levelCount=*/20);
+                           "--scene-index", "3", "--dump-state", "-", "--seed", "7"});
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(*o.frames, 200);
     EXPECT_FLOAT_EQ(*o.dt, 0.02f);
     EXPECT_EQ(o.prefsPath, "/tmp/p.db");
-    EXPECT_EQ(*o.level, 12);
+    EXPECT_EQ(*o.sceneIndex, 3);
     EXPECT_EQ(o.dumpState, "-");
     EXPECT_EQ(*o.seed, 7u);
+    EXPECT_TRUE(parseOptions({"-h"}).help);
 }
 
-TEST(Options, LevelRangeIsTheGamesLevelCount) {
-    EXPECT_EQ(*parseOptions({"--level", "5"}, 5).level, 5);
-    EXPECT_THROW(parseOptions({"--level", "6"}, 5), OptionsError);
+// A game of the engine's tests: --mission N picks the first scene, --watch needs a window.
+struct MissionOptions {
+    int mission = 0;
+    bool watch = false;
+};
+
+platform::app::AddOptions missionOptions(MissionOptions& m) {
+    return [&m](OptionTable& t) {
+        t.addStart("--mission", "N", "start mission N", [&m](const std::string& v) {
+            m.mission = platform::core::optionNumber<int>("--mission", v, "a mission number");
+        });
+        t.addFlag("--watch", "watch the game play itself:\nin a window", [&m] { m.watch = true; });
+        t.addCheck([&m](const OptionTable& given) {
+            if (m.watch && given.given("--headless")) throw OptionsError("--watch: needs a window");
+        });
+    };
+}
+
+TEST(Options, TheGamesOwnOptionsAreReadWithTheProgramsAndChecked) {
+    MissionOptions m;
+    auto o = parseOptions({"--headless", "--mission", "4", "--seed", "2"}, missionOptions(m));
+    EXPECT_EQ(m.mission, 4);
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(*o.seed, 2u);
+
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--mission", "four"}, "--mission: expected a mission number, got \"four\""},
+        {{"--mission"}, "--mission: expected a value"},
+        {{"--mission", ""}, "--mission: expected a value, got an empty one"},
+        {{"--scene", "Training", "--mission", "2"}, "--scene, --scene-index and --mission: give at most one"},
+        {{"--watch", "--headless"}, "--watch: needs a window"},
+        // The program's own checks come first.
+        {{"--watch", "--headless", "--screenshot", "shot.png"}, "--screenshot: headless runs render nothing"},
+    };
+    for (const Case& c : cases) {
+        MissionOptions unused;
+        try {
+            parseOptions(c.args, missionOptions(unused));
+            ADD_FAILURE() << "accepted " << c.args[0];
+        } catch (const OptionsError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(Options, TheHelpListsTheGamesOptionsAfterTheProgramsOwn) {
+    MissionOptions m;
+    const std::string help = platform::app::usage(missionOptions(m));
+    const std::string game = "  --seed N             seed of the game's random numbers\n"
+                             "  --mission N          start mission N\n"
+                             "  --watch              watch the game play itself:\n"
+                             "                       in a window\n"
+                             "  --help, --version\n";
+    EXPECT_TRUE(help.ends_with(game)) << help;
+    EXPECT_TRUE(help.starts_with("usage: velmor [options]\n"
+                                 "  --headless           no window, no audio device; renders nothing\n"))
+        << help;
 }
 
 TEST(Options, RejectsBadOnesWithTheirName) {
@@ -41,20 +100,15 @@ TEST(Options, RejectsBadOnesWithTheirName) {
         {{"--frames"}, "--frames: expected a value"},
         {{"--frames", "ten"}, "--frames: expected a whole number"},
         {{"--frames", "-3"}, "--frames: expected"},
-        {{"--level", "21"}, "--level: expected a level from 1 to 20"},
-        {{"--level", "0"}, "--level: expected a level from 1 to 20"},
         {{"--dt", "0"}, "--dt: expected seconds"},
-        {{"--level", "3", "--scene", "Training"}, "give at most one"},
+        {{"--scene-index", "2", "--scene", "Training"}, "--scene and --scene-index: give at most one"},
         {{"--headless", "--screenshot", "shot.png"}, "--screenshot: headless runs render nothing"},
-        {{"--autoplay", "--input", "run.input"}, "--autoplay and --input both drive the controls"},
-        {{"--autoplay-shots", "/tmp"}, "--autoplay-shots: needs --autoplay and a window"},
-        {{"--autoplay", "--autoplay-rounds", "0"}, "--autoplay-rounds: expected 1 round or more"},
-        {{"--autoplay", "--level", "3", "--autoplay-rounds", "2"}, "--autoplay-rounds: needs --autoplay and the whole campaign"},
-        {{"--headless", "--autoplay", "--autoplay-shots", "/tmp"}, "--autoplay-shots: needs --autoplay and a window"},
+        {{"--seed", "-1"}, "--seed: expected a whole number from 0 to 4294967295, got \"-1\""},
+        {{"--scene-index", "-1"}, "--scene-index: expected a build index of 0 or more"},
     };
     for (const Case& c : cases) {
         try {
-            parseOptions(c.args, /*levelCount=*/20);
+            parseOptions(c.args);
             ADD_FAILURE() << "accepted " << c.args[0];
         } catch (const OptionsError& e) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
@@ -66,10 +120,9 @@ TEST(Options, RejectsBadOnesWithTheirName) {
 // wrote the player's real store.
 TEST(Options, RefuseAnEmptyValueForEveryOptionThatTakesOne) {
     for (const char* option : {"--frames", "--dt", "--prefs", "--settings", "--content", "--scene",
-                               "--scene-index", "--level", "--input", "--dump-state", "--screenshot", "--seed",
-                               "--autoplay-shots", "--autoplay-rounds"}) {
+                               "--scene-index", "--input", "--dump-state", "--screenshot", "--seed"}) {
         try {
-            parseOptions({"--headless", option, "", "--frames", "1"}, /*levelCount=*/20);
+            parseOptions({"--headless", option, "", "--frames", "1"});
             ADD_FAILURE() << "accepted " << option << " \"\"";
         } catch (const OptionsError& e) {
             EXPECT_EQ(std::string(e.what()), std::string(option) + ": expected a value, got an empty one");
@@ -93,13 +146,10 @@ TEST(Options, RefuseOutputFilesThatCannotBeWritten) {
         {{"--dump-state", "-"}, ""},
         {{"--dump-state", dir.file("state.json"), "--screenshot", dir.file("shot.png")}, ""},
         {{"--dump-state", "state.json"}, ""},
-        {{"--autoplay", "--autoplay-shots", dir.file("none")}, "--autoplay-shots: " + dir.file("none") + ": no such folder"},
-        {{"--autoplay", "--autoplay-shots", dir.path().string()}, ""},
     };
     for (const Case& c : cases) {
-        auto options = parseOptions(c.args, /*levelCount=*/20);
         try {
-            platform::app::checkOutputFiles(options);
+            parseOptions(c.args);
             EXPECT_EQ(c.message, "") << "accepted " << c.args.back();
         } catch (const OptionsError& e) {
             EXPECT_EQ(std::string(e.what()), c.message);

@@ -343,7 +343,7 @@ TEST_F(SceneLoaderTest, SpawnedPrefabGetsCreatedHooksAndButtonsCallBoundOperatio
     engine().setScene(std::move(s));
     platform::scene::Object* crate = platform::scene::spawn(platform::scene::Prefab{"crate"}, {1, 2, 3});
     ASSERT_NE(crate, nullptr);
-    EXPECT_TRUE(platform::scene::detail::ComponentState::created(*crate->getComponent<Holder>()));
+    EXPECT_TRUE(crate->getComponent<Holder>()->isCreated());
     EXPECT_FLOAT_EQ(crate->position().z, 3);
     auto& a = *scene().find("A");
     EXPECT_TRUE(platform::ui::EventSystem::click(a, 1));

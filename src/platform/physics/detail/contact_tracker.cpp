@@ -9,7 +9,6 @@
 #include "platform/physics/detail/collider_state.h"
 #include "platform/physics/detail/proxy.h"
 #include "platform/physics/rigidbody.h"
-#include "platform/scene/detail/scene_passes.h"
 #include "platform/scene/object.h"
 
 namespace platform::physics::detail {
@@ -25,7 +24,7 @@ bool takesPart(const Collider* c) {
 }
 
 bool listens(const scene::Component& c) {
-    return scene::detail::ComponentState::created(c) && scene::detail::ComponentState::started(c) &&
+    return c.isCreated() && c.isStarted() &&
            c.isActiveAndEnabled();
 }
 

@@ -11,7 +11,6 @@
 #include "platform/physics/joint.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/world.h"
-#include "platform/scene/detail/scene_passes.h"
 #include "platform/scene/object.h"
 #include "platform/scene/scene.h"
 
@@ -88,7 +87,7 @@ void WorldImpl::sceneStarted(scene::Scene& scene) {
         stack.pop_back();
         if (!o->activeInHierarchy()) continue;
         for (auto& c : o->components()) {
-            if (!scene::detail::ComponentState::created(*c) || !c->isActiveAndEnabled()) continue;
+            if (!c->isCreated() || !c->isActiveAndEnabled()) continue;
             if (auto* r = dynamic_cast<Rigidbody*>(c.get()); r && !r->state_) bodies.push_back(r);
             if (auto* k = dynamic_cast<Collider*>(c.get()); k && !k->state_) colliders.push_back(k);
             if (auto* j = dynamic_cast<Joint*>(c.get()); j && !j->state_) joints.push_back(j);

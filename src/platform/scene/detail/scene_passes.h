@@ -1,7 +1,6 @@
 #pragma once
 // The engine's hold on a scene: the loading steps, frame passes and removals that run the
-// lifecycle, and the state of a component in it. Game code never calls these; the engine, its
-// modules, the scene manager and tests do.
+// lifecycle. Game code never calls these; the engine, the scene manager and tests do.
 
 #include <cstdint>
 #include <memory>
@@ -24,13 +23,6 @@ struct ScenePasses {
     static void flushRemovals(Scene& s) { s.flushRemovals(); }
     static std::vector<std::shared_ptr<Object>> unload(Scene& s) { return s.unload(); }
     static void adopt(Scene& s, std::shared_ptr<Object> keptRoot) { s.adopt(std::move(keptRoot)); }
-};
-
-struct ComponentState {
-    // Whether the created hook has run (the component takes part in the world from then on).
-    static bool created(const Component& c) { return c.created_; }
-    // Whether the start hook has run.
-    static bool started(const Component& c) { return c.started_; }
 };
 
 }  // namespace platform::scene::detail

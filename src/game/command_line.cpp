@@ -1,0 +1,92 @@
+#include "game/command_line.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "game/autoplay/autoplay_campaign.h"
+#include "game/base/game_settings.h"
+#include "game/base/level_start.h"
+#include "game/base/progress_keys.h"
+
+namespace game {
+
+using platform::core::optionNumber;
+using platform::core::OptionsError;
+using platform::core::OptionTable;
+
+namespace {
+
+void addLevelOption(OptionTable& t, CommandLine& line) {
+    const std::string levels = "(1-" + std::to_string(kLevelCount) + ")";
+    t.addStart(
+        "--level", "N",
+        "start level N " + levels + " as its level-select button would, locked or not",
+        [&line](const std::string& v) {
+            const std::string expected = "a level from 1 to " + std::to_string(kLevelCount);
+            int n = optionNumber<int>("--level", v, expected);
+            if (n < 1 || n > kLevelCount)
+                throw OptionsError("--level: expected " + expected + ", got " + std::to_string(n));
+            line.level = n;
+        });
+}
+
+void addAutoplayOptions(OptionTable& t, CommandLine& line) {
+    t.addFlag("--autoplay",
+              "the game plays itself: the level given by --level, else the whole\n"
+              "campaign from the level-select screen; one line per level, exit 0\n"
+              "when every level played was won",
+              [&line] { line.autoplay = true; });
+    t.addValue("--autoplay-rounds", "N",
+               "with --autoplay, play the whole campaign N times, starting over with\n"
+               "the level-select screen's Reset between rounds",
+               [&line](const std::string& v) {
+                   int n = optionNumber<int>("--autoplay-rounds", v, "a whole number of rounds");
+                   if (n < 1) throw OptionsError("--autoplay-rounds: expected 1 round or more");
+                   line.autoplayRounds = n;
+               });
+    t.addValue("--autoplay-shots", "DIR",
+               "with --autoplay, save screenshots of each level's first kill and\n"
+               "success panel, and of the end, into DIR (windowed runs)",
+               [&line](const std::string& v) { line.autoplayShots = v; });
+    t.addCheck([&line](const OptionTable& given) {
+        if (line.autoplay && given.given("--input"))
+            throw OptionsError("--autoplay and --input both drive the controls; give one");
+        if (line.autoplayRounds != 1 && (!line.autoplay || line.level))
+            throw OptionsError(
+                "--autoplay-rounds: needs --autoplay and the whole campaign (no --level)");
+        if (!line.autoplayShots.empty() && (!line.autoplay || given.given("--headless")))
+            throw OptionsError("--autoplay-shots: needs --autoplay and a window (no --headless)");
+    });
+    t.addFileCheck([&line] {
+        std::error_code ec;
+        if (!line.autoplayShots.empty() && !std::filesystem::is_directory(line.autoplayShots, ec))
+            throw OptionsError("--autoplay-shots: " + line.autoplayShots + ": no such folder");
+    });
+}
+
+}  // namespace
+
+void addCommandLineOptions(OptionTable& table, CommandLine& line) {
+    addLevelOption(table, line);
+    addAutoplayOptions(table, line);
+}
+
+bool startFromCommandLine(const CommandLine& line, platform::scene::SceneManager& scenes) {
+    if (!line.level) return false;
+    startLevel(scenes, ProgressKeys::cityOfLevel(*line.level), *line.level, CityLoad::now);
+    return true;
+}
+
+std::unique_ptr<platform::core::Autoplay> autoplayFromCommandLine(const CommandLine& line,
+                                                                  const std::string& contentDir,
+                                                                  uint32_t seed) {
+    if (!line.autoplay) return nullptr;
+    AutoplayCampaign::Plan plan;
+    plan.wholeCampaign = !line.level;
+    plan.seed = seed;
+    plan.rounds = line.autoplayRounds;
+    plan.shotsFolder = line.autoplayShots;
+    return makeAutoplay(plan, contentDir);
+}
+
+}  // namespace game

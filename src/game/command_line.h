@@ -1,0 +1,42 @@
+#pragma once
+// The game's part of the `velmor` command line: `--level N` starts level N as its level-select
+// button would, locked or not; `--autoplay` hands the controls to the game's own player, for the
+// whole campaign (`--autoplay-rounds` times) or the level given, with screenshots into the
+// folder `--autoplay-shots` names. The program reads them with its own options.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/core/autoplay.h"
+#include "platform/core/option_table.h"
+
+namespace platform::scene {
+class SceneManager;
+}
+
+namespace game {
+
+struct CommandLine {
+    std::optional<int> level;   // --level N (1 to kLevelCount)
+    bool autoplay = false;      // --autoplay
+    int autoplayRounds = 1;     // --autoplay-rounds N
+    std::string autoplayShots;  // --autoplay-shots DIR
+};
+
+// Adds the game's options, their help and their checks; they write into `line`, which must
+// outlive the reading.
+void addCommandLineOptions(platform::core::OptionTable& table, CommandLine& line);
+
+// Starts the level --level gave (its city at once, game/base/level_start.h); false when none
+// was given. Throws platform::scene::LoadError.
+bool startFromCommandLine(const CommandLine& line, platform::scene::SceneManager& scenes);
+
+// The player --autoplay asked for, three tries a level, reported on standard output; nullptr
+// without it. Throws platform::scene::LoadError when the routes file is bad.
+std::unique_ptr<platform::core::Autoplay> autoplayFromCommandLine(const CommandLine& line,
+                                                                  const std::string& contentDir,
+                                                                  uint32_t seed);
+
+}  // namespace game

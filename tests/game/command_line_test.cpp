@@ -1,0 +1,116 @@
+// The game's options on the program's command line: --level and --autoplay with its rounds and
+// screenshots, read together with the program's own.
+
+#include "game/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include "harness/temp_dir.h"
+#include "platform/app/options.h"
+
+namespace {
+
+using platform::app::OptionsError;
+
+struct Parsed {
+    game::CommandLine line;
+    platform::app::Options options;
+};
+
+Parsed parse(const std::vector<std::string>& args) {
+    Parsed p;
+    p.options = platform::app::parseOptions(
+        args, [&p](platform::core::OptionTable& t) { game::addCommandLineOptions(t, p.line); });
+    return p;
+}
+
+// "" when accepted.
+std::string refusal(const std::vector<std::string>& args) {
+    try {
+        parse(args);
+        return "";
+    } catch (const OptionsError& e) {
+        return e.what();
+    }
+}
+
+TEST(GameCommandLine, ReadsTheGamesOptionsBesideTheProgramsOwn) {
+    testing_support::TempDir dir;
+    Parsed p =
+        parse({"--headless", "--level", "12", "--dump-state", "-", "--autoplay", "--seed", "7"});
+    EXPECT_EQ(*p.line.level, 12);
+    EXPECT_TRUE(p.line.autoplay);
+    EXPECT_TRUE(p.options.headless);
+    EXPECT_EQ(*p.options.seed, 7u);
+
+    p = parse({"--autoplay", "--autoplay-rounds", "3", "--autoplay-shots", dir.path().string()});
+    EXPECT_FALSE(p.line.level);
+    EXPECT_EQ(p.line.autoplayRounds, 3);
+    EXPECT_EQ(p.line.autoplayShots, dir.path().string());
+    EXPECT_EQ(*parse({"--level", "20"}).line.level, 20);
+    EXPECT_EQ(*parse({"--level", "1"}).line.level, 1);
+}
+
+TEST(GameCommandLine, RefusesBadOnesWithTheirName) {
+    testing_support::TempDir dir;
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--level", "21"}, "--level: expected a level from 1 to 20, got 21"},
+        {{"--level", "0"}, "--level: expected a level from 1 to 20, got 0"},
+        {{"--level", "x"}, "--level: expected a level from 1 to 20, got \"x\""},
+        {{"--level", "3", "--scene", "Training"},
+         "--scene, --scene-index and --level: give at most one"},
+        {{"--scene-index", "2", "--level", "3"},
+         "--scene, --scene-index and --level: give at most one"},
+        {{"--autoplay", "--input", "run.input"},
+         "--autoplay and --input both drive the controls; give one"},
+        {{"--autoplay-shots", "/tmp"},
+         "--autoplay-shots: needs --autoplay and a window (no --headless)"},
+        {{"--headless", "--autoplay", "--autoplay-shots", "/tmp"},
+         "--autoplay-shots: needs --autoplay and a window (no --headless)"},
+        {{"--autoplay", "--autoplay-rounds", "0"}, "--autoplay-rounds: expected 1 round or more"},
+        {{"--autoplay", "--autoplay-rounds", "two"},
+         "--autoplay-rounds: expected a whole number of rounds, got \"two\""},
+        {{"--autoplay-rounds", "2"},
+         "--autoplay-rounds: needs --autoplay and the whole campaign (no --level)"},
+        {{"--autoplay", "--level", "3", "--autoplay-rounds", "2"},
+         "--autoplay-rounds: needs --autoplay and the whole campaign (no --level)"},
+        {{"--autoplay", "--autoplay-shots", dir.file("none")},
+         "--autoplay-shots: " + dir.file("none") + ": no such folder"},
+        // How the options go together is told before a missing folder or an unwritable file.
+        {{"--autoplay", "--input", "run.input", "--autoplay-shots", dir.file("none")},
+         "--autoplay and --input both drive the controls; give one"},
+        {{"--autoplay", "--autoplay-shots", dir.file("none"), "--dump-state", dir.path().string()},
+         "--dump-state: " + dir.path().string() + " is a folder, expected a file"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(refusal(c.args), c.message);
+}
+
+TEST(GameCommandLine, RefusesAnEmptyValueForEachOptionThatTakesOne) {
+    for (const char* option : {"--level", "--autoplay-rounds", "--autoplay-shots"})
+        EXPECT_EQ(refusal({"--headless", option, "", "--frames", "1"}),
+                  std::string(option) + ": expected a value, got an empty one");
+}
+
+TEST(GameCommandLine, TheHelpListsTheGamesOptionsWithTheLevelRange) {
+    game::CommandLine unused;
+    const std::string help = platform::app::usage(
+        [&unused](platform::core::OptionTable& t) { game::addCommandLineOptions(t, unused); });
+    EXPECT_NE(help.find("  --level N            start level N (1-20) as its level-select button "
+                        "would, locked or "
+                        "not\n"),
+              std::string::npos)
+        << help;
+    EXPECT_NE(
+        help.find("  --autoplay-shots DIR with --autoplay, save screenshots of each level's first "
+                  "kill and\n"
+                  "                       success panel, and of the end, into DIR (windowed runs)\n"
+                  "  --help, --version\n"),
+        std::string::npos)
+        << help;
+}
+
+}  // namespace
