@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "harness/temp_dir.h"
+#include "harness/temp_folder.h"
 #include "platform/app/options.h"
 
 namespace {
@@ -35,7 +35,7 @@ std::string refusal(const std::vector<std::string>& args) {
 }
 
 TEST(GameCommandLine, ReadsTheGamesOptionsBesideTheProgramsOwn) {
-    testing_support::TempDir dir;
+    testing_support::TempFolder dir;
     Parsed p =
         parse({"--headless", "--level", "12", "--dump-state", "-", "--autoplay", "--seed", "7"});
     EXPECT_EQ(*p.line.level, 12);
@@ -52,7 +52,7 @@ TEST(GameCommandLine, ReadsTheGamesOptionsBesideTheProgramsOwn) {
 }
 
 TEST(GameCommandLine, RefusesBadOnesWithTheirName) {
-    testing_support::TempDir dir;
+    testing_support::TempFolder dir;
     struct Case {
         std::vector<std::string> args;
         std::string message;

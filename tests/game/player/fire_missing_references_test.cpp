@@ -43,7 +43,7 @@ TEST_P(MissingReference, IsReportedOnceWithThePathAndPlayGoesOn) {
     PlayerRange range;
     range.load();
     c.field(range.weapon()) = platform::scene::ObjectRef();
-    platform::testing::TempFolder logs;
+    testing_support::TempFolder logs;
     std::string log;
     {
         platform::testing::LogCapture capture(logs);

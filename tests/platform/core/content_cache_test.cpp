@@ -19,7 +19,7 @@ namespace {
 
 using platform::core::ContentCache;
 using platform::testing::LogCapture;
-using platform::testing::TempFolder;
+using testing_support::TempFolder;
 
 TEST(ContentName, OnlyNamesInsideTheFolderAreContentNames) {
     struct Case {

@@ -99,7 +99,7 @@ TEST_P(ParentCycle, IsRefusedAndReported) {
     Object* mover = scene().find(c.mover);
     Object* newParent = scene().find(c.newParent);
     ASSERT_TRUE(mover && newParent);
-    platform::testing::TempFolder logs;
+    testing_support::TempFolder logs;
     std::string log;
     {
         platform::testing::LogCapture capture(logs);
@@ -133,7 +133,7 @@ struct MissingPart : platform::scene::Component {
 };
 
 TEST_F(ObjectTest, AMisuseMetEveryFrameIsReportedOncePerComponentAndReference) {
-    platform::testing::TempFolder logs;
+    testing_support::TempFolder logs;
     std::string log;
     {
         platform::testing::LogCapture capture(logs);
