@@ -5,6 +5,7 @@
 
 #include "game/autoplay/autoplay_campaign.h"
 #include "game/base/game_settings.h"
+#include "game/base/level_table.h"
 #include "game/command_line_level.h"
 #include "game/game_components.h"
 #include "game/services/services_catalogue.h"
@@ -13,7 +14,7 @@
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     platform::app::GameHooks hooks;
-    hooks.levelCount = game::kLevelCount;
+    hooks.levelCount = game::levelCountOf;
     hooks.defaultBindings = game::defaultBindings();
     hooks.addSettings = [](platform::core::SettingsTable& table) {
         game::addGameSettings(table, game::gameSettings());

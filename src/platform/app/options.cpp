@@ -117,6 +117,14 @@ Options parseOptions(const std::vector<std::string>& args, int levelCount) {
     return o;
 }
 
+std::string contentOption(const std::vector<std::string>& args) {
+    std::string folder;
+    // The last one counts, as in parseOptions.
+    for (size_t i = 0; i + 1 < args.size(); ++i)
+        if (args[i] == "--content") folder = args[i + 1];
+    return folder;
+}
+
 void checkOutputFiles(const Options& o) {
     namespace fs = std::filesystem;
     auto refuseUnwritable = [](const char* option, const std::string& path) {

@@ -39,6 +39,9 @@ struct Options {
 // ones.
 // `levelCount` is the highest level --level accepts.
 Options parseOptions(const std::vector<std::string>& args, int levelCount);
+// The folder --content names ("" when none), read ahead of parseOptions: the level count lives
+// in that folder. No other option's value can be "--content", as values never start with "--".
+std::string contentOption(const std::vector<std::string>& args);
 // Throws OptionsError when --dump-state or --screenshot names a folder or a file in a folder
 // that does not exist: checked before the run, as the files are written only at its end.
 void checkOutputFiles(const Options& options);

@@ -73,8 +73,8 @@ private:
     core::LiveSettings live_;
 };
 
-std::string findContentDir(const Options& o, const std::string& programPath) {
-    if (!o.contentDir.empty()) return o.contentDir;
+std::string findContentDir(const std::string& option, const std::string& programPath) {
+    if (!option.empty()) return option;
     std::error_code ec;
     fs::path beside = fs::path(programPath).parent_path() / "content";
     if (fs::exists(beside / "build.json", ec)) return beside.string();
@@ -85,10 +85,18 @@ std::string findContentDir(const Options& o, const std::string& programPath) {
 
 int runProgram(const std::vector<std::string>& args, const std::string& programPath,
                const GameHooks& hooks) {
+    // The content comes first: its level table bounds --level.
+    const std::string contentDir = findContentDir(contentOption(args), programPath);
+    if (!fs::exists(fs::path(contentDir) / "build.json"))
+        return failWith(contentDir + ": not a content folder (expected build.json in it)");
+    int levelCount = 1;
     Options options;
     try {
-        options = parseOptions(args, hooks.levelCount);
+        if (hooks.levelCount) levelCount = hooks.levelCount(contentDir);
+        options = parseOptions(args, levelCount);
         checkOutputFiles(options);
+    } catch (const core::DataError& e) {
+        return failWith(e.what());
     } catch (const OptionsError& e) {
         return failWith(e.what());
     }
@@ -98,7 +106,7 @@ int runProgram(const std::vector<std::string>& args, const std::string& programP
     core::addEngineSettings(table, settings);
     if (hooks.addSettings) hooks.addSettings(table);
     if (options.help) {
-        std::cout << usage(hooks.levelCount) << "\nsettings (" << defaultSettingsPath() << "):\n"
+        std::cout << usage(levelCount) << "\nsettings (" << defaultSettingsPath() << "):\n"
                   << describeSettings(table);
         return 0;
     }
@@ -132,10 +140,6 @@ int runProgram(const std::vector<std::string>& args, const std::string& programP
             return failWith(e.what());
         }
     }
-
-    std::string contentDir = findContentDir(options, programPath);
-    if (!fs::exists(fs::path(contentDir) / "build.json"))
-        return failWith(contentDir + ": not a content folder (expected build.json in it)");
 
     // Settings only now: the window honours their size and fullscreen flag.
     render::Screen::setSize(settings.window.width, settings.window.height);

@@ -20,8 +20,9 @@ class SceneManager;
 namespace platform::app {
 
 struct GameHooks {
-    // The highest level `--level N` accepts.
-    int levelCount = 1;
+    // The highest level `--level N` accepts, as the content folder gives it; throws
+    // core::DataError for bad content. Asked once, at start.
+    std::function<int(const std::string& contentDir)> levelCount;
     // Keys and buttons bound to the game's controls until the settings file rebinds them.
     core::Bindings defaultBindings;
     // Adds the game's own keys to the settings table; the values they point at must outlive the

@@ -13,9 +13,11 @@
 #include <string>
 #include <utility>
 
+#include "game/base/score.h"
 #include "game/flow/mission.h"
 #include "game/player/fire.h"
 #include "game/world/defuse.h"
+#include "harness/content_levels.h"
 #include "harness/game_harness.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/store/killing_file_layer.h"
@@ -30,7 +32,8 @@ using testing_support::GameHarness;
 
 constexpr const char* kBomb = "Enemies/Enemies3/Bomb";
 constexpr const char* kButton = "HUD/DefuseButton";
-constexpr int kLevel8Score = 7 * 75;
+const int kLevel8Kills = testing_support::bombLevel().isisInLevel;
+const int kLevel8Score = game::Score::pointsPerKill * kLevel8Kills;
 
 struct Singal {
     GameHarness game;
@@ -104,7 +107,7 @@ TEST(SingalBomb, PressingTheButtonDefusesItOnceWithTheBonus) {
     level.game.click(kButton);
     EXPECT_EQ(level.mission().bombDefused, 1);
     EXPECT_EQ(level.key("DefusedBomb1"), 1);
-    EXPECT_EQ(level.key("BestScore"), 1000 + game::defuse::bonus);
+    EXPECT_EQ(level.key("BestScore"), 1000 + game::Score::bombBonus);
     EXPECT_FALSE(level.buttonShown());
     level.game.stepSeconds(1.5f);
     EXPECT_LT(level.bomb().position().y, armedHeight - 0.5f) << "the bomb drops";
@@ -115,7 +118,7 @@ TEST(SingalBomb, PressingTheButtonDefusesItOnceWithTheBonus) {
     level.standBeforeTheBomb(1.0f);
     ASSERT_TRUE(level.buttonShown());
     level.game.click(kButton);
-    EXPECT_EQ(level.key("BestScore"), 1000 + game::defuse::bonus);
+    EXPECT_EQ(level.key("BestScore"), 1000 + game::Score::bombBonus);
     EXPECT_FALSE(level.buttonShown());
 }
 
@@ -124,19 +127,19 @@ TEST(SingalBomb, TheLevelIsWonWhenTheLastOfKillsAndDefusalComes) {
     for (bool defuseLast : {true, false}) {
         Singal level(8);
         level.game.stepSeconds(2.5f);
-        level.weapon().enemyKilledAmount = defuseLast ? 7 : 6;
+        level.weapon().enemyKilledAmount = defuseLast ? kLevel8Kills : kLevel8Kills - 1;
         level.standBeforeTheBomb(1.2f);
         level.game.click(kButton);
         if (!defuseLast) {
             level.game.stepSeconds(1);
             EXPECT_EQ(level.weapon().levelComplete, 0);
-            level.weapon().enemyKilledAmount = 7;
+            level.weapon().enemyKilledAmount = kLevel8Kills;
             level.mission().startRoutine(level.mission().FinishLevel());
         }
         EXPECT_EQ(level.weapon().levelComplete, 1) << (defuseLast ? "defusal" : "kill") << " last";
         level.game.stepSeconds(2);
         EXPECT_TRUE(level.game.at("HUD/SuccessMenu").activeSelf());
-        EXPECT_EQ(level.key("BestScore"), kLevel8Score + game::defuse::bonus);
+        EXPECT_EQ(level.key("BestScore"), kLevel8Score + game::Score::bombBonus);
         EXPECT_EQ(level.key("levelFinished8"), 1);
     }
 }
@@ -150,7 +153,7 @@ TEST(SingalBomb, DefusedInAnEarlierPlayItIsGoneASecondAfterTheStart) {
     level.game.stepSeconds(0.4f);
     EXPECT_FALSE(level.bomb().activeSelf());
     EXPECT_FALSE(level.buttonShown());
-    level.weapon().enemyKilledAmount = 7;
+    level.weapon().enemyKilledAmount = kLevel8Kills;
     level.mission().startRoutine(level.mission().FinishLevel());
     level.game.stepSeconds(2);
     EXPECT_TRUE(level.game.at("HUD/SuccessMenu").activeSelf()) << "the kills alone win";
@@ -202,7 +205,7 @@ TEST(SingalBombKilled, AKillAtAnyWriteLeavesTheFlagAndTheBonusTogether) {
         }
         const auto [flag, score] = flagAndScoreIn(folder.path());
         const bool before = flag == 0 && score == 1000;
-        const bool after = flag == 1 && score == 1000 + game::defuse::bonus;
+        const bool after = flag == 1 && score == 1000 + game::Score::bombBonus;
         EXPECT_TRUE(after || (!finished && before))
             << "killed before write " << n << ": DefusedBomb1 " << flag << ", BestScore " << score;
     }
