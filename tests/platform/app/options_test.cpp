@@ -10,6 +10,7 @@
 
 namespace {
 
+using platform::app::contentOption;
 using platform::app::OptionsError;
 using platform::app::parseOptions;
 
@@ -29,6 +30,16 @@ TEST(Options, ParsesTheContract) {
 TEST(Options, LevelRangeIsTheGamesLevelCount) {
     EXPECT_EQ(*parseOptions({"--level", "5"}, 5).level, 5);
     EXPECT_THROW(parseOptions({"--level", "6"}, 5), OptionsError);
+}
+
+// The content folder is found before the options are read, as its level table bounds --level:
+// the last --content counts, as in parseOptions, and no other option's value is taken for it.
+TEST(Options, TheContentFolderIsReadAheadOfTheRest) {
+    EXPECT_EQ(contentOption({"--level", "3", "--content", "a", "--frames", "1"}), "a");
+    EXPECT_EQ(contentOption({"--content", "a", "--content", "b"}), "b");
+    EXPECT_EQ(contentOption({"--headless"}), "");
+    EXPECT_EQ(contentOption({"--content"}), "") << "left to parseOptions to refuse";
+    EXPECT_EQ(parseOptions({"--content", "a", "--content", "b"}, 20).contentDir, "b");
 }
 
 TEST(Options, RejectsBadOnesWithTheirName) {
