@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/base/game_settings.h"
+#include "game/base/level_table.h"
 #include "game/command_line.h"
 #include "game/game_components.h"
 #include "game/services/services_catalogue.h"
@@ -17,8 +18,8 @@ int main(int argc, char** argv) {
     hooks.addSettings = [](platform::core::SettingsTable& table) {
         game::addGameSettings(table, game::gameSettings());
     };
-    hooks.addOptions = [&line](platform::core::OptionTable& table) {
-        game::addCommandLineOptions(table, line);
+    hooks.addOptions = [&line](platform::core::OptionTable& table, const std::string& contentDir) {
+        game::addCommandLineOptions(table, line, game::levelCountOf(contentDir));
     };
     hooks.registerComponents = game::registerComponents;
     hooks.startScene = [&line](platform::scene::SceneManager& scenes) {

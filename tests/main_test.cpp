@@ -104,6 +104,11 @@ TEST_F(Program, DamagedContentExitsTwoWithOneLineNamingTheFileAndThePlace) {
          "build.json: /scenes/0/index: unknown key"},
         {"unknown key in the build list", {{"build.json", R"({"scenes": [], "start": 1})"}}, "",
          "build.json: /start: unknown key"},
+        {"level table is a folder", {{"levels.json", ""}}, "", "levels.json: /: is a folder, not a level table file"},
+        {"level of no kills",
+         {{"levels.json", R"({"cityCompletedScene": 6, "cities": [{"scene": 1, "label": "A: ", "completedKey": "k",
+            "levels": [{"level": 1, "kills": "many"}]}]})"}},
+         "--level 1", "levels.json: /cities/0/levels/0/kills: expected a whole number from 1 to 1000"},
         {"map block of size 1e30", {{"maps/sere_kani.json", R"({"blocks": [{"at": [0, 0], "size": [1e30, 4], "height": 2}]})"}},
          "--level 1", "maps/sere_kani.json: /blocks/0/size/0: expected a number from -1000 to 1000"},
     };

@@ -6,7 +6,7 @@
 #include "game/autoplay/autoplay_campaign.h"
 #include "game/base/game_settings.h"
 #include "game/base/level_start.h"
-#include "game/base/progress_keys.h"
+#include "game/base/level_table.h"
 
 namespace game {
 
@@ -16,15 +16,15 @@ using platform::core::OptionTable;
 
 namespace {
 
-void addLevelOption(OptionTable& t, CommandLine& line) {
-    const std::string levels = "(1-" + std::to_string(kLevelCount) + ")";
+void addLevelOption(OptionTable& t, CommandLine& line, int levelCount) {
+    const std::string levels = "(1-" + std::to_string(levelCount) + ")";
     t.addStart(
         "--level", "N",
         "start level N " + levels + " as its level-select button would, locked or not",
-        [&line](const std::string& v) {
-            const std::string expected = "a level from 1 to " + std::to_string(kLevelCount);
+        [&line, levelCount](const std::string& v) {
+            const std::string expected = "a level from 1 to " + std::to_string(levelCount);
             int n = optionNumber<int>("--level", v, expected);
-            if (n < 1 || n > kLevelCount)
+            if (n < 1 || n > levelCount)
                 throw OptionsError("--level: expected " + expected + ", got " + std::to_string(n));
             line.level = n;
         });
@@ -66,14 +66,14 @@ void addAutoplayOptions(OptionTable& t, CommandLine& line) {
 
 }  // namespace
 
-void addCommandLineOptions(OptionTable& table, CommandLine& line) {
-    addLevelOption(table, line);
+void addCommandLineOptions(OptionTable& table, CommandLine& line, int levelCount) {
+    addLevelOption(table, line, levelCount);
     addAutoplayOptions(table, line);
 }
 
 bool startFromCommandLine(const CommandLine& line, platform::scene::SceneManager& scenes) {
     if (!line.level) return false;
-    startLevel(scenes, ProgressKeys::cityOfLevel(*line.level), *line.level, CityLoad::now);
+    startLevel(scenes, levelTable().cityOfLevel(*line.level), *line.level, CityLoad::now);
     return true;
 }
 

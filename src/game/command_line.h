@@ -19,15 +19,15 @@ class SceneManager;
 namespace game {
 
 struct CommandLine {
-    std::optional<int> level;   // --level N (1 to kLevelCount)
+    std::optional<int> level;   // --level N (1 to the level count)
     bool autoplay = false;      // --autoplay
     int autoplayRounds = 1;     // --autoplay-rounds N
     std::string autoplayShots;  // --autoplay-shots DIR
 };
 
 // Adds the game's options, their help and their checks; they write into `line`, which must
-// outlive the reading.
-void addCommandLineOptions(platform::core::OptionTable& table, CommandLine& line);
+// outlive the reading. `levelCount` is the highest level --level accepts.
+void addCommandLineOptions(platform::core::OptionTable& table, CommandLine& line, int levelCount);
 
 // Starts the level --level gave (its city at once, game/base/level_start.h); false when none
 // was given. Throws platform::scene::LoadError.

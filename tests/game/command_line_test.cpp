@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include "harness/content_levels.h"
 #include "harness/temp_folder.h"
 #include "platform/app/options.h"
 
 namespace {
 
 using platform::app::OptionsError;
+
+int levelCount() { return testing_support::contentLevels().levelCount(); }
 
 struct Parsed {
     game::CommandLine line;
@@ -20,7 +23,7 @@ struct Parsed {
 Parsed parse(const std::vector<std::string>& args) {
     Parsed p;
     p.options = platform::app::parseOptions(
-        args, [&p](platform::core::OptionTable& t) { game::addCommandLineOptions(t, p.line); });
+        args, [&p](platform::core::OptionTable& t) { game::addCommandLineOptions(t, p.line, levelCount()); });
     return p;
 }
 
@@ -98,7 +101,7 @@ TEST(GameCommandLine, RefusesAnEmptyValueForEachOptionThatTakesOne) {
 TEST(GameCommandLine, TheHelpListsTheGamesOptionsWithTheLevelRange) {
     game::CommandLine unused;
     const std::string help = platform::app::usage(
-        [&unused](platform::core::OptionTable& t) { game::addCommandLineOptions(t, unused); });
+        [&unused](platform::core::OptionTable& t) { game::addCommandLineOptions(t, unused, levelCount()); });
     EXPECT_NE(help.find("  --level N            start level N (1-20) as its level-select button "
                         "would, locked or "
                         "not\n"),

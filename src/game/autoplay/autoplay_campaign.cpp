@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <iostream>
 
-#include "game/base/game_settings.h"
 #include "game/base/level_start.h"
+#include "game/base/level_table.h"
 #include "game/base/progress_keys.h"
 #include "game/base/scene_names.h"
 #include "game/flow/mission.h"
@@ -62,7 +62,8 @@ void AutoplayCampaign::beginFrame() {
     auto* scene = platform::scene::currentScene();
     if (!scene) return;
     if (platform::scene::activeName() == SceneNames::levelMenu) return onLevelSelect();
-    if (platform::scene::activeBuildIndex() == SceneNames::cityCompleteIndex) return onCityCompleted();
+    if (platform::scene::activeBuildIndex() == levelTable().cityCompletedScene())
+        return onCityCompleted();
     if (player_) onLevel();
 }
 
@@ -72,7 +73,7 @@ void AutoplayCampaign::onLevelSelect() {
     int next = level_;
     if (plan_.wholeCampaign) {
         next = 0;
-        for (int n = 1; n <= kLevelCount && next == 0; ++n)
+        for (int n = 1; n <= levelTable().levelCount() && next == 0; ++n)
             if (platform::store::getInt(ProgressKeys::levelFinished(n)) != 1) next = n;
     }
     if (next == 0 && round_ < plan_.rounds) {
@@ -138,7 +139,7 @@ void AutoplayCampaign::onLevel() {
             leaving_ = tap("HUD/MainMenu/LevelMenu");
         } else if (auto* scenes = platform::scene::sceneManager()) {
             // The level may be locked on the level-select screen: start it again as --level did.
-            startLevel(*scenes, ProgressKeys::cityOfLevel(level_), level_, CityLoad::atFrameEnd);
+            startLevel(*scenes, levelTable().cityOfLevel(level_), level_, CityLoad::atFrameEnd);
             leaving_ = true;
         }
         return;
@@ -233,7 +234,8 @@ namespace game {
 
 std::unique_ptr<AutoplayCampaign> makeAutoplay(const AutoplayCampaign::Plan& plan, const std::string& contentDir) {
     try {
-        return std::make_unique<AutoplayCampaign>(plan, readAutoplayRoutes(contentDir, kLevelCount));
+        return std::make_unique<AutoplayCampaign>(
+            plan, readAutoplayRoutes(contentDir, levelCountOf(contentDir)));
     } catch (const AutoplayRouteError& e) {
         throw platform::scene::LoadError(e.what());
     }

@@ -52,9 +52,6 @@ struct GameSettings {
     bool operator==(const GameSettings&) const = default;
 };
 
-// Four cities of five levels each.
-constexpr int kLevelCount = 20;
-
 // The values in force: the defaults until the program reads the settings file into them.
 GameSettings& gameSettings();
 

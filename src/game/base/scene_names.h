@@ -1,5 +1,6 @@
 #pragma once
-// The scenes that game code loads by name or build index (content/build.json lists them).
+// The scenes that game code loads by name (content/build.json lists them; the level table
+// gives the build indices of the cities and of the scene after a city's last level).
 
 #include <string_view>
 
@@ -8,8 +9,6 @@ namespace game {
 struct SceneNames {
     static constexpr std::string_view levelMenu = "levelMenu";
     static constexpr std::string_view training = "Training";
-    // Loaded after a city's last level.
-    static constexpr int cityCompleteIndex = 6;
 };
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/base/level_start.h"
+#include "game/base/level_table.h"
 #include "game/base/progress_keys.h"
 #include "platform/scene/object.h"
 #include "platform/scene/scene_manager.h"
@@ -16,9 +17,10 @@ namespace game {
 namespace store = platform::store;
 
 void levels::start() {
-    // Every button writes all four, so the order in which buttons start does not matter.
-    for (int city = 1; city <= ProgressKeys::cityCount; ++city)
-        store::setInt(ProgressKeys::level(ProgressKeys::firstLevelOfCity(city)), 1);
+    // Every button opens the first level of every city, so the order in which buttons start
+    // does not matter.
+    for (const CityRow& city : levelTable().cities())
+        store::setInt(ProgressKeys::level(city.firstLevel), 1);
     auto* button = object().getComponent<platform::ui::Button>();
     if (!button) {
         platform::log::warning("levels: " + object().path() + " has no Button");

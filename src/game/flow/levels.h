@@ -14,7 +14,7 @@ public:
     int32_t numberofCity = 0;   // 1-4: the level's city, also its scene's build index
     int32_t numberOfLevel = 0;  // 1-20
 
-    // Writes the unlock flags of levels 1, 6, 11 and 16, then sets the Button on this object
+    // Writes the unlock flag of every city's first level, then sets the Button on this object
     // interactable exactly when "level" + numberOfLevel reads 1.
     void start() override;
     // Bound to the button: builds the city scene, then stores the chosen city and level; the

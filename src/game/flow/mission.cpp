@@ -1,10 +1,12 @@
 #include "game/flow/mission.h"
 
+#include <algorithm>
 #include <string>
 
 #include "game/base/game_sound.h"
+#include "game/base/level_table.h"
 #include "game/base/progress_keys.h"
-#include "game/base/scene_names.h"
+#include "game/base/score.h"
 #include "game/base/store_links.h"
 #include "game/player/fire.h"
 #include "platform/scene/scene.h"
@@ -28,44 +30,6 @@ namespace store = platform::store;
 constexpr size_t kEnemySections = 5;
 constexpr size_t kMinActivations = 3;
 
-constexpr LevelRow row(int level, int isis, Vec3 position, float yaw,
-                       std::initializer_list<int> activation, int section, bool bomb = false) {
-    LevelRow r;
-    r.level = level;
-    r.city = ProgressKeys::cityOfLevel(level);
-    r.isisInLevel = isis;
-    r.position = position;
-    r.yaw = yaw;
-    for (int a : activation) r.activation[size_t(r.activationCount++)] = a != 0;
-    r.bomb = bomb;
-    r.enemySection = section;
-    return r;
-}
-
-// Level, kills, start position, yaw, levelActivation states, enemy section.
-constexpr std::array<LevelRow, ProgressKeys::levelCount> kLevelTable = {
-    row(1, 4, {-12, 1.5f, 9}, 90, {1, 0, 0}, 0),
-    row(2, 4, {15, 1.5f, -96}, 145, {0, 1, 0}, 1),
-    row(3, 8, {97, 1.5f, -94}, 90, {0, 0, 1}, 2),
-    row(4, 6, {144, 1.5f, -114}, 50, {0, 0, 1}, 3),
-    row(5, 8, {140, 5, -70}, 150, {1, 1, 1}, 4),
-    row(6, 5, {3.6f, 4.2f, -4}, 0, {1, 0, 0}, 0),
-    row(7, 5, {-13.8f, 5, 11}, 75, {1, 0, 0}, 1),
-    row(8, 7, {44, 1.8f, 97}, 0, {0, 1, 0}, 2, /*bomb=*/true),
-    row(9, 7, {75, 1.8f, 122}, -119, {0, 1, 0}, 3),
-    row(10, 7, {44, 1.8f, 180}, 0, {0, 1, 1}, 4),
-    row(11, 6, {75, 2, 43}, -25, {1, 0, 0}, 0),
-    row(12, 6, {84, 4, 71}, -40, {1, 0, 0}, 1),
-    row(13, 8, {-39, 2, 83}, -30, {0, 1, 0}, 2),
-    row(14, 6, {-22.5f, 7.5f, 69}, -15, {0, 1, 0}, 3),
-    row(15, 11, {-27, 13, -31}, -15, {0, 0, 1}, 4),
-    row(16, 8, {-27, 2.1f, 38}, 160, {1, 1, 0, 1, 0, 1, 0, 0}, 0),
-    row(17, 5, {18, 2, 37}, 90, {1, 1, 1, 0, 0, 0, 0, 0}, 1),
-    row(18, 9, {-44, 2.1f, 33}, -90, {1, 0, 0, 1, 1, 0, 0, 0}, 2),
-    row(19, 6, {-12, 2.1f, 49}, 0, {0, 0, 0, 0, 0, 1, 1, 0}, 3),
-    row(20, 8, {-159, 2.1f, 100}, 2, {0, 0, 0, 0, 0, 1, 1, 1}, 4),
-};
-
 // Missing references are reported once each, with the mission's path (Component::warnOnce).
 void setActive(const platform::scene::Component& owner, const ObjectRef& ref, bool active,
                const char* what, size_t index) {
@@ -88,9 +52,9 @@ void setText(const platform::scene::Component& owner, const ObjectRef& ref,
 }  // namespace
 
 const LevelRow* mission::levelRow(int city, int levelNumber) {
-    if (!ProgressKeys::isCity(city) || ProgressKeys::cityOfLevel(levelNumber) != city)
-        return nullptr;
-    return &kLevelTable[size_t(levelNumber - 1)];
+    const LevelTable& table = levelTable();
+    if (!table.isCity(city) || table.cityOfLevel(levelNumber) != city) return nullptr;
+    return table.level(levelNumber);
 }
 
 void mission::start() {
@@ -102,22 +66,22 @@ void mission::start() {
     // The finished flag and the enemy section follow the level alone, whatever the city.
     if (store::getInt(ProgressKeys::levelFinished(levelNumber)) == 1)
         showFullKillCount();
-    else if (ProgressKeys::isLevel(levelNumber))
-        activateEnemySection((levelNumber - 1) % ProgressKeys::levelsPerCity);
+    else if (const LevelRow* r = levelTable().level(levelNumber))
+        activateEnemySection(r->enemySection);
 }
 
 void mission::writeLabel(int city, int levelNumber) {
-    if (!ProgressKeys::isCity(city)) return;
-    setText(*this, cityandlevel,
-            std::string(ProgressKeys::labelPrefix(city)) +
-                std::to_string(ProgressKeys::levelWithinCity(city, levelNumber)),
+    const LevelTable& table = levelTable();
+    const CityRow* row = table.findCity(city);
+    if (!row) return;
+    setText(*this, cityandlevel, row->label + std::to_string(table.levelWithinCity(*row, levelNumber)),
             "cityandlevel");
 }
 
 void mission::applyRow(const LevelRow& r) {
     isisInLevel = r.isisInLevel;
     placePlayer(r.position, r.yaw);
-    for (size_t i = 0; i < size_t(r.activationCount); ++i)
+    for (size_t i = 0; i < r.activation.size(); ++i)
         setActive(*this, i < levelActivation.size() ? levelActivation[i] : ObjectRef(),
                   r.activation[i], "levelActivation", i);
     if (r.bomb) {
@@ -158,7 +122,8 @@ void mission::showFullKillCount() {
 }
 
 void mission::activateEnemySection(int section) {
-    for (size_t k = 0; k < kEnemySections; ++k)
+    // A city of more levels has more groups: every group up to the level's own is set.
+    for (size_t k = 0; k < std::max(kEnemySections, size_t(section) + 1); ++k)
         setActive(*this, k < enemySection.size() ? enemySection[k] : ObjectRef(),
                   int(k) == section, "enemySection", k);
 }
@@ -213,23 +178,24 @@ void mission::recordWin() {
     store::setInt(ProgressKeys::level(nextLevelValue), 1);
     store::setInt(ProgressKeys::tkilled, store::getInt(ProgressKeys::tkilled) + isisInLevel);
     store::setInt(ProgressKeys::bestScore,
-                  store::getInt(ProgressKeys::bestScore) + levelScore(isisInLevel));
+                  store::getInt(ProgressKeys::bestScore) + Score::ofLevel(isisInLevel));
     AchieveCity();
 }
 
 void mission::AchieveCity() {
-    const int city = store::getInt(ProgressKeys::levelCity);
-    if (!ProgressKeys::isCity(city)) return;
-    if (store::getInt(ProgressKeys::levelClick) != ProgressKeys::lastLevelOfCity(city)) return;
-    store::setInt(ProgressKeys::cityCompletedKey(city), 1);
+    const CityRow* city = levelTable().findCity(store::getInt(ProgressKeys::levelCity));
+    if (!city) return;
+    if (store::getInt(ProgressKeys::levelClick) != city->lastLevel) return;
+    store::setInt(ProgressKeys::cityCompletedKey(city->city), 1);
 }
 
 void mission::NextLevel() {
+    const LevelTable& table = levelTable();
     const int levelNumber = store::getInt(ProgressKeys::levelClick);
-    const bool lastOfCity = ProgressKeys::isLevel(levelNumber) &&
-                            levelNumber % ProgressKeys::levelsPerCity == 0;
-    if (lastOfCity) {
-        platform::scene::load(SceneNames::cityCompleteIndex);
+    // The level alone decides, whatever city was chosen.
+    const CityRow* city = table.findCity(table.cityOfLevel(levelNumber));
+    if (city && levelNumber == city->lastLevel) {
+        platform::scene::load(table.cityCompletedScene());
         return;
     }
     store::setInt(ProgressKeys::levelClick, levelNumber + 1);

@@ -1,15 +1,15 @@
 #pragma once
 // The level of a city scene. Sits on the object tagged "level". When it starts it reads the
 // chosen city and level from the store ("levelCity", "levelClick"), writes the level label,
-// applies the level's row of the level table (kill target, player start, level-specific
-// objects, the bomb of level 8) and switches on the level's enemy section unless the level was
+// applies the level's row of the level table (content/levels.json: kill target, player start,
+// level-specific objects, the bomb) and switches on the level's enemy section unless the level was
 // finished before. Enemies and the weapon find it through the "level" tag; to the weapon it is
 // the level's goal (the kill target and the completion test after each kill).
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
+#include "game/base/level_table.h"
 #include "game/player/level_goal.h"
 #include "platform/math/math.h"
 #include "platform/scene/asset.h"
@@ -21,20 +21,6 @@
 namespace game {
 
 class fire;
-
-// One row of the level table.
-struct LevelRow {
-    static constexpr int maxActivations = 8;
-    int level = 0;        // 1-20
-    int city = 0;         // 1-4
-    int isisInLevel = 0;  // enemies to kill
-    platform::Vec3 position;  // the player's start, scene units
-    float yaw = 0;        // degrees about +y; 0 faces +z, 90 faces +x
-    int activationCount = 0;  // how many levelActivation entries the row sets
-    std::array<bool, maxActivations> activation{};
-    bool bomb = false;    // the level with the bomb
-    int enemySection = 0;  // 0-4
-};
 
 class mission : public platform::scene::Component, public LevelGoal {
 public:
@@ -51,7 +37,7 @@ private:
     int32_t nextLevelValue = 0;
 
 public:
-    std::vector<ObjectRef> enemySection;  // entry k: the enemies of the city's (k+1)-th level
+    std::vector<ObjectRef> enemySection;  // the enemy groups; the level table picks one per level
     ObjectRef player;  // the player body's first child; set-up places and turns the rig by it
     ObjectRef cityandlevel;  // text: the level label
     int32_t bombDefused = 1;  // 0 while a bomb is armed
@@ -83,8 +69,8 @@ public:
     // isisRatsKilled. Each start tests afresh until one wins; once won, the level stays won for
     // this play and later starts (a kill in the win's moment, a second defusal) do nothing.
     platform::time::Routine FinishLevel();
-    // The next-level button: after a city's last level (5, 10, 15, 20) loads the scene with
-    // build index 6; otherwise raises "levelClick" and loads this scene again. Loads happen at
+    // The next-level button: after a city's last level loads the level table's city-completed
+    // scene; otherwise raises "levelClick" and loads this scene again. Loads happen at
     // the end of the frame; the time scale is left as it is.
     void NextLevel();
     // Called by the win: writes the completion flag of the city whose last level this is
@@ -103,10 +89,6 @@ public:
     int32_t enemiesToKill() const override { return isisInLevel; }
     void testCompletion(platform::scene::Component& runner) override;
     void markBombDefused() override { bombDefused = 1; }
-
-    // Points added to "BestScore" for completing a level of `isisInLevel` enemies.
-    static constexpr int32_t pointsPerEnemy = 75;
-    static int32_t levelScore(int32_t isisInLevel) { return pointsPerEnemy * isisInLevel; }
 
     // The row of a level chosen in a city, or nullptr when the level lies outside the city.
     static const LevelRow* levelRow(int city, int levelNumber);

@@ -2,6 +2,7 @@
 
 #include "game/base/game_sound.h"
 #include "game/base/progress_keys.h"
+#include "game/base/score.h"
 #include "game/player/fire.h"
 #include "game/player/level_goal.h"
 #include "platform/core/log.h"
@@ -48,7 +49,7 @@ void defuse::defuseIt() {
 void defuse::payFirstDefusal() {
     const store::Transaction firstDefusal;
     if (store::getInt(ProgressKeys::defusedBomb1) == 1) return;
-    store::setInt(ProgressKeys::bestScore, store::getInt(ProgressKeys::bestScore) + bonus);
+    store::setInt(ProgressKeys::bestScore, store::getInt(ProgressKeys::bestScore) + Score::bombBonus);
     store::setInt(ProgressKeys::defusedBomb1, 1);
 }
 

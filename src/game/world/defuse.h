@@ -23,9 +23,6 @@ public:
     platform::scene::SoundClip defuseSound;
     ObjectRef bombSuccess;  // carries no behaviour
 
-    // Bonus points for the first defusal ever, added to "BestScore" once per installation.
-    static constexpr int32_t bonus = 250;
-
     // Lets a bomb defused in an earlier play set the level's flag at once and vanish 1 s later.
     void start() override;
 

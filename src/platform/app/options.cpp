@@ -109,4 +109,12 @@ std::string usage(const AddOptions& addGameOptions) {
            "  --help, --version\n";
 }
 
+std::string contentOption(const std::vector<std::string>& args) {
+    std::string folder;
+    // The last one counts, as in parseOptions.
+    for (size_t i = 0; i + 1 < args.size(); ++i)
+        if (args[i] == "--content") folder = args[i + 1];
+    return folder;
+}
+
 }  // namespace platform::app

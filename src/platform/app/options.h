@@ -38,5 +38,9 @@ using AddOptions = std::function<void(core::OptionTable&)>;
 // files are written only at its end).
 Options parseOptions(const std::vector<std::string>& args, const AddOptions& addGameOptions = {});
 std::string usage(const AddOptions& addGameOptions = {});
+// The folder --content names ("" when none), read ahead of parseOptions: the game's options
+// may depend on that folder. No other option's value can be "--content", as values never start
+// with "--".
+std::string contentOption(const std::vector<std::string>& args);
 
 }  // namespace platform::app

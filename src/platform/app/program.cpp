@@ -74,8 +74,8 @@ private:
     core::LiveSettings live_;
 };
 
-std::string findContentDir(const Options& o, const std::string& programPath) {
-    if (!o.contentDir.empty()) return o.contentDir;
+std::string findContentDir(const std::string& option, const std::string& programPath) {
+    if (!option.empty()) return option;
     std::error_code ec;
     fs::path beside = fs::path(programPath).parent_path() / "content";
     if (fs::exists(beside / "build.json", ec)) return beside.string();
@@ -95,9 +95,18 @@ void startFirstScene(scene::SceneManager& scenes, const Options& o, const GameHo
 
 int runProgram(const std::vector<std::string>& args, const std::string& programPath,
                const GameHooks& hooks) {
+    // The content folder comes first: the game's options may read from it (the level count).
+    const std::string contentDir = findContentDir(contentOption(args), programPath);
+    if (!fs::exists(fs::path(contentDir) / "build.json"))
+        return failWith(contentDir + ": not a content folder (expected build.json in it)");
+    AddOptions addGameOptions;
+    if (hooks.addOptions)
+        addGameOptions = [&](core::OptionTable& t) { hooks.addOptions(t, contentDir); };
     Options options;
     try {
-        options = parseOptions(args, hooks.addOptions);
+        options = parseOptions(args, addGameOptions);
+    } catch (const core::DataError& e) {
+        return failWith(e.what());
     } catch (const OptionsError& e) {
         return failWith(e.what());
     }
@@ -107,7 +116,7 @@ int runProgram(const std::vector<std::string>& args, const std::string& programP
     core::addEngineSettings(table, settings);
     if (hooks.addSettings) hooks.addSettings(table);
     if (options.help) {
-        std::cout << usage(hooks.addOptions) << "\nsettings (" << defaultSettingsPath() << "):\n"
+        std::cout << usage(addGameOptions) << "\nsettings (" << defaultSettingsPath() << "):\n"
                   << describeSettings(table);
         return 0;
     }
@@ -141,10 +150,6 @@ int runProgram(const std::vector<std::string>& args, const std::string& programP
             return failWith(e.what());
         }
     }
-
-    std::string contentDir = findContentDir(options, programPath);
-    if (!fs::exists(fs::path(contentDir) / "build.json"))
-        return failWith(contentDir + ": not a content folder (expected build.json in it)");
 
     // Settings only now: the window honours their size and fullscreen flag.
     render::Screen::setSize(settings.window.width, settings.window.height);

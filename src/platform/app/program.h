@@ -27,8 +27,9 @@ struct GameHooks {
     // program's run, as the file is read into them.
     std::function<void(core::SettingsTable&)> addSettings;
     // Adds the game's own options, with their help and checks, after the program's; the values
-    // they write must outlive the program's run.
-    AddOptions addOptions;
+    // they write must outlive the program's run. `contentDir` is the content folder the run will
+    // read; throws core::DataError when what the options need from it is bad.
+    std::function<void(core::OptionTable&, const std::string& contentDir)> addOptions;
     // Registers the game's component types (the program has registered the engine's already).
     std::function<void()> registerComponents;
     // Starts the first scene when the game's options chose one, and says whether they did (else

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/autoplay/autoplay_route.h"
-#include "game/base/game_settings.h"
+#include "harness/content_levels.h"
 
 namespace {
 
@@ -12,8 +12,9 @@ using game::AutoplayRouteError;
 using game::parseAutoplayRoutes;
 
 TEST(AutoplayRoutes, TheShippedFileHasARouteForEveryLevel) {
-    auto routes = game::readAutoplayRoutes(VELMOR_SOURCE_CONTENT_DIR, game::kLevelCount);
-    for (int level = 1; level <= game::kLevelCount; ++level) {
+    const int levelCount = testing_support::contentLevels().levelCount();
+    auto routes = game::readAutoplayRoutes(VELMOR_SOURCE_CONTENT_DIR, levelCount);
+    for (int level = 1; level <= levelCount; ++level) {
         ASSERT_TRUE(routes.count(level)) << "level " << level;
         EXPECT_FALSE(routes[level].points.empty());
     }

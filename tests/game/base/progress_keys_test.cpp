@@ -1,8 +1,11 @@
-// Key names and the city numbering that every key uses.
+// Key names: the families that carry a level number, and the cities' completion keys.
 
 #include "game/base/progress_keys.h"
 
 #include <gtest/gtest.h>
+
+#include "harness/content_levels.h"
+#include "harness/game_harness.h"
 
 namespace {
 
@@ -14,35 +17,23 @@ TEST(ProgressKeys, FamiliesAppendTheLevelInDecimal) {
     EXPECT_EQ(ProgressKeys::levelFinished(12), "levelFinished12");
 }
 
-struct CityCase {
-    int city, first, last;
-    const char* prefix;
-    const char* completedKey;
-};
-
-class ProgressKeysCity : public ::testing::TestWithParam<CityCase> {};
-
-TEST_P(ProgressKeysCity, HoldsFiveLevels) {
-    const CityCase& c = GetParam();
-    EXPECT_EQ(ProgressKeys::firstLevelOfCity(c.city), c.first);
-    EXPECT_EQ(ProgressKeys::lastLevelOfCity(c.city), c.last);
-    for (int n = c.first; n <= c.last; ++n) EXPECT_EQ(ProgressKeys::cityOfLevel(n), c.city) << n;
-    EXPECT_EQ(ProgressKeys::labelPrefix(c.city), c.prefix);
-    EXPECT_EQ(ProgressKeys::cityCompletedKey(c.city), c.completedKey);
+TEST(ProgressKeys, EachCityKeepsTheCompletionKeyOfItsRow) {
+    testing_support::GameHarness game;
+    const game::LevelTable& table = testing_support::contentLevels();
+    for (const game::CityRow& city : table.cities())
+        EXPECT_EQ(ProgressKeys::cityCompletedKey(city.city), city.completedKey);
+    for (int noCity : {0, -1, table.cityCompletedScene()})
+        EXPECT_EQ(ProgressKeys::cityCompletedKey(noCity), "") << noCity;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryCity, ProgressKeysCity,
-                         ::testing::Values(CityCase{1, 1, 5, "Sere Kanî: ", "levelCityKanye"},
-                                           CityCase{2, 6, 10, "Şingal: ", "levelCitySingal"},
-                                           CityCase{3, 11, 15, "Kobanî: ", "levelCityKobane"},
-                                           CityCase{4, 16, 20, "Efrîn: ", "levelCityEfrin"}));
-
-TEST(ProgressKeys, NumbersOutsideTheRangesBelongToNoCity) {
-    for (int n : {0, -1, 21}) EXPECT_EQ(ProgressKeys::cityOfLevel(n), 0) << n;
-    for (int c : {0, 5}) {
-        EXPECT_EQ(ProgressKeys::labelPrefix(c), "") << c;
-        EXPECT_EQ(ProgressKeys::cityCompletedKey(c), "") << c;
-    }
+// The achievements read the four cities' keys by name: the table must write those names.
+TEST(ProgressKeys, TheAchievementsReadTheKeysTheTableWrites) {
+    const auto& cities = testing_support::contentLevels().cities();
+    ASSERT_GE(cities.size(), 4u);
+    EXPECT_EQ(cities[0].completedKey, ProgressKeys::levelCityKanye);
+    EXPECT_EQ(cities[1].completedKey, ProgressKeys::levelCitySingal);
+    EXPECT_EQ(cities[2].completedKey, ProgressKeys::levelCityKobane);
+    EXPECT_EQ(cities[3].completedKey, ProgressKeys::levelCityEfrin);
 }
 
 }  // namespace

@@ -6,32 +6,51 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "game/autoplay/fighter_sight.h"
+#include "game/world/enemy.h"
+#include "harness/content_levels.h"
 #include "harness/game_harness.h"
 #include "harness/temp_folder.h"
 #include "platform/scene/scene_manager.h"
 
 namespace {
 
+using testing_support::contentLevels;
 using testing_support::GameHarness;
 
 std::string buttonPath(int level) { return "Canvas/Level" + std::to_string(level); }
 
+// The first level of every city: what a fresh install opens.
+std::set<int> firstLevels() {
+    std::set<int> levels;
+    for (const game::CityRow& city : contentLevels().cities()) levels.insert(city.firstLevel);
+    return levels;
+}
+
+std::set<int> firstLevelsAnd(std::initializer_list<int> more) {
+    std::set<int> levels = firstLevels();
+    levels.insert(more);
+    return levels;
+}
+
 void expectEnabledExactly(GameHarness& game, const std::set<int>& enabled) {
-    for (int n = 1; n <= 20; ++n)
+    for (int n = 1; n <= contentLevels().levelCount(); ++n)
         EXPECT_EQ(game.interactable(buttonPath(n)), enabled.count(n) == 1) << "level " << n;
 }
 
 TEST(LevelSelect, EveryButtonCarriesItsLevelAndCity) {
     GameHarness game;
     game.load("levelMenu");
-    for (int n = 1; n <= 20; ++n) {
-        auto& button = game.component<game::levels>(buttonPath(n));
-        EXPECT_EQ(button.numberOfLevel, n);
-        EXPECT_EQ(button.numberofCity, (n + 4) / 5) << "level " << n;
-        EXPECT_EQ(game.text(buttonPath(n)), std::to_string(n));
+    for (const game::LevelRow& row : contentLevels().levels()) {
+        auto& button = game.component<game::levels>(buttonPath(row.level));
+        EXPECT_EQ(button.numberOfLevel, row.level);
+        EXPECT_EQ(button.numberofCity, row.city) << "level " << row.level;
+        EXPECT_EQ(game.text(buttonPath(row.level)), std::to_string(row.level));
     }
 }
 
@@ -39,19 +58,43 @@ TEST(LevelSelect, FreshInstallOpensTheFirstLevelOfEveryCity) {
     GameHarness game;
     game.load("levelMenu");
     game.step();
-    expectEnabledExactly(game, {1, 6, 11, 16});
-    for (int n : {1, 6, 11, 16}) EXPECT_EQ(game.prefs().getInt("level" + std::to_string(n)), 1);
+    expectEnabledExactly(game, firstLevels());
+    for (int n : firstLevels()) EXPECT_EQ(game.prefs().getInt("level" + std::to_string(n)), 1);
 }
 
+// Shoots one fighter down as bullets on its hit box would.
+void shootDown(game::enemy& fighter) {
+    for (int shot = 0; shot < 20 && fighter.dead == 0; ++shot) fighter.takeBullet();
+}
+
+// Level 3 is played from its button and won by killing its fighters; the menu shown again
+// then opens level 4 as well.
 TEST(LevelSelect, WinningLevelThreeOpensLevelFourOnTheNextVisit) {
     GameHarness game;
+    game.prefs().setInt("level3", 1);  // as a win of level 2 leaves it
     game.load("levelMenu");
     game.step();
-    // What a win of level 3 writes.
-    game.prefs().setInt("level4", 1);
+    expectEnabledExactly(game, firstLevelsAnd({3}));
+    game.click(buttonPath(3));
+    game.step(2);
+    ASSERT_EQ(platform::scene::activeBuildIndex(), contentLevels().cityOfLevel(3));
+
+    const int target = contentLevels().level(3)->isisInLevel;
+    std::vector<game::enemy*> fighters;
+    for (game::enemy* e : game::livingFighters(game.scene()))
+        if (e->object().activeInHierarchy()) fighters.push_back(e);
+    ASSERT_GE(fighters.size(), size_t(target));
+    for (int k = 0; k < target - 1; ++k) shootDown(*fighters[size_t(k)]);
+    game.stepSeconds(2);
+    EXPECT_FALSE(game.at("HUD/SuccessMenu").activeSelf()) << "one kill short";
+    EXPECT_EQ(game.prefs().getInt("level4"), 0);
+    shootDown(*fighters[size_t(target - 1)]);
+    game.stepSeconds(2);
+    ASSERT_TRUE(game.at("HUD/SuccessMenu").activeSelf()) << "the last kill won";
+
     game.load("levelMenu");
     game.step();
-    expectEnabledExactly(game, {1, 4, 6, 11, 16});
+    expectEnabledExactly(game, firstLevelsAnd({3, 4}));
 }
 
 TEST(LevelSelect, OnlyTheValueOneUnlocks) {
@@ -60,7 +103,7 @@ TEST(LevelSelect, OnlyTheValueOneUnlocks) {
     game.prefs().setInt("level3", -1);
     game.load("levelMenu");
     game.step();
-    expectEnabledExactly(game, {1, 6, 11, 16});
+    expectEnabledExactly(game, firstLevels());
 }
 
 TEST(LevelSelect, OpeningLevelTwelveStoresTheChoiceAndLoadsKobani) {
@@ -69,15 +112,16 @@ TEST(LevelSelect, OpeningLevelTwelveStoresTheChoiceAndLoadsKobani) {
     game.load("levelMenu");
     game.step();
     game.click(buttonPath(12));
-    EXPECT_EQ(game.prefs().getInt("levelCity"), 3);
+    const int city = contentLevels().cityOfLevel(12);
+    EXPECT_EQ(game.prefs().getInt("levelCity"), city);
     EXPECT_EQ(game.prefs().getInt("levelClick"), 12);
     EXPECT_EQ(platform::scene::activeName(), "levelMenu") << "the city replaces the menu at the frame's end";
     game.step();
-    EXPECT_EQ(platform::scene::activeBuildIndex(), 3);
+    EXPECT_EQ(platform::scene::activeBuildIndex(), city);
     EXPECT_EQ(platform::scene::activeName(), "Kobanî");
     // The city's set-up read the choice.
     game.step();
-    EXPECT_EQ(game.text("HUD/LevelLabel"), "Kobanî: 2");
+    EXPECT_EQ(game.text("HUD/LevelLabel"), testing_support::levelLabel(12));
 }
 
 TEST(LevelSelect, ALockedButtonStartsNothing) {

@@ -11,6 +11,7 @@
 #include "game/base/game_settings.h"
 #include "game/base/progress_keys.h"
 #include "game/player/fire.h"
+#include "harness/content_levels.h"
 #include "harness/game_harness.h"
 #include "platform/random/random.h"
 #include "platform/render/render_fixture.h"
@@ -75,8 +76,8 @@ Campaign playCampaign(GameHarness& game, int loads) {
         openLevel(game, level);
         replay(game);
         c.loads += 3;
-        if (level == game::kLevelCount && c.first.empty()) c.first = countsInLevelOne(game);
-        level = level % game::kLevelCount + 1;
+        if (level == testing_support::contentLevels().levelCount() && c.first.empty()) c.first = countsInLevelOne(game);
+        level = level % testing_support::contentLevels().levelCount() + 1;
     }
     c.last = countsInLevelOne(game);
     return c;

@@ -6,9 +6,11 @@
 #include <array>
 #include <string>
 
+#include "game/base/score.h"
 #include "game/flow/mission.h"
 #include "game/player/fire.h"
 #include "game/world/enemy.h"
+#include "harness/content_levels.h"
 #include "harness/game_harness.h"
 #include "harness/killed_at_every_write.h"
 #include "platform/scene/scene_manager.h"
@@ -19,6 +21,7 @@
 
 namespace {
 
+using testing_support::contentLevels;
 using testing_support::GameHarness;
 
 // A level scene with just what completion touches.
@@ -43,7 +46,8 @@ const char* kFixture = R"({"objects": [
                         "Props/P7", "Props/P8"]}]}
 ]})";
 
-int cityOf(int level) { return (level - 1) / 5 + 1; }
+int cityOf(int level) { return contentLevels().cityOfLevel(level); }
+int killsIn(int level) { return contentLevels().level(level)->isisInLevel; }
 
 struct Level {
     GameHarness game;
@@ -69,19 +73,20 @@ struct Level {
 };
 
 TEST(MissionFinish, WinsOnTheKillThatReachesTheTargetOnly) {
-    Level level(1);  // 4 to kill
-    for (int k = 1; k <= 3; ++k) level.kill();
+    Level level(1);
+    const int target = killsIn(1);
+    for (int k = 1; k < target; ++k) level.kill();
     level.game.stepSeconds(2);
     EXPECT_FALSE(level.won());
     EXPECT_EQ(level.weapon().levelComplete, 0);
-    EXPECT_EQ(level.mission().isisRatsKilled, 3);
+    EXPECT_EQ(level.mission().isisRatsKilled, target - 1);
 
     level.kill();
     EXPECT_EQ(level.weapon().levelComplete, 1) << "the weapon stops at once";
     EXPECT_EQ(level.key("levelFinished1"), 0) << "recorded only after 0.2 s";
     level.game.stepSeconds(0.3f);
     EXPECT_EQ(level.key("levelFinished1"), 1);
-    EXPECT_EQ(level.game.text("HUD/Success/Kills"), "Rats killed: 4");
+    EXPECT_EQ(level.game.text("HUD/Success/Kills"), "Rats killed: " + std::to_string(target));
     EXPECT_FALSE(level.game.at("HUD/Success/Replay").activeSelf());
     EXPECT_TRUE(level.game.at("HUD/Success/Next").activeSelf());
     EXPECT_FALSE(level.won()) << "the panel waits 1.5 s more";
@@ -92,8 +97,8 @@ TEST(MissionFinish, WinsOnTheKillThatReachesTheTargetOnly) {
 
 TEST(MissionFinish, KillsPastTheTargetNeverWin) {
     Level level(1);
-    level.weapon().enemyKilledAmount = 4;
-    level.kill();  // the fifth
+    level.weapon().enemyKilledAmount = killsIn(1);
+    level.kill();  // one past the target
     level.game.stepSeconds(2);
     EXPECT_FALSE(level.won());
     EXPECT_EQ(level.key("levelFinished1"), 0);
@@ -101,10 +106,11 @@ TEST(MissionFinish, KillsPastTheTargetNeverWin) {
 }
 
 TEST(MissionFinish, BombLevelWinsOnlyOnceTheBombIsDefused) {
+    const game::LevelRow& bomb = testing_support::bombLevel();
     {  // every fighter down while the bomb is armed, then the defusal wins
-        Level level(8);
+        Level level(bomb.level);
         ASSERT_EQ(level.mission().bombDefused, 0);
-        for (int k = 0; k < 7; ++k) level.kill();
+        for (int k = 0; k < bomb.isisInLevel; ++k) level.kill();
         level.game.stepSeconds(2);
         EXPECT_FALSE(level.won());
         level.mission().bombDefused = 1;
@@ -113,10 +119,10 @@ TEST(MissionFinish, BombLevelWinsOnlyOnceTheBombIsDefused) {
         EXPECT_TRUE(level.won());
     }
     {  // defused first: the last kill wins
-        Level level(8);
+        Level level(bomb.level);
         level.mission().bombDefused = 1;
         level.mission().startRoutine(level.mission().FinishLevel());
-        for (int k = 0; k < 6; ++k) level.kill();
+        for (int k = 1; k < bomb.isisInLevel; ++k) level.kill();
         level.game.stepSeconds(2);
         EXPECT_FALSE(level.won());
         level.kill();
@@ -125,61 +131,57 @@ TEST(MissionFinish, BombLevelWinsOnlyOnceTheBombIsDefused) {
     }
 }
 
-struct WinCase {
-    int level;
-    int score;  // added to "BestScore"
-    int kills;  // added to "Tkilled"
-};
+class MissionWin : public ::testing::TestWithParam<game::LevelRow> {};
 
-const WinCase kWins[] = {
-    {1, 300, 4},   {2, 300, 4},   {3, 600, 8},   {4, 450, 6},   {5, 600, 8},
-    {6, 375, 5},   {7, 375, 5},   {8, 525, 7},   {9, 525, 7},   {10, 525, 7},
-    {11, 450, 6},  {12, 450, 6},  {13, 600, 8},  {14, 450, 6},  {15, 825, 11},
-    {16, 600, 8},  {17, 375, 5},  {18, 675, 9},  {19, 450, 6},  {20, 600, 8},
-};
-
-class MissionWin : public ::testing::TestWithParam<WinCase> {};
-
+// The level's kill count is what wins it: one fewer leaves it open, that many records the
+// level, the unlock, the score of each kill and the city flag of a city's last level.
 TEST_P(MissionWin, RecordsTheLevelTheUnlockAndTheScoreOnTopOfEarlierTotals) {
-    const WinCase& c = GetParam();
+    const game::LevelRow& c = GetParam();
     Level level(c.level);
     level.game.prefs().setInt("BestScore", 1000);
     level.game.prefs().setInt("Tkilled", 10);
     level.mission().bombDefused = 1;
-    level.weapon().enemyKilledAmount = c.kills - 1;
+    level.weapon().enemyKilledAmount = c.isisInLevel - 2;
+    level.kill();
+    level.game.stepSeconds(2);
+    ASSERT_FALSE(level.won()) << "one kill short";
+    EXPECT_EQ(level.key("levelFinished" + std::to_string(c.level)), 0);
     level.kill();
     level.game.stepSeconds(2);
     ASSERT_TRUE(level.won());
     EXPECT_EQ(level.key("levelFinished" + std::to_string(c.level)), 1);
     EXPECT_EQ(level.key("level" + std::to_string(c.level + 1)), 1);
-    EXPECT_EQ(level.key("BestScore"), 1000 + c.score);
-    EXPECT_EQ(level.key("Tkilled"), 10 + c.kills);
-    const char* cityKeys[] = {"levelCityKanye", "levelCitySingal", "levelCityKobane", "levelCityEfrin"};
-    for (int city = 1; city <= 4; ++city)
-        EXPECT_EQ(level.key(cityKeys[city - 1]), c.level == 5 * city ? 1 : 0) << cityKeys[city - 1];
+    EXPECT_EQ(level.key("BestScore"), 1000 + game::Score::pointsPerKill * c.isisInLevel);
+    EXPECT_EQ(level.key("Tkilled"), 10 + c.isisInLevel);
+    for (const game::CityRow& city : contentLevels().cities())
+        EXPECT_EQ(level.key(city.completedKey), c.level == city.lastLevel ? 1 : 0) << city.completedKey;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryLevel, MissionWin, ::testing::ValuesIn(kWins),
+INSTANTIATE_TEST_SUITE_P(EveryLevel, MissionWin, ::testing::ValuesIn(testing_support::everyLevelRow()),
                          [](const auto& info) { return "Level" + std::to_string(info.param.level); });
 
 // A win's keys only make sense together: a level finished without the next one unlocked can
 // never be unlocked, since a finished level starts with its fighters already counted. A child
-// wins level 5 and dies just before SQLite's n-th write to the store's files from the winning
-// kill on; whatever n, the store holds all of the win or none of it.
-const std::array<const char*, 5> kWinKeys = {"levelFinished5", "level6", "Tkilled", "BestScore",
-                                             "levelCityKanye"};
+// wins the first city's last level and dies just before SQLite's n-th write to the store's files
+// from the winning kill on; whatever n, the store holds all of the win or none of it.
+const game::CityRow& kWonCity = contentLevels().cities()[0];
+const int kWonLevel = kWonCity.lastLevel;
+const std::array<std::string, 5> kWinKeys = {"levelFinished" + std::to_string(kWonLevel),
+                                             "level" + std::to_string(kWonLevel + 1), "Tkilled",
+                                             "BestScore", kWonCity.completedKey};
 const std::array<int, 5> kBeforeTheWin = {0, 0, 7, 100, 0};
-const std::array<int, 5> kAfterTheWin = {1, 1, 15, 700, 1};
+const std::array<int, 5> kAfterTheWin = {1, 1, 7 + killsIn(kWonLevel),
+                                         100 + game::Score::pointsPerKill * killsIn(kWonLevel), 1};
 
-[[noreturn]] void winLevelFive(int n) {
-    Level level(5);
+[[noreturn]] void winTheCity(int n) {
+    Level level(kWonLevel);
     level.game.prefs().setInt("Tkilled", 7);
     level.game.prefs().setInt("BestScore", 100);
-    level.weapon().enemyKilledAmount = 7;
+    level.weapon().enemyKilledAmount = killsIn(kWonLevel) - 1;
     platform::testing::KillingFileLayer::killBeforeWrite(n);
     level.kill();
     level.game.stepSeconds(0.5f);
-    _exit(level.won() || level.key("levelFinished5") == 1 ? 0 : 4);
+    _exit(level.won() || level.key(kWinKeys[0]) == 1 ? 0 : 4);
 }
 
 std::array<int, 5> winKeysIn(const platform::store::PrefStore& store) {
@@ -190,15 +192,15 @@ std::array<int, 5> winKeysIn(const platform::store::PrefStore& store) {
 
 TEST(MissionWinKilled, AKillAtAnyWriteLeavesAllOfTheWinOrNone) {
     testing_support::killAtEveryWrite(
-        "its win", 200, winLevelFive, [](platform::store::PrefStore& store, int n, bool finished) {
+        "its win", 200, winTheCity, [](platform::store::PrefStore& store, int n, bool finished) {
             const std::array<int, 5> stored = winKeysIn(store);
             if (finished) {
                 EXPECT_EQ(stored, kAfterTheWin);
             } else {
                 EXPECT_TRUE(stored == kBeforeTheWin || stored == kAfterTheWin)
-                    << "killed before write " << n << ": levelFinished5 " << stored[0] << ", level6 "
-                    << stored[1] << ", Tkilled " << stored[2] << ", BestScore " << stored[3]
-                    << ", levelCityKanye " << stored[4];
+                    << "killed before write " << n << ": " << kWinKeys[0] << " " << stored[0]
+                    << ", " << kWinKeys[1] << " " << stored[1] << ", Tkilled " << stored[2]
+                    << ", BestScore " << stored[3] << ", " << kWinKeys[4] << " " << stored[4];
             }
         });
 }
@@ -211,10 +213,10 @@ TEST_P(FighterKill, CountsAndTestsForTheWinOnTheFighter) {
     const bool fighterRemoved = GetParam();
     Level level(1, R"({"name": "Fighter", "tag": "Enemy", "components": [
                         {"type": "BoxCollider"}, {"type": "enemy", "health": 0}]})");
-    level.weapon().enemyKilledAmount = 3;
+    level.weapon().enemyKilledAmount = killsIn(1) - 1;
     level.game.component<game::enemy>("Fighter").DelayedDetonate();
-    EXPECT_EQ(level.weapon().enemyKilledAmount, 4);
-    EXPECT_EQ(level.mission().isisRatsKilled, 4);
+    EXPECT_EQ(level.weapon().enemyKilledAmount, killsIn(1));
+    EXPECT_EQ(level.mission().isisRatsKilled, killsIn(1));
     EXPECT_EQ(level.weapon().levelComplete, 1);
     if (fighterRemoved) level.game.at("Fighter").remove();
     level.game.stepSeconds(2);
@@ -226,14 +228,15 @@ INSTANTIATE_TEST_SUITE_P(Fighter, FighterKill, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "RemovedAtOnce" : "Stays"; });
 
 TEST(MissionFinish, WinningAFinishedLevelAddsItsScoreAgain) {
+    const int score = game::Score::pointsPerKill * killsIn(2);
     for (int play = 1; play <= 2; ++play) {
         Level level(2);
         level.game.prefs().setInt("levelFinished2", 1);
-        level.game.prefs().setInt("BestScore", 300 * (play - 1));
-        level.weapon().enemyKilledAmount = 3;
+        level.game.prefs().setInt("BestScore", score * (play - 1));
+        level.weapon().enemyKilledAmount = killsIn(2) - 1;
         level.kill();
         level.game.stepSeconds(0.5f);
-        EXPECT_EQ(level.key("BestScore"), 300 * play) << "play " << play;
+        EXPECT_EQ(level.key("BestScore"), score * play) << "play " << play;
     }
 }
 
@@ -259,10 +262,11 @@ class MissionWonOnce : public ::testing::TestWithParam<SecondStartCase> {};
 
 TEST_P(MissionWonOnce, ASecondStartAfterTheWinRecordsNothing) {
     const SecondStartCase& c = GetParam();
-    Level level(3);  // 8 to kill
+    Level level(3);
+    const int target = killsIn(3);
     level.game.prefs().setInt("BestScore", 1000);
     level.game.prefs().setInt("Tkilled", 10);
-    level.weapon().enemyKilledAmount = 7;
+    level.weapon().enemyKilledAmount = target - 1;
     level.kill();
     level.game.stepSeconds(c.after);
     if (c.extraKill)
@@ -271,10 +275,10 @@ TEST_P(MissionWonOnce, ASecondStartAfterTheWinRecordsNothing) {
         level.mission().startRoutine(level.mission().FinishLevel());
     level.game.stepSeconds(2);
     ASSERT_TRUE(level.won());
-    EXPECT_EQ(level.key("BestScore"), 1000 + 600);
-    EXPECT_EQ(level.key("Tkilled"), 10 + 8);
-    EXPECT_EQ(level.game.text("HUD/Success/Kills"), "Rats killed: 8");
-    EXPECT_EQ(level.mission().isisRatsKilled, 8);
+    EXPECT_EQ(level.key("BestScore"), 1000 + game::Score::pointsPerKill * target);
+    EXPECT_EQ(level.key("Tkilled"), 10 + target);
+    EXPECT_EQ(level.game.text("HUD/Success/Kills"), "Rats killed: " + std::to_string(target));
+    EXPECT_EQ(level.mission().isisRatsKilled, target);
 }
 
 INSTANTIATE_TEST_SUITE_P(AfterTheWin, MissionWonOnce, ::testing::ValuesIn(kSecondStarts),
@@ -286,7 +290,7 @@ TEST(MissionFinish, AWonPlayerTakesNoMoreHits) {
     Level level(1);
     auto& weapon = level.weapon();
     weapon.healthAmount = 10;
-    weapon.enemyKilledAmount = 3;
+    weapon.enemyKilledAmount = killsIn(1) - 1;
     level.kill();
     for (int shot = 0; shot < 3; ++shot) {
         level.mission().startRoutine(weapon.shotByEnemy());
@@ -307,7 +311,7 @@ TEST(MissionFinish, AHitThatEmptiesHealthJustBeforeTheWinningKillDoesNotKill) {
     Level level(1);
     auto& weapon = level.weapon();
     weapon.healthAmount = 10;
-    weapon.enemyKilledAmount = 3;
+    weapon.enemyKilledAmount = killsIn(1) - 1;
     level.mission().startRoutine(weapon.shotByEnemy());
     level.game.step(1);
     ASSERT_EQ(weapon.healthAmount, 0);
@@ -319,40 +323,49 @@ TEST(MissionFinish, AHitThatEmptiesHealthJustBeforeTheWinningKillDoesNotKill) {
 }
 
 TEST(MissionAchieveCity, WritesOnlyTheFlagOfACitysLastLevel) {
-    Level level(4);  // city 1, not its last level
+    const game::CityRow& first = contentLevels().cities()[0];
+    const game::CityRow& second = contentLevels().cities()[1];
+    Level level(first.lastLevel - 1);  // in the first city, not its last level
     level.mission().AchieveCity();
-    EXPECT_EQ(level.key("levelCityKanye"), 0);
-    level.game.prefs().setInt("levelCity", 2);
-    level.game.prefs().setInt("levelClick", 5);  // level 5 is not in city 2
+    EXPECT_EQ(level.key(first.completedKey), 0);
+    level.game.prefs().setInt("levelCity", second.city);
+    level.game.prefs().setInt("levelClick", first.lastLevel);  // not in the second city
     level.mission().AchieveCity();
-    EXPECT_EQ(level.key("levelCityKanye"), 0);
-    EXPECT_EQ(level.key("levelCitySingal"), 0);
+    EXPECT_EQ(level.key(first.completedKey), 0);
+    EXPECT_EQ(level.key(second.completedKey), 0);
+    level.game.prefs().setInt("levelCity", first.city);
+    level.mission().AchieveCity();
+    EXPECT_EQ(level.key(first.completedKey), 1) << "its own city's last level";
 }
 
-TEST(MissionNextLevel, AfterLevelSevenReloadsTheCityForLevelEight) {
+TEST(MissionNextLevel, WithinACityReloadsTheCityForTheNextLevel) {
+    const game::CityRow& city = contentLevels().cities()[1];
+    const int played = city.firstLevel + 1;
     GameHarness game;
-    game.prefs().setInt("levelCity", 2);
-    game.prefs().setInt("levelClick", 7);
-    game.load(2);
+    game.prefs().setInt("levelCity", city.city);
+    game.prefs().setInt("levelClick", played);
+    game.load(city.city);
     game.step();
     game.component<game::mission>("Level").NextLevel();
     game.step(2);
-    EXPECT_EQ(platform::scene::activeBuildIndex(), 2);
-    EXPECT_EQ(game.prefs().getInt("levelClick"), 8);
-    EXPECT_EQ(game.prefs().getInt("levelCity"), 2);
-    EXPECT_EQ(game.component<game::mission>("Level").isisInLevel, 7) << "set up as level 8";
+    EXPECT_EQ(platform::scene::activeBuildIndex(), city.city);
+    EXPECT_EQ(game.prefs().getInt("levelClick"), played + 1);
+    EXPECT_EQ(game.prefs().getInt("levelCity"), city.city);
+    EXPECT_EQ(game.component<game::mission>("Level").isisInLevel, killsIn(played + 1))
+        << "set up as the next level";
 }
 
 TEST(MissionNextLevel, AfterACitysLastLevelLoadsTheCityCompleteScene) {
+    const game::CityRow& city = contentLevels().cities()[0];
     GameHarness game;
-    game.prefs().setInt("levelCity", 1);
-    game.prefs().setInt("levelClick", 5);
-    game.load(1);
+    game.prefs().setInt("levelCity", city.city);
+    game.prefs().setInt("levelClick", city.lastLevel);
+    game.load(city.city);
     game.step();
     game.component<game::mission>("Level").NextLevel();
     game.step(2);
-    EXPECT_EQ(platform::scene::activeBuildIndex(), 6);
-    EXPECT_EQ(game.prefs().getInt("levelClick"), 5);
+    EXPECT_EQ(platform::scene::activeBuildIndex(), contentLevels().cityCompletedScene());
+    EXPECT_EQ(game.prefs().getInt("levelClick"), city.lastLevel);
 }
 
 TEST(MissionRefill, OnlineRefillsOncePerScene) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "harness/content_levels.h"
 #include "harness/game_harness.h"
 #include "platform/scene/scene_manager.h"
 
@@ -35,44 +36,11 @@ std::string path(const char* parent, const char* prefix, size_t oneBased) {
     return std::string(parent) + "/" + prefix + std::to_string(oneBased);
 }
 
-struct LevelCase {
-    int level;
-    const char* label;
-    int isisInLevel;
-    Vec3 position;
-    float yaw;
-    std::vector<int> activation;
-    int enemySection;
-};
-
-const LevelCase kLevelCases[] = {
-    {1, "Sere Kanî: 1", 4, {-12, 1.5f, 9}, 90, {1, 0, 0}, 0},
-    {2, "Sere Kanî: 2", 4, {15, 1.5f, -96}, 145, {0, 1, 0}, 1},
-    {3, "Sere Kanî: 3", 8, {97, 1.5f, -94}, 90, {0, 0, 1}, 2},
-    {4, "Sere Kanî: 4", 6, {144, 1.5f, -114}, 50, {0, 0, 1}, 3},
-    {5, "Sere Kanî: 5", 8, {140, 5, -70}, 150, {1, 1, 1}, 4},
-    {6, "Şingal: 1", 5, {3.6f, 4.2f, -4}, 0, {1, 0, 0}, 0},
-    {7, "Şingal: 2", 5, {-13.8f, 5, 11}, 75, {1, 0, 0}, 1},
-    {8, "Şingal: 3", 7, {44, 1.8f, 97}, 0, {0, 1, 0}, 2},
-    {9, "Şingal: 4", 7, {75, 1.8f, 122}, -119, {0, 1, 0}, 3},
-    {10, "Şingal: 5", 7, {44, 1.8f, 180}, 0, {0, 1, 1}, 4},
-    {11, "Kobanî: 1", 6, {75, 2, 43}, -25, {1, 0, 0}, 0},
-    {12, "Kobanî: 2", 6, {84, 4, 71}, -40, {1, 0, 0}, 1},
-    {13, "Kobanî: 3", 8, {-39, 2, 83}, -30, {0, 1, 0}, 2},
-    {14, "Kobanî: 4", 6, {-22.5f, 7.5f, 69}, -15, {0, 1, 0}, 3},
-    {15, "Kobanî: 5", 11, {-27, 13, -31}, -15, {0, 0, 1}, 4},
-    {16, "Efrîn: 1", 8, {-27, 2.1f, 38}, 160, {1, 1, 0, 1, 0, 1, 0, 0}, 0},
-    {17, "Efrîn: 2", 5, {18, 2, 37}, 90, {1, 1, 1, 0, 0, 0, 0, 0}, 1},
-    {18, "Efrîn: 3", 9, {-44, 2.1f, 33}, -90, {1, 0, 0, 1, 1, 0, 0, 0}, 2},
-    {19, "Efrîn: 4", 6, {-12, 2.1f, 49}, 0, {0, 0, 0, 0, 0, 1, 1, 0}, 3},
-    {20, "Efrîn: 5", 8, {-159, 2.1f, 100}, 2, {0, 0, 0, 0, 0, 1, 1, 1}, 4},
-};
-
-class MissionLevelTable : public ::testing::TestWithParam<LevelCase> {};
+class MissionLevelTable : public ::testing::TestWithParam<game::LevelRow> {};
 
 TEST_P(MissionLevelTable, SetsTheChosenLevelUp) {
-    const LevelCase& c = GetParam();
-    const int city = (c.level - 1) / 5 + 1;
+    const game::LevelRow& c = GetParam();
+    const int city = c.city;
     GameHarness game;
     game.prefs().setInt("levelCity", city);
     game.prefs().setInt("levelClick", c.level);
@@ -85,7 +53,7 @@ TEST_P(MissionLevelTable, SetsTheChosenLevelUp) {
     game.step();
 
     auto& m = game.component<game::mission>("Level");
-    EXPECT_EQ(game.text("HUD/LevelLabel"), c.label);
+    EXPECT_EQ(game.text("HUD/LevelLabel"), testing_support::levelLabel(c.level));
     EXPECT_EQ(m.isisInLevel, c.isisInLevel);
     expectNear(head.position(), c.position, "player position");
     expectNear(head.forward(), facing(c.yaw), "player heading");
@@ -100,16 +68,17 @@ TEST_P(MissionLevelTable, SetsTheChosenLevelUp) {
 
     ASSERT_EQ(game.at("Props").childCount(), c.activation.size());
     for (size_t i = 0; i < c.activation.size(); ++i)
-        EXPECT_EQ(game.at(path("Props", "Prop", i + 1)).activeSelf(), c.activation[i] == 1)
+        EXPECT_EQ(game.at(path("Props", "Prop", i + 1)).activeSelf(), c.activation[i])
             << "levelActivation " << i;
     for (int k = 0; k < 5; ++k)
         EXPECT_EQ(game.at(path("Enemies", "Enemies", size_t(k) + 1)).activeSelf(),
                   k == c.enemySection)
             << "enemy section " << k;
-    EXPECT_EQ(m.bombDefused, c.level == 8 ? 0 : 1);
+    EXPECT_EQ(m.bombDefused, c.bomb ? 0 : 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryLevel, MissionLevelTable, ::testing::ValuesIn(kLevelCases),
+INSTANTIATE_TEST_SUITE_P(EveryLevel, MissionLevelTable,
+                         ::testing::ValuesIn(testing_support::everyLevelRow()),
                          [](const auto& info) { return "Level" + std::to_string(info.param.level); });
 
 // A small level scene whose own state is easy to tell from what set-up writes: the label has
@@ -179,29 +148,33 @@ INSTANTIATE_TEST_SUITE_P(BadKeys, MissionKeys, ::testing::ValuesIn(kKeyCases),
 
 struct FinishedCase {
     const char* name;
-    int city, level;
-    const char* killText;
+    int level;
+    bool inItsOwnCity;
 };
 
 // The finished flag follows the level alone: with a city that does not hold it, no row sets
 // the target and the scene's 99 shows.
 const FinishedCase kFinishedCases[] = {
-    {"LevelFifteen", 3, 15, "11 /11 rats killed"},
-    {"LevelFifteenChosenInAnotherCity", 1, 15, "99 /99 rats killed"},
+    {"LevelFifteen", 15, true},
+    {"LevelFifteenChosenInAnotherCity", 15, false},
 };
 
 class MissionFinishedLevel : public ::testing::TestWithParam<FinishedCase> {};
 
 TEST_P(MissionFinishedLevel, ShowsTheFullCountAndLeavesTheEnemies) {
     const FinishedCase& c = GetParam();
+    const game::LevelTable& table = testing_support::contentLevels();
+    const int ownCity = table.cityOfLevel(c.level);
+    const int otherCity = table.cities()[0].city == ownCity ? table.cities()[1].city : table.cities()[0].city;
     GameHarness game;
-    game.prefs().setInt("levelCity", c.city);
+    game.prefs().setInt("levelCity", c.inItsOwnCity ? ownCity : otherCity);
     game.prefs().setInt("levelClick", c.level);
     game.prefs().setInt("levelFinished" + std::to_string(c.level), 1);
     game.loadJson(kFixture);
     game.step();
 
-    EXPECT_EQ(game.text("HUD/KillCount"), c.killText);
+    const std::string count = std::to_string(c.inItsOwnCity ? table.level(c.level)->isisInLevel : 99);
+    EXPECT_EQ(game.text("HUD/KillCount"), count + " /" + count + " rats killed");
     for (size_t k = 0; k < 5; ++k)
         EXPECT_EQ(game.at(path("Enemies", "Enemies", k + 1)).activeSelf(), kFixtureSections[k]) << k;
 }
@@ -222,10 +195,11 @@ TEST(MissionFinishedFlag, OnlyTheValueOneCountsAsFinished) {
 
 class MissionBombLevel : public ::testing::Test {
 protected:
-    void startLevel8() {
-        game.prefs().setInt("levelCity", 2);
-        game.prefs().setInt("levelClick", 8);
-        game.load(2);
+    void startTheBombLevel() {
+        const game::LevelRow& bomb = testing_support::bombLevel();
+        game.prefs().setInt("levelCity", bomb.city);
+        game.prefs().setInt("levelClick", bomb.level);
+        game.load(bomb.city);
         game.step();
     }
     bool noticeShown() { return game.at("HUD/FindAndDefuse").activeSelf(); }
@@ -233,7 +207,7 @@ protected:
 };
 
 TEST_F(MissionBombLevel, FirstPlayArmsTheBombAndShowsTheNoticeForTwoSeconds) {
-    startLevel8();
+    startTheBombLevel();
     EXPECT_EQ(game.component<game::mission>("Level").bombDefused, 0);
     EXPECT_TRUE(noticeShown());
     game.stepSeconds(1.9f);
@@ -245,7 +219,7 @@ TEST_F(MissionBombLevel, FirstPlayArmsTheBombAndShowsTheNoticeForTwoSeconds) {
 
 TEST_F(MissionBombLevel, AfterADefusalTheBombIsOffAndNoNoticeShows) {
     game.prefs().setInt("DefusedBomb1", 1);
-    startLevel8();
+    startTheBombLevel();
     EXPECT_EQ(game.component<game::mission>("Level").bombDefused, 1);
     EXPECT_FALSE(noticeShown());
     game.stepSeconds(2.5f);
@@ -253,7 +227,7 @@ TEST_F(MissionBombLevel, AfterADefusalTheBombIsOffAndNoNoticeShows) {
 }
 
 TEST_F(MissionBombLevel, FrozenTimeKeepsTheNoticeUp) {
-    startLevel8();
+    startTheBombLevel();
     game.engine().clock().setScale(0);
     game.stepSeconds(3);
     EXPECT_TRUE(noticeShown());

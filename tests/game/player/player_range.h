@@ -32,6 +32,8 @@ public:
         fs::create_directories(content_.path() / "clips");
         fs::create_symlink(source / "sounds", content_.path() / "sounds");
         fs::create_symlink(source / "sprites", content_.path() / "sprites");
+        // A level object on the range reads the game's level table.
+        fs::create_symlink(source / "levels.json", content_.path() / "levels.json");
         write("build.json", R"({"scenes": [{"name": "Range", "file": "scenes/range.json"},
                                            {"name": "levelMenu", "file": "scenes/menu.json"}]})");
         write("scenes/menu.json", R"({"objects": [{"name": "Menu"}]})");

@@ -12,13 +12,14 @@
 #include <tuple>
 
 #include "game/autoplay/autoplay_campaign.h"
-#include "game/base/game_settings.h"
 #include "game/base/progress_keys.h"
 #include "game/base/scene_names.h"
+#include "game/base/score.h"
 #include "game/flow/mission.h"
 #include "game/player/fire.h"
 #include "game/world/truck.h"
 #include "game/world/trucktrigger.h"
+#include "harness/content_levels.h"
 #include "harness/game_harness.h"
 #include "platform/core/app_events.h"
 #include "platform/physics/rigidbody.h"
@@ -31,22 +32,9 @@ namespace {
 
 using game::AutoplayCampaign;
 using game::ProgressKeys;
+using testing_support::contentLevels;
 
-struct LevelCase {
-    int level;
-    int kills;
-};
-
-void PrintTo(const LevelCase& c, std::ostream* os) { *os << "level " << c.level; }
-
-const LevelCase kLevels[] = {
-    {1, 4},  {2, 4},  {3, 8},  {4, 6},  {5, 8},  {6, 5},  {7, 5},  {8, 7},  {9, 7},  {10, 7},
-    {11, 6}, {12, 6}, {13, 8}, {14, 6}, {15, 11}, {16, 8}, {17, 5}, {18, 9}, {19, 6}, {20, 8},
-};
-
-constexpr int kBombLevel = 8;
 constexpr int kTruckLevel = 19;
-constexpr int kFirstBuildIndex = 1;  // the cities are build indices 1 to 4
 
 // Hands a campaign of `plan` to the game's engine, which owns it from then on.
 AutoplayCampaign* addCampaign(testing_support::GameHarness& game, const AutoplayCampaign::Plan& plan,
@@ -64,19 +52,19 @@ AutoplayCampaign* addCampaign(testing_support::GameHarness& game, bool wholeCamp
     plan.wholeCampaign = wholeCampaign;
     plan.seed = seed;
     plan.report = &report;
-    return addCampaign(game, plan, game::readAutoplayRoutes(VELMOR_SOURCE_CONTENT_DIR, game::kLevelCount));
+    return addCampaign(game, plan, game::readAutoplayRoutes(VELMOR_SOURCE_CONTENT_DIR, contentLevels().levelCount()));
 }
 
-class AutoplayLevels : public testing::TestWithParam<std::tuple<LevelCase, unsigned>> {
+class AutoplayLevels : public testing::TestWithParam<std::tuple<game::LevelRow, unsigned>> {
 protected:
     void SetUp() override {
         const auto& [c, seed] = GetParam();
         platform::random::seed(seed);
         autoplay = addCampaign(game, /*wholeCampaign=*/false, seed, report);
-        city = ProgressKeys::cityOfLevel(c.level);
+        city = c.city;
         platform::store::setInt(ProgressKeys::levelCity, city);
         platform::store::setInt(ProgressKeys::levelClick, c.level);
-        game.load(kFirstBuildIndex + city - 1);
+        game.load(city);
     }
 
     void TearDown() override { platform::time::setScale(1); }
@@ -104,25 +92,26 @@ TEST_P(AutoplayLevels, APlayerWithAPersonsReactionsWinsIt) {
     ASSERT_EQ(autoplay->results().size(), 1u) << report.str();
     const auto& result = autoplay->results().front();
     ASSERT_TRUE(result.won) << report.str() << diary();
-    EXPECT_EQ(result.kills, c.kills);
+    EXPECT_EQ(result.kills, c.isisInLevel);
     std::cout << "[ autoplay ] seed " << seed << " " << report.str().substr(0, report.str().find('\n')) << "\n";
 
     // Alive: a hit that took the last health in the winning kill's moment leaves 0, but the win stands.
     auto& weapon = *game::fire::onCamera(game::fire::findMainCamera());
     EXPECT_EQ(weapon.isDead, 0);
     EXPECT_TRUE(game.at("HUD/SuccessMenu").activeSelf());
-    EXPECT_EQ(game.text("HUD/SuccessMenu/Kills"), "Rats killed: " + std::to_string(c.kills));
+    EXPECT_EQ(game.text("HUD/SuccessMenu/Kills"), "Rats killed: " + std::to_string(c.isisInLevel));
     EXPECT_EQ(platform::store::getInt(ProgressKeys::levelFinished(c.level)), 1);
-    if (c.level < game::kLevelCount) {
+    if (c.level < contentLevels().levelCount()) {
         EXPECT_EQ(platform::store::getInt(ProgressKeys::level(c.level + 1)), 1);
     }
     // The win adds the level's points once; the first defusal ever adds its bonus.
-    const int bonus = c.level == kBombLevel ? 250 : 0;
+    const int bonus = c.bomb ? game::Score::bombBonus : 0;
     EXPECT_EQ(platform::store::getInt(ProgressKeys::bestScore) - scoreBefore,
-              game::mission::levelScore(c.kills) + bonus);
-    const bool lastOfCity = c.level == ProgressKeys::lastLevelOfCity(city);
-    EXPECT_EQ(platform::store::getInt(ProgressKeys::cityCompletedKey(city)), lastOfCity ? 1 : 0);
-    if (c.level == kBombLevel) {
+              game::Score::pointsPerKill * c.isisInLevel + bonus);
+    const game::CityRow& cityRow = testing_support::cityOf(c.level);
+    const bool lastOfCity = c.level == cityRow.lastLevel;
+    EXPECT_EQ(platform::store::getInt(cityRow.completedKey), lastOfCity ? 1 : 0);
+    if (c.bomb) {
         EXPECT_EQ(platform::store::getInt(ProgressKeys::defusedBomb1), 1);
     }
     if (c.level == kTruckLevel) {
@@ -138,23 +127,23 @@ TEST_P(AutoplayLevels, APlayerWithAPersonsReactionsWinsIt) {
     game.click("HUD/SuccessMenu/NextLevel");
     game.step(2);
     if (lastOfCity) {
-        EXPECT_EQ(platform::scene::activeBuildIndex(), game::SceneNames::cityCompleteIndex);
+        EXPECT_EQ(platform::scene::activeBuildIndex(), contentLevels().cityCompletedScene());
         EXPECT_EQ(game.text("Canvas/Title"), "City liberated!");
     } else {
-        EXPECT_EQ(platform::scene::activeBuildIndex(), kFirstBuildIndex + city - 1);
+        EXPECT_EQ(platform::scene::activeBuildIndex(), city);
         EXPECT_EQ(platform::store::getInt(ProgressKeys::levelClick), c.level + 1);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLevelUnderThreeSeeds, AutoplayLevels,
-                         testing::Combine(testing::ValuesIn(kLevels), testing::Values(20261222u, 7u, 424242u)),
+                         testing::Combine(testing::ValuesIn(testing_support::everyLevelRow()), testing::Values(20261222u, 7u, 424242u)),
                          [](const auto& info) {
                              return "Level" + std::to_string(std::get<0>(info.param).level) + "Seed" +
                                     std::to_string(std::get<1>(info.param));
                          });
 
 // From a fresh store, the level-select screen to the last city-completed screen and back: one
-// line per level, twenty won, and every level and city recorded.
+// line per level, every one won, and every level and city recorded.
 TEST(AutoplayCampaign, PlaysTheWholeCampaignFromTheLevelSelectScreen) {
     testing_support::GameHarness game;
     platform::random::seed(1);
@@ -164,17 +153,20 @@ TEST(AutoplayCampaign, PlaysTheWholeCampaignFromTheLevelSelectScreen) {
     for (int i = 0; i < 60 * 60 * 60 && !autoplay->finished(); i += 60) game.step(60);
     ASSERT_TRUE(autoplay->finished()) << report.str();
     EXPECT_EQ(autoplay->exitStatus(), 0) << report.str();
-    ASSERT_EQ(autoplay->results().size(), size_t(game::kLevelCount)) << report.str();
-    for (int n = 1; n <= game::kLevelCount; ++n) {
+    const int levelCount = contentLevels().levelCount();
+    ASSERT_EQ(autoplay->results().size(), size_t(levelCount)) << report.str();
+    for (int n = 1; n <= levelCount; ++n) {
         EXPECT_EQ(autoplay->results()[n - 1].level, n);
         EXPECT_EQ(platform::store::getInt(ProgressKeys::levelFinished(n)), 1) << "level " << n;
     }
-    for (int city = 1; city <= 4; ++city)
-        EXPECT_EQ(platform::store::getInt(ProgressKeys::cityCompletedKey(city)), 1) << "city " << city;
+    for (const game::CityRow& city : contentLevels().cities())
+        EXPECT_EQ(platform::store::getInt(city.completedKey), 1) << city.completedKey;
     EXPECT_EQ(platform::scene::activeName(), game::SceneNames::levelMenu);
     const std::string lines = report.str();
     EXPECT_EQ(lines.rfind("level 1: won in ", 0), 0u) << lines;
-    EXPECT_NE(lines.find("\ntotal: 20 levels played, 20 won, 0 lost, "), std::string::npos) << lines;
+    const std::string count = std::to_string(levelCount);
+    EXPECT_NE(lines.find("\ntotal: " + count + " levels played, " + count + " won, 0 lost, "), std::string::npos)
+        << lines;
 }
 
 // The window loses the focus in mid-fight: the game opens its pause menu, and the autoplay

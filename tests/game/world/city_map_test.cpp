@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/world/city_map_data.h"
+#include "harness/content_levels.h"
 #include "harness/game_harness.h"
 #include "harness/temp_folder.h"
 #include "platform/nav/nav_module.h"
@@ -336,39 +337,39 @@ TEST_F(CityMapBuild, AMapFileChangedSinceItWasLastReadIsReadAgain) {
     EXPECT_THROW(game.loadJson(scene("tiny")), platform::scene::LoadError) << "not the cached map";
 }
 
-struct Start {
-    int level;
-    Vec3 head;  // the level's start of the player's head
-};
+// The levels of the first city, Sere Kanî, from the level table.
+std::vector<game::LevelRow> sereKaniLevels() {
+    std::vector<game::LevelRow> rows;
+    for (const game::LevelRow& row : testing_support::everyLevelRow())
+        if (row.city == testing_support::contentLevels().cities()[0].city) rows.push_back(row);
+    return rows;
+}
 
-const Start kSereKaniStarts[] = {
-    {1, {-12, 1.5f, 9}}, {2, {15, 1.5f, -96}}, {3, {97, 1.5f, -94}},
-    {4, {144, 1.5f, -114}}, {5, {140, 5, -70}},
-};
-
-class SereKaniLevel : public ::testing::TestWithParam<Start> {};
+class SereKaniLevel : public ::testing::TestWithParam<game::LevelRow> {};
 
 // The player stands on walkable ground at the start, and the mesh reaches every fighter.
 TEST_P(SereKaniLevel, StartsOnWalkableGroundWithItsFightersOnTheMesh) {
-    const Start& c = GetParam();
+    const game::LevelRow& c = GetParam();
     GameHarness game;
-    game.prefs().setInt("levelCity", 1);
+    game.prefs().setInt("levelCity", c.city);
     game.prefs().setInt("levelClick", c.level);
-    game.load(1);
+    game.load(c.city);
     game.step();
 
+    const Vec3 head = game.at("Player/Head").position();
+    EXPECT_NEAR((head - c.position).length(), 0, 1e-3f) << "the player's head at the level's start";
     platform::physics::RaycastHit ground;
-    const platform::Ray down{c.head - Vec3{0, 0.8f, 0}, {0, -1, 0}};  // from the body centre
+    const platform::Ray down{head - Vec3{0, 0.8f, 0}, {0, -1, 0}};  // from the body centre
     // The ray starts inside the player's capsule, which it therefore does not see.
     ASSERT_TRUE(platform::physics::raycast(down, 4, ground));
     EXPECT_EQ(ground.body, nullptr) << "static ground, not " << ground.object->path();
-    EXPECT_NEAR(c.head.y - ground.point.y, 1.85f, 0.1f) << "head height over the ground";
+    EXPECT_NEAR(head.y - ground.point.y, 1.85f, 0.1f) << "head height over the ground";
     auto* nav = platform::nav::NavModule::current();
     ASSERT_TRUE(nav && nav->hasMesh());
     Vec3 onMesh;
     EXPECT_TRUE(nav->nearestPoint(ground.point, onMesh, {0.6f, 0.5f, 0.6f}));
 
-    auto& section = game.at("Enemies/Enemies" + std::to_string(c.level));
+    auto& section = game.at("Enemies/Enemies" + std::to_string(c.enemySection + 1));
     int fighters = 0;
     for (const auto& child : section.children()) {
         if (child->name().rfind("Fighter", 0) != 0) continue;
@@ -376,11 +377,10 @@ TEST_P(SereKaniLevel, StartsOnWalkableGroundWithItsFightersOnTheMesh) {
         EXPECT_TRUE(nav->nearestPoint(child->position(), onMesh, {0.6f, 0.6f, 0.6f}))
             << child->name();
     }
-    const int required[] = {4, 4, 8, 6, 8};
-    EXPECT_GE(fighters, required[c.level - 1]);
+    EXPECT_GE(fighters, c.isisInLevel) << "enough fighters to win the level";
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryStart, SereKaniLevel, ::testing::ValuesIn(kSereKaniStarts),
+INSTANTIATE_TEST_SUITE_P(EveryStart, SereKaniLevel, ::testing::ValuesIn(sereKaniLevels()),
                          [](const auto& info) { return "Level" + std::to_string(info.param.level); });
 
 }  // namespace

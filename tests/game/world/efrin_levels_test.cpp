@@ -19,6 +19,7 @@
 #include "game/world/enemy.h"
 #include "game/world/truck.h"
 #include "game/world/trucktrigger.h"
+#include "harness/content_levels.h"
 #include "harness/game_harness.h"
 #include "platform/nav/nav_module.h"
 #include "platform/physics/physics.h"
@@ -35,26 +36,23 @@ namespace {
 using game::ProgressKeys;
 using platform::Vec3;
 
-constexpr int kEfrin = 4;
-constexpr int kEfrinBuildIndex = 4;
+// The city of levels 16 to 20; its number is also its scene's build index.
+const int kEfrin = testing_support::cityOf(16).city;
+const int kEfrinBuildIndex = kEfrin;
 
 // --- Starts ---
 
-struct Start {
-    int level;
-    Vec3 position;  // the table's start of the player's head
-    int required;   // fighters the level needs killed
-};
+std::vector<game::LevelRow> efrinLevels() {
+    std::vector<game::LevelRow> rows;
+    for (const game::LevelRow& row : testing_support::everyLevelRow())
+        if (row.city == kEfrin) rows.push_back(row);
+    return rows;
+}
 
-const Start kStarts[] = {
-    {16, {-27, 2.1f, 38}, 8}, {17, {18, 2, 37}, 5}, {18, {-44, 2.1f, 33}, 9},
-    {19, {-12, 2.1f, 49}, 6}, {20, {-159, 2.1f, 100}, 8},
-};
-
-class EfrinStart : public ::testing::TestWithParam<Start> {};
+class EfrinStart : public ::testing::TestWithParam<game::LevelRow> {};
 
 TEST_P(EfrinStart, StandsOnGroundAfterFourSecondsWithEveryFighterOnTheMesh) {
-    const Start& c = GetParam();
+    const game::LevelRow& c = GetParam();
     testing_support::GameHarness game;
     game.prefs().setInt(ProgressKeys::levelCity, kEfrin);
     game.prefs().setInt(ProgressKeys::levelClick, c.level);
@@ -76,7 +74,7 @@ TEST_P(EfrinStart, StandsOnGroundAfterFourSecondsWithEveryFighterOnTheMesh) {
     Vec3 onMesh;
     EXPECT_TRUE(nav->nearestPoint(ground.point, onMesh, {0.6f, 0.5f, 0.6f}));
 
-    auto& section = game.at("Enemies/Enemies" + std::to_string(c.level - 15));
+    auto& section = game.at("Enemies/Enemies" + std::to_string(c.enemySection + 1));
     EXPECT_TRUE(section.activeSelf());
     int fighters = 0;
     std::set<int> kinds;  // stateMake: standing, lying, explosive
@@ -87,7 +85,7 @@ TEST_P(EfrinStart, StandsOnGroundAfterFourSecondsWithEveryFighterOnTheMesh) {
         EXPECT_TRUE(nav->nearestPoint(child->position(), onMesh, {0.6f, 0.6f, 0.6f}))
             << child->name();
     }
-    EXPECT_GE(fighters, c.required);
+    EXPECT_GE(fighters, c.isisInLevel) << "enough fighters to win the level";
     EXPECT_EQ(kinds, (std::set<int>{1, 2, 3})) << "all three kinds";
     int ammo = 0, vests = 0;
     for (const auto& child : section.children()) {
@@ -98,7 +96,7 @@ TEST_P(EfrinStart, StandsOnGroundAfterFourSecondsWithEveryFighterOnTheMesh) {
     EXPECT_GE(vests, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryStart, EfrinStart, ::testing::ValuesIn(kStarts),
+INSTANTIATE_TEST_SUITE_P(EveryStart, EfrinStart, ::testing::ValuesIn(efrinLevels()),
                          [](const auto& info) { return "Level" + std::to_string(info.param.level); });
 
 // On the truck the joystick is switched off, and the keyboard does not walk the rider off the

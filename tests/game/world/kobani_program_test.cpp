@@ -10,26 +10,20 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "harness/content_levels.h"
 #include "harness/program_run.h"
 #include "harness/temp_folder.h"
 #include "platform/store/pref_store.h"
 
 namespace {
 
+// Kobanî's levels; the label, the kill target and the start come from the level table.
 struct Row {
     int level;
-    const char* label;
-    const char* killCount;
     float groundY;  // the top of what the start stands on
 };
 
-const Row kRows[] = {
-    {11, "Kobanî: 1", "0 /6 terrorists killed", 0.0f},
-    {12, "Kobanî: 2", "0 /6 terrorists killed", 2.0f},
-    {13, "Kobanî: 3", "0 /8 terrorists killed", 0.0f},
-    {14, "Kobanî: 4", "0 /6 terrorists killed", 5.7f},
-    {15, "Kobanî: 5", "0 /11 terrorists killed", 11.0f},
-};
+const Row kRows[] = {{11, 0.0f}, {12, 2.0f}, {13, 0.0f}, {14, 5.7f}, {15, 11.0f}};
 
 void PrintTo(const Row& r, std::ostream* os) { *os << "level " << r.level; }
 
@@ -51,10 +45,11 @@ TEST_P(KobaniDumpState, ShowsTheLabelTheCounterAndThePlayerOnTheGround) {
 
     const auto* label = findObject(dump, "HUD/LevelLabel");
     ASSERT_NE(label, nullptr);
-    EXPECT_EQ((*label)["text"], row.label);
+    EXPECT_EQ((*label)["text"], testing_support::levelLabel(row.level));
     const auto* counter = findObject(dump, "HUD/KillCount");
     ASSERT_NE(counter, nullptr);
-    EXPECT_EQ((*counter)["text"], row.killCount);
+    const int kills = testing_support::contentLevels().level(row.level)->isisInLevel;
+    EXPECT_EQ((*counter)["text"], "0 /" + std::to_string(kills) + " terrorists killed");
 
     const auto* body = findObject(dump, "Player");
     ASSERT_NE(body, nullptr);
@@ -84,9 +79,9 @@ TEST(KobaniAcceptance, ThePlannedRunWinsLevelFifteenFromTheHillAndCompletesTheCi
     const auto dump = r.dump();
     const std::string replan = "; plan the script again: tools/acceptance/README.md";
     EXPECT_EQ(dump["prefs"]["levelFinished15"], 1) << "level 15 was not won" << replan;
-    EXPECT_EQ(dump["prefs"]["levelCityKobane"], 1);
+    EXPECT_EQ(dump["prefs"][testing_support::cityOf(15).completedKey], 1);
     EXPECT_EQ(dump["scene"]["name"], "cityComplete") << "\"Next level\" did not complete the city" << replan;
-    EXPECT_EQ(dump["scene"]["buildIndex"], 6);
+    EXPECT_EQ(dump["scene"]["buildIndex"], testing_support::contentLevels().cityCompletedScene());
 }
 
 }  // namespace

@@ -9,9 +9,11 @@
 #include <string>
 #include <utility>
 
+#include "game/base/score.h"
 #include "game/flow/mission.h"
 #include "game/player/fire.h"
 #include "game/world/defuse.h"
+#include "harness/content_levels.h"
 #include "harness/game_harness.h"
 #include "harness/killed_at_every_write.h"
 #include "platform/physics/rigidbody.h"
@@ -26,7 +28,8 @@ using testing_support::GameHarness;
 
 constexpr const char* kBomb = "Enemies/Enemies3/Bomb";
 constexpr const char* kButton = "HUD/DefuseButton";
-constexpr int kLevel8Score = 7 * 75;
+const int kLevel8Kills = testing_support::bombLevel().isisInLevel;
+const int kLevel8Score = game::Score::pointsPerKill * kLevel8Kills;
 
 struct Singal {
     GameHarness game;
@@ -100,7 +103,7 @@ TEST(SingalBomb, PressingTheButtonDefusesItOnceWithTheBonus) {
     level.game.click(kButton);
     EXPECT_EQ(level.mission().bombDefused, 1);
     EXPECT_EQ(level.key("DefusedBomb1"), 1);
-    EXPECT_EQ(level.key("BestScore"), 1000 + game::defuse::bonus);
+    EXPECT_EQ(level.key("BestScore"), 1000 + game::Score::bombBonus);
     EXPECT_FALSE(level.buttonShown());
     level.game.stepSeconds(1.5f);
     EXPECT_LT(level.bomb().position().y, armedHeight - 0.5f) << "the bomb drops";
@@ -111,7 +114,7 @@ TEST(SingalBomb, PressingTheButtonDefusesItOnceWithTheBonus) {
     level.standBeforeTheBomb(1.0f);
     ASSERT_TRUE(level.buttonShown());
     level.game.click(kButton);
-    EXPECT_EQ(level.key("BestScore"), 1000 + game::defuse::bonus);
+    EXPECT_EQ(level.key("BestScore"), 1000 + game::Score::bombBonus);
     EXPECT_FALSE(level.buttonShown());
 }
 
@@ -120,19 +123,19 @@ TEST(SingalBomb, TheLevelIsWonWhenTheLastOfKillsAndDefusalComes) {
     for (bool defuseLast : {true, false}) {
         Singal level(8);
         level.game.stepSeconds(2.5f);
-        level.weapon().enemyKilledAmount = defuseLast ? 7 : 6;
+        level.weapon().enemyKilledAmount = defuseLast ? kLevel8Kills : kLevel8Kills - 1;
         level.standBeforeTheBomb(1.2f);
         level.game.click(kButton);
         if (!defuseLast) {
             level.game.stepSeconds(1);
             EXPECT_EQ(level.weapon().levelComplete, 0);
-            level.weapon().enemyKilledAmount = 7;
+            level.weapon().enemyKilledAmount = kLevel8Kills;
             level.mission().startRoutine(level.mission().FinishLevel());
         }
         EXPECT_EQ(level.weapon().levelComplete, 1) << (defuseLast ? "defusal" : "kill") << " last";
         level.game.stepSeconds(2);
         EXPECT_TRUE(level.game.at("HUD/SuccessMenu").activeSelf());
-        EXPECT_EQ(level.key("BestScore"), kLevel8Score + game::defuse::bonus);
+        EXPECT_EQ(level.key("BestScore"), kLevel8Score + game::Score::bombBonus);
         EXPECT_EQ(level.key("levelFinished8"), 1);
     }
 }
@@ -146,7 +149,7 @@ TEST(SingalBomb, DefusedInAnEarlierPlayItIsGoneASecondAfterTheStart) {
     level.game.stepSeconds(0.4f);
     EXPECT_FALSE(level.bomb().activeSelf());
     EXPECT_FALSE(level.buttonShown());
-    level.weapon().enemyKilledAmount = 7;
+    level.weapon().enemyKilledAmount = kLevel8Kills;
     level.mission().startRoutine(level.mission().FinishLevel());
     level.game.stepSeconds(2);
     EXPECT_TRUE(level.game.at("HUD/SuccessMenu").activeSelf()) << "the kills alone win";
@@ -171,7 +174,7 @@ TEST(SingalBombKilled, AKillAtAnyWriteLeavesTheFlagAndTheBonusTogether) {
             const int flag = store.getInt("DefusedBomb1");
             const int score = store.getInt("BestScore");
             const bool before = flag == 0 && score == 1000;
-            const bool after = flag == 1 && score == 1000 + game::defuse::bonus;
+            const bool after = flag == 1 && score == 1000 + game::Score::bombBonus;
             EXPECT_TRUE(after || (!finished && before))
                 << "killed before write " << n << ": DefusedBomb1 " << flag << ", BestScore " << score;
         });

@@ -14,6 +14,7 @@
 #include "game/flow/mission.h"
 #include "game/player/fire.h"
 #include "game/world/enemy.h"
+#include "harness/content_levels.h"
 #include "harness/game_harness.h"
 #include "platform/nav/nav_agent.h"
 #include "platform/nav/nav_module.h"
@@ -29,26 +30,24 @@ namespace {
 using platform::Vec3;
 using testing_support::GameHarness;
 
+const game::LevelRow& rowOf(int level) { return *testing_support::contentLevels().level(level); }
+
+// Where the start and heading come from the level table; what lies under them is the map's.
 struct StartCase {
     int level;
-    Vec3 head;  // the level table's start
-    float yaw;
     bool raised;  // on a terrace or roof, not the street
 };
 
 void PrintTo(const StartCase& c, std::ostream* os) { *os << "level " << c.level; }
 
-const StartCase kStarts[] = {
-    {6, {3.6f, 4.2f, -4}, 0, true},  {7, {-13.8f, 5, 11}, 75, true},  {8, {44, 1.8f, 97}, 0, false},
-    {9, {75, 1.8f, 122}, -119, false}, {10, {44, 1.8f, 180}, 0, false},
-};
+const StartCase kStarts[] = {{6, true}, {7, true}, {8, false}, {9, false}, {10, false}};
 
 struct Singal {
     GameHarness game;
     explicit Singal(int level) {
-        game.prefs().setInt("levelCity", 2);
+        game.prefs().setInt("levelCity", rowOf(level).city);
         game.prefs().setInt("levelClick", level);
-        game.load(2);
+        game.load(rowOf(level).city);
         game.step();
     }
     ~Singal() { platform::time::setScale(1); }
@@ -65,20 +64,21 @@ class SingalStart : public ::testing::TestWithParam<StartCase> {};
 
 TEST_P(SingalStart, ThePlayerStandsOnWalkableGroundFourSecondsInFacingTheFight) {
     const StartCase& c = GetParam();
+    const Vec3 head = rowOf(c.level).position;
     Singal level(c.level);
     level.game.stepSeconds(4);
     const Vec3 body = level.body().position();
-    EXPECT_NEAR(body.x, c.head.x, 0.3f);
-    EXPECT_NEAR(body.z, c.head.z, 0.3f);
+    EXPECT_NEAR(body.x, head.x, 0.3f);
+    EXPECT_NEAR(body.z, head.z, 0.3f);
     platform::physics::RaycastHit ground;
     ASSERT_TRUE(groundBelow(body + Vec3{0, -0.9f, 0}, ground)) << "nothing under the player";
     const std::set<std::string> walkable = {"concrete", "grass"};
     EXPECT_TRUE(walkable.count(ground.bodyObject()->tag())) << "stands on " << ground.bodyObject()->name();
     EXPECT_LT(body.y - 1.0f - ground.point.y, 0.1f) << "still falling onto " << ground.bodyObject()->name();
-    EXPECT_GT(c.head.y - 1.8f - ground.point.y, -0.4f) << "the start is inside " << ground.bodyObject()->name();
+    EXPECT_GT(head.y - 1.8f - ground.point.y, -0.4f) << "the start is inside " << ground.bodyObject()->name();
     EXPECT_EQ(ground.point.y > 1.0f, c.raised) << ground.bodyObject()->name();
     const float facing = game::yawOf(level.body().forward());
-    EXPECT_NEAR(game::signedAngle(facing - c.yaw), 0, 1.0f);
+    EXPECT_NEAR(game::signedAngle(facing - rowOf(c.level).yaw), 0, 1.0f);
 }
 
 // Fighters reach the player wherever the level starts: every post has a complete path over the
@@ -87,7 +87,7 @@ TEST_P(SingalStart, EveryFightersPostHasAPathToTheStart) {
     const StartCase& c = GetParam();
     Singal level(c.level);
     ASSERT_TRUE(level.nav().hasMesh()) << level.nav().lastError();
-    const Vec3 feet = c.head - Vec3{0, 1.8f, 0};
+    const Vec3 feet = rowOf(c.level).position - Vec3{0, 1.8f, 0};
     Vec3 onMesh;
     ASSERT_TRUE(level.nav().nearestPoint(feet, onMesh, {0.8f, 0.8f, 0.8f})) << "the start is off the mesh";
     std::vector<game::enemy*> fighters = game::livingFighters(level.game.scene());
@@ -129,18 +129,11 @@ TEST(SingalMap, TheOutOfBoundsReturnIsOpenWalkableGround) {
     EXPECT_LT(distance(level.body().position(), back), 2.0f);
 }
 
-struct StagingCase {
-    int level;
-    int section;  // the enemy section of the level
-    int toKill;
-};
-
-const StagingCase kStaging[] = {{6, 0, 5}, {7, 1, 5}, {8, 2, 7}, {9, 3, 7}, {10, 4, 7}};
-
 TEST(SingalMap, EveryLevelIsStagedWithTheThreeKindsAPickupOfEachAndAQuietStart) {
-    for (const auto& c : kStaging) {
+    for (const StartCase& start : kStarts) {
+        const game::LevelRow& c = rowOf(start.level);
         Singal level(c.level);
-        const std::string section = "Enemies/Enemies" + std::to_string(c.section + 1);
+        const std::string section = "Enemies/Enemies" + std::to_string(c.enemySection + 1);
         ASSERT_TRUE(level.game.at(section).activeSelf()) << "level " << c.level;
         int fighters = 0;
         std::set<int> kinds;
@@ -151,14 +144,14 @@ TEST(SingalMap, EveryLevelIsStagedWithTheThreeKindsAPickupOfEachAndAQuietStart) 
             EXPECT_GT(distance(e->object().position(), level.body().position()), e->detectionRadius + 2)
                 << "level " << c.level << ": " << e->object().name() << " sees the player at the start";
         }
-        EXPECT_GE(fighters, c.toKill) << "level " << c.level;
+        EXPECT_GE(fighters, c.isisInLevel) << "level " << c.level;
         EXPECT_EQ(kinds.size(), 3u) << "level " << c.level;
         for (const char* pickup : {"cartridge", "vest"}) {
             int count = 0;
             for (auto* o : level.game.scene().findAllWithTag(pickup)) count += o->activeInHierarchy();
             EXPECT_GE(count, 1) << "level " << c.level << " has no " << pickup;
         }
-        EXPECT_EQ(level.game.component<game::mission>("Level").isisInLevel, c.toKill);
+        EXPECT_EQ(level.game.component<game::mission>("Level").isisInLevel, c.isisInLevel);
     }
 }
 
@@ -175,17 +168,23 @@ TEST(SingalMap, TheLevelSwitchedPropsAreSolidCover) {
 }
 
 TEST(SingalMap, TheLastLevelLeadsToTheCityCompletedScene) {
-    Singal level(10);
+    const game::CityRow& city = testing_support::cityOf(10);
+    const int kills = rowOf(city.lastLevel).isisInLevel;
+    Singal level(city.lastLevel);
     auto& weapon = level.game.component<game::fire>("Player/Head/Camera");
     auto& mission = level.game.component<game::mission>("Level");
-    weapon.enemyKilledAmount = 7;
+    weapon.enemyKilledAmount = kills - 1;
+    mission.startRoutine(mission.FinishLevel());
+    level.game.stepSeconds(2);
+    ASSERT_FALSE(level.game.at("HUD/SuccessMenu").activeSelf()) << "one kill short";
+    weapon.enemyKilledAmount = kills;
     mission.startRoutine(mission.FinishLevel());
     level.game.stepSeconds(2);
     ASSERT_TRUE(level.game.at("HUD/SuccessMenu").activeSelf());
-    EXPECT_EQ(level.game.prefs().getInt("levelCitySingal"), 1);
+    EXPECT_EQ(level.game.prefs().getInt(city.completedKey), 1);
     level.game.click("HUD/SuccessMenu/NextLevel");
     level.game.step(2);
-    EXPECT_EQ(platform::scene::activeBuildIndex(), 6);
+    EXPECT_EQ(platform::scene::activeBuildIndex(), testing_support::contentLevels().cityCompletedScene());
 }
 
 }  // namespace

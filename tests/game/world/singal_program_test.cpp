@@ -9,6 +9,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "game/base/score.h"
+#include "harness/content_levels.h"
 #include "harness/program_run.h"
 #include "harness/temp_folder.h"
 #include "platform/store/pref_store.h"
@@ -69,9 +71,10 @@ TEST_F(SingalProgram, ThePlannedBombRunDefusesAndWinsLevelEight) {
     EXPECT_EQ(dump["prefs"]["DefusedBomb1"], 1) << "the bomb was not defused" << kReplan;
     EXPECT_EQ(dump["prefs"]["levelFinished8"], 1) << "level 8 was not won" << kReplan;
     EXPECT_EQ(dump["prefs"]["level9"], 1);
-    EXPECT_EQ(dump["prefs"]["BestScore"], 7 * 75 + 250);
+    const int kills = testing_support::bombLevel().isisInLevel;
+    EXPECT_EQ(dump["prefs"]["BestScore"], game::Score::pointsPerKill * kills + game::Score::bombBonus);
     EXPECT_EQ(objectAt(dump, "HUD/SuccessMenu")["active"], true);
-    EXPECT_EQ(objectAt(dump, "HUD/SuccessMenu/Kills")["text"], "Rats killed: 7");
+    EXPECT_EQ(objectAt(dump, "HUD/SuccessMenu/Kills")["text"], "Rats killed: " + std::to_string(kills));
 }
 
 TEST_F(SingalProgram, ALevelEightDumpShowsTheBombArmedOnlyUntilItIsDefused) {
@@ -100,7 +103,7 @@ TEST_F(SingalProgram, ADefusalInAnUnwonPlayLeavesTheBombGoneASecondIntoTheNext) 
     ASSERT_EQ(left["prefs"]["DefusedBomb1"], 1) << kReplan;
     ASSERT_FALSE(left["prefs"].contains("levelFinished8"));
     const int score = left["prefs"]["BestScore"];
-    EXPECT_EQ(score, 250);
+    EXPECT_EQ(score, game::Score::bombBonus);
     const auto early = levelEightAfter(30);
     EXPECT_EQ(objectAt(early, "Level")["components"]["mission"]["bombDefused"], 1);
     EXPECT_EQ(objectAt(early, "HUD/FindAndDefuse")["active"], false);

@@ -10,6 +10,7 @@
 
 namespace {
 
+using platform::app::contentOption;
 using platform::app::OptionsError;
 using platform::app::parseOptions;
 using platform::core::OptionTable;
@@ -88,6 +89,16 @@ TEST(Options, TheHelpListsTheGamesOptionsAfterTheProgramsOwn) {
     EXPECT_TRUE(help.starts_with("usage: velmor [options]\n"
                                  "  --headless           no window, no audio device; renders nothing\n"))
         << help;
+}
+
+// The content folder is found before the options are read, as its level table bounds --level:
+// the last --content counts, as in parseOptions, and no other option's value is taken for it.
+TEST(Options, TheContentFolderIsReadAheadOfTheRest) {
+    EXPECT_EQ(contentOption({"--level", "3", "--content", "a", "--frames", "1"}), "a");
+    EXPECT_EQ(contentOption({"--content", "a", "--content", "b"}), "b");
+    EXPECT_EQ(contentOption({"--headless"}), "");
+    EXPECT_EQ(contentOption({"--content"}), "") << "left to parseOptions to refuse";
+    EXPECT_EQ(parseOptions({"--content", "a", "--content", "b"}, 20).contentDir, "b");
 }
 
 TEST(Options, RejectsBadOnesWithTheirName) {
