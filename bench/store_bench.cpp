@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/base/level_table.h"
 #include "game/base/progress_keys.h"
 #include "harness/temp_folder.h"
 #include "platform/store/pref_store.h"
@@ -18,21 +19,22 @@ namespace {
 
 using game::ProgressKeys;
 
+const game::LevelTable& levels() { return game::levelTableOf(VELMOR_SOURCE_CONTENT_DIR); }
+
 // The keys a win of `level` writes, in the order the game writes them.
 std::vector<std::string> winKeys(int level) {
     std::vector<std::string> keys = {
         ProgressKeys::levelFinished(level), ProgressKeys::level(level + 1),
         std::string(ProgressKeys::tkilled), std::string(ProgressKeys::bestScore)};
-    const int city = ProgressKeys::cityOfLevel(level);
-    if (level == ProgressKeys::lastLevelOfCity(city))
-        keys.emplace_back(ProgressKeys::cityCompletedKey(city));
+    const game::CityRow* city = levels().findCity(levels().cityOfLevel(level));
+    if (city && level == city->lastLevel) keys.push_back(city->completedKey);
     return keys;
 }
 
 // Every level's win keys, one after another.
 std::vector<std::string> everyWinKey() {
     std::vector<std::string> keys;
-    for (int level = 1; level <= ProgressKeys::levelCount; ++level)
+    for (int level = 1; level <= levels().levelCount(); ++level)
         for (std::string& key : winKeys(level)) keys.push_back(std::move(key));
     return keys;
 }
@@ -55,7 +57,7 @@ void BM_StoreWin(benchmark::State& state) {
     testing_support::TempFolder folder;
     auto store = platform::store::PrefStore::open(folder.file("prefs.db"));
     std::vector<std::vector<std::string>> wins;
-    for (int level = 1; level <= ProgressKeys::levelCount; ++level) wins.push_back(winKeys(level));
+    for (int level = 1; level <= levels().levelCount(); ++level) wins.push_back(winKeys(level));
     size_t next = 0;
     for (auto _ : state) {
         const std::vector<std::string>& keys = wins[next++ % wins.size()];

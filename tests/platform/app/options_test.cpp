@@ -91,14 +91,14 @@ TEST(Options, TheHelpListsTheGamesOptionsAfterTheProgramsOwn) {
         << help;
 }
 
-// The content folder is found before the options are read, as its level table bounds --level:
-// the last --content counts, as in parseOptions, and no other option's value is taken for it.
+// The content folder is found before the options are read, as the game's options may read from
+// it (the level count): the last --content counts, as in parseOptions, and no other option's value is taken for it.
 TEST(Options, TheContentFolderIsReadAheadOfTheRest) {
     EXPECT_EQ(contentOption({"--level", "3", "--content", "a", "--frames", "1"}), "a");
     EXPECT_EQ(contentOption({"--content", "a", "--content", "b"}), "b");
     EXPECT_EQ(contentOption({"--headless"}), "");
     EXPECT_EQ(contentOption({"--content"}), "") << "left to parseOptions to refuse";
-    EXPECT_EQ(parseOptions({"--content", "a", "--content", "b"}, 20).contentDir, "b");
+    EXPECT_EQ(parseOptions({"--content", "a", "--content", "b"}).contentDir, "b");
 }
 
 TEST(Options, RejectsBadOnesWithTheirName) {
