@@ -7,7 +7,6 @@
 #include <cstddef>
 
 #include "platform/render/camera.h"
-#include "platform/render/detail/gl_objects.h"
 #include "platform/render/detail/gl_program.h"
 #include "platform/render/detail/scene_resources.h"
 #include "platform/render/detail/scene_shaders.h"
@@ -76,6 +75,16 @@ Mat4 atlasMatrix(const Mat4& viewProjection, int index, int count) {
 // The fog's colour is what the far city fades to, so the sky meets it at the horizon.
 Color horizonOf(const Environment& e) {
     return e.fog ? e.fogColor : e.skyHorizonColor;
+}
+
+// The view's clear colour: the horizon where the scene has a sky, else the camera's own.
+Color backgroundOf(const Environment* env, const Camera& camera) {
+    return env && env->sky ? horizonOf(*env) : camera.backgroundColor;
+}
+
+// How many pixels one unit across covers one unit from the eye, in a view `height` pixels tall.
+float pixelsPerUnitAtOne(const Camera& camera, int height) {
+    return float(height) / (2 * std::tan(camera.fieldOfView * kDegToRad * 0.5f));
 }
 
 const Environment& environmentOr(const Environment* env) {
@@ -200,16 +209,15 @@ int SceneRenderer::draw(scene::Scene& scene, const Camera* camera, int frameWidt
 
     const Environment* env = Environment::of(scene);
     int calls = shadowPass(env, *camera);
-    Color background = env && env->sky ? horizonOf(*env) : camera->backgroundColor;
-    bool smoothed = beginView(view, GLuint(destination), frameWidth, frameHeight, background);
+    bool smoothed =
+        beginView(view, GLuint(destination), frameWidth, frameHeight, backgroundOf(env, *camera));
 
     Mat4 viewProjection = camera->projection() * camera->view();
     Vec3 eye = camera->object().position();
     beginMeshes(env, *camera, viewProjection);
     Frustum frustum(viewProjection);
     calls += drawStatic(frustum, eye);
-    calls += drawDynamic(
-        frustum, eye, float(view.height) / (2 * std::tan(camera->fieldOfView * kDegToRad * 0.5f)));
+    calls += drawDynamic(frustum, eye, pixelsPerUnitAtOne(*camera, view.height));
     if (env && env->sky) calls += drawSky(*env, viewProjection, eye);
     // After the sky: effects write no depth, so the sky would paint over those against it.
     calls +=
