@@ -1,6 +1,7 @@
 #pragma once
 // A city map as data: the compact description in content/maps/<name>.json, and the list of
-// boxes it stands for. CityMap builds scene objects from the boxes.
+// boxes it stands for. The file is read into plain entries (city_map_reader.h), which are laid
+// out here as boxes; CityMap builds scene objects from the boxes.
 //
 // File format (lengths in metres, angles in degrees, yaw about +y with 0 facing +z; every key
 // but those marked "required" may be left out):

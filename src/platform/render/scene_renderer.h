@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/render/render_quality.h"
@@ -20,6 +21,11 @@ class Object;
 
 namespace platform::render {
 
+namespace detail {
+class GlProgram;
+class SceneResources;
+}  // namespace detail
+
 class Camera;
 class Environment;
 class Frustum;
@@ -27,7 +33,7 @@ class MeshRenderer;
 class PointLight;
 
 class SceneRenderer {
-public:
+  public:
     static constexpr int kMaxPointLights = 4;
 
     SceneRenderer();
@@ -53,19 +59,41 @@ public:
     // The sun's cascades of the last frame (none at a quality without shadows).
     const std::vector<ShadowCascade>& cascades() const { return cascades_; }
 
-private:
-    struct Gl;
+  private:
+    struct Lists;
+    // Where the view lands in the frame, in GL's pixels (from the bottom).
+    struct ViewRect {
+        int x, y, width, height;
+        bool fills(int frameWidth, int frameHeight) const {
+            return x <= 0 && y <= 0 && width >= frameWidth && height >= frameHeight;
+        }
+    };
+
+    void gatherScene(scene::Scene& scene);
     void collect(scene::Object& object);
     void refreshStaticBatch();
+    int shadowPass(const Environment* env, const Camera& camera);
     void fitCascades(const Camera& camera, const Environment& env);
     int drawShadows();
-    int drawSky(const Environment& env, const Mat4& viewProjection, Vec3 eye);
+    // Binds the view's target and clears the view; true when the view is drawn off the frame
+    // to be smoothed into it.
+    bool beginView(const ViewRect& view, unsigned destination, int frameWidth, int frameHeight,
+                   Color background);
+    // Sets the opaque state and the mesh program with this frame's uniforms.
+    void beginMeshes(const Environment* env, const Camera& camera, const Mat4& viewProjection);
+    void setMeshUniforms(const detail::GlProgram& program, const Environment* env,
+                         const Camera& camera, const Mat4& viewProjection);
     int drawStatic(const Frustum& frustum, Vec3 eye);
     // `pixelsPerUnitAtOne`: how many pixels one unit across covers one unit from the eye.
     int drawDynamic(const Frustum& frustum, Vec3 eye, float pixelsPerUnitAtOne);
-    void setMeshUniforms(const Environment* env, const Camera& camera, const Mat4& viewProjection);
+    int drawInstances(unsigned buffer, const std::vector<std::pair<size_t, size_t>>& ranges);
+    int drawSky(const Environment& env, const Mat4& viewProjection, Vec3 eye);
+    // Smooths or resolves the view into the frame and leaves the frame's viewport bound.
+    int finishView(bool smoothed, unsigned destination, const ViewRect& view, int frameWidth,
+                   int frameHeight);
 
-    std::unique_ptr<Gl> gl_;
+    std::unique_ptr<detail::SceneResources> gpu_;
+    std::unique_ptr<Lists> lists_;
     RenderQuality quality_;
     StaticBatch batch_;
     Aabb staticBounds_ = Aabb::empty();

@@ -14,6 +14,7 @@ namespace platform::scene {
 
 using core::DataDocument;
 using core::DataNode;
+using core::DataObject;
 
 namespace {
 
@@ -148,7 +149,9 @@ std::unique_ptr<Scene> SceneLoader::buildScene(const std::string& file, std::str
                                                int buildIndex) {
     DataNode doc = document(file, "scene").root();
     if (!doc.isObject()) doc.fail(expected("an object with \"objects\"", doc));
-    doc.checkKeys({"objects", "name"});
+    DataObject members(doc);
+    members.allow({"objects", "name"});
+    members.rejectUnknown();
     if (DataNode label = doc.find("name"); label && !label.isString()) label.fail(expected("a string", label));
     DataNode objects = doc.find("objects");
     if (!objects.isArray()) doc.failMember("objects", "expected an array of objects");
@@ -225,7 +228,9 @@ Object* SceneLoader::placeRoots(DataNode j, DataNode body, Scene& scene, Object*
         if (key.key() != "prefab" && key.key() != "overrides")
             key.fail("a prefab of several roots takes only \"overrides\" (each path starting with a "
                      "root's name)");
-    body.checkKeys({"objects"});
+    DataObject bodyMembers(body);
+    bodyMembers.allow({"objects"});
+    bodyMembers.rejectUnknown();
     DataNode objects = body.find("objects");
     if (!objects.isArray() || objects.empty()) body.failMember("objects", "expected an array of objects");
     // The roots are whatever lands beside them, so that a nested prefab of several roots adds all
@@ -242,8 +247,10 @@ Object* SceneLoader::placeRoots(DataNode j, DataNode body, Scene& scene, Object*
 Object* SceneLoader::buildObject(DataNode j, Scene& scene, Object* parent, const Context& ctx,
                                  int depth) {
     if (!j.isObject()) j.fail(expected("an object", j));
-    j.checkKeys({"name", "tag", "layer", "active", "position", "rotation", "scale", "components",
-                 "children", "prefab", "overrides"});
+    DataObject members(j);
+    members.allow({"name", "tag", "layer", "active", "position", "rotation", "scale", "components",
+                   "children", "prefab", "overrides"});
+    members.rejectUnknown();
 
     Object* o = nullptr;
     Context inner = ctx;
@@ -347,8 +354,10 @@ void SceneLoader::applyOverrides(const Context& instance, DataNode overrides, co
         Object* target = targetOf(path);
         if (!target) body.fail("no object \"" + std::string(path) + "\" in the prefab");
         if (!body.isObject()) body.fail(expected("an object", body));
-        body.checkKeys({"active", "tag", "layer", "position", "rotation", "scale", "components", "name",
-                        "children"});
+        DataObject members(body);
+        members.allow({"active", "tag", "layer", "position", "rotation", "scale", "components", "name",
+                       "children"});
+        members.rejectUnknown();
         if (DataNode name = body.find("name")) target->setName(text(name));
         applyPlacement(*target, body);
         DataNode comps = body.find("components");

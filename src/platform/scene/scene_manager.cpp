@@ -21,14 +21,17 @@ std::vector<BuildEntry> readBuildList(const std::string& contentDir) {
         auto doc = core::DataDocument::read((std::filesystem::path(contentDir) / file).string(), file,
                                             "build list");
         if (!doc.root().isObject()) doc.root().fail("expected an object with \"scenes\"");
-        doc.root().checkKeys({"scenes"});
-        core::DataNode scenes = doc.root().find("scenes");
+        core::DataObject list(doc.root());
+        core::DataNode scenes = list.optionalMember("scenes");
+        list.rejectUnknown();
         if (!scenes.isArray()) core::failAt(file, "/scenes", "expected an array of {\"name\", \"file\"}");
         std::vector<BuildEntry> out;
         for (core::DataNode e : scenes) {
             core::DataNode name = e.find("name"), path = e.find("file");
             if (!name.isString() || !path.isString()) e.fail("expected {\"name\": TEXT, \"file\": PATH}");
-            e.checkKeys({"name", "file"});
+            core::DataObject entry(e);
+            entry.allow({"name", "file"});
+            entry.rejectUnknown();
             out.push_back({int(out.size()), name.text(), path.text()});
         }
         return out;

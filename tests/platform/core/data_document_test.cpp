@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -152,6 +153,53 @@ TEST(DataObject, ChecksRangesAndCatchesTheFirstMemberNobodyAskedFor) {
     EXPECT_EQ(errorOf([&] { f.rejectUnknown(); }), "f.json: /colour: unknown key");
     EXPECT_EQ(errorOf([&] { DataObject{doc.root().find("count")}; }),
               "f.json: /count: expected an object, found an integer");
+}
+
+// A fixed-size array of numbers such as a point: each way it can be wrong, named at its place.
+struct PointCase {
+    const char* name;
+    const char* text;
+    std::string error;  // "" when [1, -2, 3] is read
+};
+
+const PointCase kPoints[] = {
+    {"Read", R"({"at": [1, -2, 3]})", ""},
+    {"Absent", R"({})", "f.json: /at: required: [x, y, z]"},
+    {"NotAnArray", R"({"at": 4})", "f.json: /at: expected [x, y, z]"},
+    {"TooShort", R"({"at": [1, 2]})", "f.json: /at: expected [x, y, z]"},
+    {"TooLong", R"({"at": [1, 2, 3, 4]})", "f.json: /at: expected [x, y, z]"},
+    {"TextItem", R"({"at": [1, "2", 3]})", "f.json: /at/1: expected a number from -10 to 10"},
+    {"ItemOutOfRange", R"({"at": [1, 2, 30]})", "f.json: /at/2: expected a number from -10 to 10"},
+};
+
+class DataObjectPoint : public ::testing::TestWithParam<PointCase> {};
+
+TEST_P(DataObjectPoint, IsExactlySoManyNumbersInRange) {
+    auto doc = DataDocument::parse(GetParam().text, "f.json");
+    DataObject f(doc.root());
+    std::array<double, 3> at{};
+    EXPECT_EQ(errorOf([&] { at = f.numbers<3>("at", "[x, y, z]", -10, 10); }),
+              GetParam().error.empty() ? "(no error)" : GetParam().error);
+    if (GetParam().error.empty()) {
+        EXPECT_EQ(at, (std::array<double, 3>{1, -2, 3}));
+    }
+    EXPECT_EQ(errorOf([&] { f.rejectUnknown(); }), "(no error)") << "the array was asked for";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DataObjectPoint, ::testing::ValuesIn(kPoints),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A reader that names its keys up front reports a misspelt key before the required one it
+// stands for, and the keys it named are not unknown.
+TEST(DataObject, AllowedKeysAreKnownBeforeTheyAreRead) {
+    auto doc = DataDocument::parse(R"({"at": [0, 0], "heigth": 3})", "f.json");
+    DataObject f(doc.root());
+    f.allow({"at", "height"});
+    EXPECT_EQ(errorOf([&] { f.rejectUnknown(); }), "f.json: /heigth: unknown key");
+    auto good = DataDocument::parse(R"({"at": [0, 0], "height": 3})", "f.json");
+    DataObject g(good.root());
+    g.allow({"at", "height", "base"});
+    EXPECT_EQ(errorOf([&] { g.rejectUnknown(); }), "(no error)");
 }
 
 // Every loader reads through the one reader, so a fault at the root reaches each of them as its

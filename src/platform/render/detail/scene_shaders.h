@@ -1,7 +1,7 @@
 #pragma once
-// The scene's shader sources, in the subset shared by GL 3.3 core and GLES 3.0. The mesh
-// shaders are built once per picture quality with a few #define lines in front
-// (POINT_LIGHTS, SHADOW_CASCADES, SHADOW_TAPS, SURFACES).
+// The scene's shader sources, in the subset shared by GL 3.3 core and GLES 3.0, and the
+// materials' numbers their surfaces read. The mesh shaders are built once per picture quality
+// with a few #define lines in front (POINT_LIGHTS, SHADOW_CASCADES, SHADOW_TAPS, SURFACES).
 
 namespace platform::render::detail {
 
@@ -77,6 +77,42 @@ void main() {
     gl_Position = uViewProjection * world;
 }
 )";
+
+// The numbers of each material's layers, as uSurface above reads them, in the order of
+// MeshRenderer::materialNames(). Sizes in metres, so a wall reads the same on every building.
+struct SurfaceLayers {
+    float course[4];  // block width, height, row shift (-1 random), joint brightness
+    float joints[4];  // joint width, height (of a block), block spread, mean offset
+    float grain[4];   // broad noise frequency, amplitude, fine frequency, amplitude
+    float extra[4];   // noise stretch u, v, green shift, sun highlight
+};
+
+inline constexpr SurfaceLayers kSurfaces[] = {
+    // plain: the flat colour
+    {{1, 1, 0, 0}, {0, 0, 0, 0}, {1, 0, 1, 0}, {1, 1, 0, 0}},
+    // plaster: broad blotches and a finer trowel mottle
+    {{1, 1, 0, 0}, {0, 0, 0, 0}, {0.8f, 0.20f, 4.0f, 0.10f}, {1, 1, 0, 0}},
+    // stone: courses of uneven blocks with dark joints
+    {{0.7f, 0.4f, -1, -0.22f}, {0.03f, 0.05f, 0.16f, 0.03f}, {0.5f, 0.06f, 9.0f, 0.10f}, {1, 1, 0, 0}},
+    // concrete: cast panels with seams, a faint mottle
+    {{3.0f, 1.5f, 0, -0.18f}, {0.006f, 0.012f, 0.05f, 0.01f}, {0.9f, 0.10f, 7.0f, 0.08f}, {1, 1, 0, 0}},
+    // brick: running bond with light mortar
+    {{0.25f, 0.1f, 0.5f, 0.22f}, {0.025f, 0.07f, 0.2f, -0.04f}, {0.7f, 0.10f, 1, 0}, {1, 1, 0, 0}},
+    // earth: clods and dust
+    {{1, 1, 0, 0}, {0, 0, 0, 0}, {1.6f, 0.26f, 8.0f, 0.18f}, {1, 1, 0, 0}},
+    // asphalt: worn patches and grit
+    {{1, 1, 0, 0}, {0, 0, 0, 0}, {0.8f, 0.14f, 6.0f, 0.16f}, {1, 1, 0, 0}},
+    // metal: sheets with seams, streaks running down, a sun highlight
+    {{1.0f, 2.0f, 0, -0.2f}, {0.008f, 0.004f, 0.14f, 0.01f}, {1.0f, 0.14f, 1, 0}, {6, 0.5f, 0, 0.35f}},
+    // wood: planks with grain
+    {{1000, 0.15f, -1, -0.25f}, {0, 0.04f, 0.12f, 0.02f}, {1.0f, 0.16f, 1, 0}, {1.5f, 45, 0, 0}},
+    // grass: tufts and bare patches, greener where thicker
+    {{1, 1, 0, 0}, {0, 0, 0, 0}, {1.2f, 0.30f, 10.0f, 0.22f}, {1, 1, 1, 0}},
+};
+// One entry per material name, four vectors each: uSurface[40].
+inline constexpr int kSurfaceVectors = int(sizeof(kSurfaces) / (4 * sizeof(float)));
+static_assert(sizeof(kSurfaces) / sizeof(kSurfaces[0]) == 10, "one entry per material name");
+static_assert(kSurfaceVectors == 40, "the length of uSurface");
 
 inline constexpr const char* kMeshFragment = R"(
 in vec3 vWorld;
