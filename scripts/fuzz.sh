@@ -17,6 +17,7 @@ declare -A seeds=(
   [data_document]="content/scenes content/maps content/clips content/sounds content/sprites"
   [city_map]="content/maps"
   [autoplay_routes]="content/autoplay"
+  [level_table]="tests/fuzz/seeds/level_table"
   [clip]="content/clips"
   [sound_recipe]="content/sounds"
   [sprite_recipe]="content/sprites"
