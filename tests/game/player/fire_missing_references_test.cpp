@@ -13,6 +13,8 @@
 
 namespace {
 
+using platform::testing::linesWith;
+
 using testing_support::PlayerRange;
 
 struct MissingCase {
@@ -21,14 +23,6 @@ struct MissingCase {
     // Needs the reference more than once.
     std::function<void(PlayerRange&)> play;
 };
-
-int linesWith(const std::string& log, const std::string& fragment) {
-    int n = 0;
-    size_t from = 0;
-    for (size_t end; (end = log.find('\n', from)) != std::string::npos; from = end + 1)
-        n += log.substr(from, end - from).find(fragment) != std::string::npos ? 1 : 0;
-    return n;
-}
 
 void shootABurst(PlayerRange& range) {
     range.weapon().shootButtonDown();

@@ -12,6 +12,8 @@
 
 namespace {
 
+using platform::testing::linesWith;
+
 using platform::Quat;
 using platform::Vec3;
 using platform::scene::Object;
@@ -69,15 +71,6 @@ TEST_F(ObjectTest, ChildFollowsParentAndReparentKeepsWorldPlacement) {
     expectNear(child->forward(), {1, 0, 0});
     EXPECT_EQ(other->child(0), child);
     EXPECT_EQ(parent->childCount(), 0u);
-}
-
-// Lines of the captured log that hold `fragment`.
-int linesWith(const std::string& log, const std::string& fragment) {
-    int n = 0;
-    size_t from = 0;
-    for (size_t end; (end = log.find('\n', from)) != std::string::npos; from = end + 1)
-        n += log.substr(from, end - from).find(fragment) != std::string::npos ? 1 : 0;
-    return n;
 }
 
 // Re-parenting an object under itself or under one of its own descendants would make a cycle:

@@ -28,4 +28,13 @@ private:
     std::string path_;
 };
 
+// How many lines of a captured log hold `fragment`.
+inline int linesWith(const std::string& log, const std::string& fragment) {
+    int n = 0;
+    size_t from = 0;
+    for (size_t end; (end = log.find('\n', from)) != std::string::npos; from = end + 1)
+        n += log.substr(from, end - from).find(fragment) != std::string::npos ? 1 : 0;
+    return n;
+}
+
 }  // namespace platform::testing
