@@ -46,7 +46,9 @@ struct AchievementRow {
 
 class LocalGameServices final : public GameServices {
 public:
-    // Throws std::runtime_error naming the file when it cannot be opened even fresh.
+    // Throws std::runtime_error naming the file and the reason when it cannot be used: held by
+    // another connection past a second's wait, read-only, or damaged even when fresh. Only a
+    // file SQLite reports damaged is set aside (set_aside.h).
     LocalGameServices(LocalServicesConfig config, ServicesCatalogue catalogue);
     ~LocalGameServices() override;
 

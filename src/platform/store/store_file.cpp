@@ -2,14 +2,13 @@
 
 #include <strings.h>
 
-#include <algorithm>
-#include <ctime>
 #include <filesystem>
 #include <optional>
 
 #include "platform/core/log.h"
 #include "platform/store/detail/sqlite.h"
 #include "platform/store/detail/write_ahead_log.h"
+#include "platform/store/set_aside.h"
 
 namespace fs = std::filesystem;
 
@@ -28,10 +27,10 @@ constexpr int kBusyTimeoutMs = 1000;
 // commits, and never corrupts the file. FULL adds an fsync per setInt, which measured well over
 // the 100 microsecond budget for a write (bench/store_bench.cpp).
 constexpr const char* kSynchronous = "PRAGMA synchronous=NORMAL";
+// The first problem found is enough to call the file damaged.
+constexpr const char* kIntegrityCheck = "PRAGMA integrity_check(1)";
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)";
-// Files SQLite keeps beside the database; they belong to it and move with it.
-constexpr const char* kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
 
 int primaryCode(sqlite3* db) {
     return sqlite3_errcode(db) & 0xff;
@@ -66,8 +65,11 @@ std::string damageFromError(sqlite3* db, const std::string& path) {
     failOpen(path, sqlite3_errmsg(db));
 }
 
+// The full check: quick_check passes a file cut short by a byte or with a few bytes of a key
+// flipped, as it does not compare the key index with the table; on a store of every key the
+// campaign writes the full check costs well under a millisecond (bench/store_bench.cpp).
 std::optional<std::string> integrityProblem(sqlite3* db, const std::string& path) {
-    Statement check = prepare(db, "PRAGMA quick_check");
+    Statement check = prepare(db, kIntegrityCheck);
     if (!check) return damageFromError(db, path);
     const int result = sqlite3_step(check.get());
     if (result != SQLITE_ROW) return damageFromError(db, path);
@@ -126,45 +128,13 @@ std::optional<std::string> findDamage(sqlite3* db, const std::string& path) {
     return prefsShapeProblem(db, path);
 }
 
-std::string utcStamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &utc);
-    return text;
-}
-
-bool nameTaken(const std::string& name) {
-    std::error_code ignored;
-    if (fs::exists(name, ignored)) return true;
-    return std::any_of(std::begin(kCompanionSuffixes), std::end(kCompanionSuffixes),
-                       [&](const char* suffix) { return fs::exists(name + suffix, ignored); });
-}
-
-std::string freeAsideName(const std::string& path) {
-    const std::string base = path + ".damaged-" + utcStamp();
-    std::string name = base;
-    for (int counter = 2; nameTaken(name); ++counter) name = base + "-" + std::to_string(counter);
-    return name;
-}
-
-void renameOrFail(const std::string& from, const std::string& to, const std::string& path) {
-    std::error_code error;
-    fs::rename(from, to, error);
-    if (error)
-        failOpen(path, "cannot move damaged file " + from + " to " + to + ": " + error.message());
-}
-
 // Returns where the damaged file now lives. Never deletes anything.
 std::string moveAside(const std::string& path) {
-    const std::string aside = freeAsideName(path);
-    renameOrFail(path, aside, path);
-    for (const char* suffix : kCompanionSuffixes) {
-        std::error_code ignored;
-        if (fs::exists(path + suffix, ignored)) renameOrFail(path + suffix, aside + suffix, path);
+    try {
+        return setAside(path);
+    } catch (const SetAsideError& e) {
+        failOpen(path, e.what());
     }
-    return aside;
 }
 
 // A partial copy is removed: it is ours, not the player's.

@@ -18,6 +18,7 @@
 #include "platform/store/file_size_limit.h"
 #include "platform/store/log_capture.h"
 #include "platform/store/scoped_env.h"
+#include "platform/store/sqlite_damage.h"
 #include "platform/store/store_files.h"
 #include "harness/temp_folder.h"
 
@@ -207,6 +208,30 @@ void writeTruncatedStore(const std::string& path) {
     fs::resize_file(path, size / 2);
 }
 
+// The keys a whole campaign leaves, in a store closed cleanly (its log checkpointed).
+void writeCampaignStore(const std::string& path) {
+    auto store = PrefStore::open(path);
+    for (int level = 1; level <= 20; ++level) {
+        store.setInt("levelFinished" + std::to_string(level), 1);
+        store.setInt("level" + std::to_string(level + 1), 1);
+    }
+    store.setInt("Tkilled", 134);
+    store.setInt("BestScore", 9000);
+}
+
+// Damage the quick check passes; the full check finds it.
+void writeStoreCutOneByteShort(const std::string& path) {
+    writeCampaignStore(path);
+    platform::testing::cutOneByteShort(path);
+    platform::testing::expectIntegrityCheckFails(path);
+}
+
+void writeStoreWithAKeyFlipped(const std::string& path) {
+    writeCampaignStore(path);
+    platform::testing::flipFourBytesOf(path, "levelFinished17");
+    platform::testing::expectIntegrityCheckFails(path);
+}
+
 void writeWrongShape(const std::string& path) {
     runSql(path,
            "CREATE TABLE prefs(name TEXT, score REAL, extra BLOB); "
@@ -246,6 +271,9 @@ TEST_P(PrefStoreDamage, FileIsMovedAsideUntouchedAndFreshStoreWorks) {
 INSTANTIATE_TEST_SUITE_P(Kinds, PrefStoreDamage,
                          ::testing::Values(DamageCase{"GarbageBytes", writeGarbage},
                                            DamageCase{"TruncatedStore", writeTruncatedStore},
+                                           DamageCase{"CutOneByteShort", writeStoreCutOneByteShort},
+                                           DamageCase{"FourBytesOfAKeyFlipped",
+                                                      writeStoreWithAKeyFlipped},
                                            DamageCase{"PrefsTableOfWrongShape", writeWrongShape},
                                            DamageCase{"PrefsIsAView", writeViewNamedPrefs}),
                          [](const auto& info) { return std::string(info.param.name); });
