@@ -1,11 +1,14 @@
 // The store as a win writes it: the game's own keys, each write committed, and a whole win
 // (levelFinished N, level N+1, Tkilled, BestScore and, for a city's last level, its completion)
-// as the one commit the game makes of it.
+// as the one commit the game makes of it; and the open of a store holding every key a whole
+// campaign leaves, with the check that finds a damaged file.
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -19,7 +22,9 @@ namespace {
 
 using game::ProgressKeys;
 
-const game::LevelTable& levels() { return game::levelTableOf(VELMOR_SOURCE_CONTENT_DIR); }
+const game::LevelTable& levels() {
+    return game::levelTableOf(VELMOR_SOURCE_CONTENT_DIR);
+}
 
 // The keys a win of `level` writes, in the order the game writes them.
 std::vector<std::string> winKeys(int level) {
@@ -70,5 +75,46 @@ void BM_StoreWin(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StoreWin);
+
+// What a whole campaign leaves in the store: every win's keys and the ones written outside wins.
+std::string writeCampaignStore(const testing_support::TempFolder& folder) {
+    const std::string path = folder.file("prefs.db");
+    auto store = platform::store::PrefStore::open(path);
+    std::vector<std::string> keys = everyWinKey();
+    keys.push_back(ProgressKeys::level(1));
+    for (std::string_view key :
+         {ProgressKeys::levelCity, ProgressKeys::levelClick, ProgressKeys::defusedBomb1,
+          ProgressKeys::volume, ProgressKeys::internetOn})
+        keys.emplace_back(key);
+    int32_t value = 1;
+    for (const std::string& key : keys) store.setInt(key, value++);
+    return path;
+}
+
+// The open at start-up: recovery, the full integrity check, the write check.
+void BM_StoreOpenChecked(benchmark::State& state) {
+    testing_support::TempFolder folder;
+    const std::string path = writeCampaignStore(folder);
+    for (auto _ : state) benchmark::DoNotOptimize(platform::store::PrefStore::open(path));
+}
+BENCHMARK(BM_StoreOpenChecked)->Unit(benchmark::kMicrosecond);
+
+// The check alone, the full one the open runs and the quick one it replaced.
+void BM_StoreCheck(benchmark::State& state, const char* check) {
+    testing_support::TempFolder folder;
+    const std::string path = writeCampaignStore(folder);
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    for (auto _ : state) {
+        sqlite3_stmt* row = nullptr;
+        sqlite3_prepare_v2(db, check, -1, &row, nullptr);
+        if (sqlite3_step(row) != SQLITE_ROW) state.SkipWithError("the check gave no verdict");
+        sqlite3_finalize(row);
+    }
+    sqlite3_close(db);
+}
+BENCHMARK_CAPTURE(BM_StoreCheck, integrity, "PRAGMA integrity_check(1)")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_StoreCheck, quick, "PRAGMA quick_check")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
