@@ -25,6 +25,7 @@ declare -A seeds=(
   [input_script]="tests/fuzz/seeds/input_script tools/acceptance"
   [nav_cache]="tests/fuzz/seeds/nav_cache"
   [prefs_store]="tests/fuzz/seeds/prefs_store"
+  [services_file]="tests/fuzz/seeds/services_file"
 )
 
 failed=0
