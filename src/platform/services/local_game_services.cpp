@@ -129,19 +129,16 @@ struct LocalGameServices::Db {
     }
 
     std::optional<std::string> integrityProblem() const {
-        sqlite3_stmt* check = nullptr;
-        std::optional<std::string> problem;
-        if (sqlite3_prepare_v2(handle, "PRAGMA integrity_check(1)", -1, &check, nullptr) !=
-                SQLITE_OK ||
-            sqlite3_step(check) != SQLITE_ROW) {
-            problem = failure();
-        } else if (const auto* verdict = sqlite3_column_text(check, 0);
-                   !verdict || std::string(reinterpret_cast<const char*>(verdict)) != "ok") {
-            problem = "integrity check failed: " +
-                      std::string(verdict ? reinterpret_cast<const char*>(verdict) : "no verdict");
-        }
-        sqlite3_finalize(check);
-        return problem;
+        // Finalized however this ends, so that a failed open closes the connection.
+        std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> check(nullptr, sqlite3_finalize);
+        sqlite3_stmt* raw = nullptr;
+        const bool prepared =
+            sqlite3_prepare_v2(handle, "PRAGMA integrity_check(1)", -1, &raw, nullptr) == SQLITE_OK;
+        check.reset(raw);
+        if (!prepared || sqlite3_step(check.get()) != SQLITE_ROW) return failure();
+        const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
+        if (verdict && std::string(verdict) == "ok") return std::nullopt;
+        return "integrity check failed: " + std::string(verdict ? verdict : "no verdict");
     }
 
     // A failure that means damage, as its reason; any other (busy, I/O) ends the open.
