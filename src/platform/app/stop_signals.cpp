@@ -19,7 +19,9 @@ StopSignalsScope::StopSignalsScope() {
     g_stopSignal = 0;
     struct sigaction action {};
     action.sa_handler = onStopSignal;
-    action.sa_flags = SA_RESETHAND;
+    // No reset after the first: a hang-up or a supervisor's stop may come twice (to the process
+    // and to its group), and the second must not cut the save short.
+    action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
     for (int i = 0; i < 3; ++i) sigaction(kStopSignals[i], &action, &g_before[i]);
 }

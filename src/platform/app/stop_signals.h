@@ -1,7 +1,7 @@
 #pragma once
 // SIGTERM, SIGINT and SIGHUP end the run the way closing the window does: the run loop sees the
 // request after its frame, so the settings are saved and the store is closed as at any end.
-// The handler only sets a flag; a second signal of the same kind ends the program at once.
+// The handler only sets a flag; a signal that comes again while the run ends changes nothing.
 
 namespace platform::app {
 
