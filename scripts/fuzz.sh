@@ -25,6 +25,8 @@ declare -A seeds=(
   [input_script]="tests/fuzz/seeds/input_script tools/acceptance"
   [nav_cache]="tests/fuzz/seeds/nav_cache"
   [prefs_store]="tests/fuzz/seeds/prefs_store"
+  [command_line]="tests/fuzz/seeds/command_line"
+  [settings_save]="tests/fuzz/seeds/settings_file"
 )
 
 failed=0

@@ -139,7 +139,12 @@ INSTANTIATE_TEST_SUITE_P(
                      s.input.bindings.emplace_back("J", "HUD/Jump");
                  },
                  "[store]\nhost = \"example.org\"\n[input]\ninvert_look = true\n\n[input.bindings]\n"
-                 "Space = \"\"\nJ = \"HUD/Jump\"\n"}),
+                 "Space = \"\"\nJ = \"HUD/Jump\"\n"},
+        EditCase{"a table made only by a sub-table's header gets a section of its own, not the sub-table's",
+                 "[store]\nhost = \"example.org\"\n\n[input.bindings]\nF = \"HUD/Fire\"\n",
+                 [](core::EngineSettings& s) { s.input.invertLook = true; },
+                 "[store]\nhost = \"example.org\"\n\n[input.bindings]\nF = \"HUD/Fire\"\n\n[input]\n"
+                 "invert_look = true  # mouse and stick up look down\n"}),
     [](const ::testing::TestParamInfo<EditCase>& info) { return "case" + std::to_string(info.index); });
 
 TEST(SettingsFileSave, WithoutChangesNothingIsWrittenOrCreated) {
