@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <utility>
 
 #include "platform/app/crash_report.h"
 #include "platform/app/engine.h"
@@ -56,9 +57,13 @@ public:
         core::setLiveSettings(&live_);
     }
     ~LiveSettingsScope() {
-        if (file_.hasChanges())
-            if (std::string error = save(); !error.empty()) log::error(error);
+        saveChanges();
         core::setLiveSettings(nullptr);
+    }
+    // Called while the player's log is still open, so that a save that fails is in it; once.
+    void saveChanges() {
+        if (std::exchange(saved_, true) || !file_.hasChanges()) return;
+        if (std::string error = save(); !error.empty()) log::error(error);
     }
     LiveSettingsScope(const LiveSettingsScope&) = delete;
     LiveSettingsScope& operator=(const LiveSettingsScope&) = delete;
@@ -74,6 +79,7 @@ private:
     }
     SettingsFile& file_;
     core::LiveSettings live_;
+    bool saved_ = false;
 };
 
 std::string findContentDir(const std::string& option, const std::string& programPath) {
@@ -301,6 +307,7 @@ int runProgram(const std::vector<std::string>& args, const std::string& programP
         status = failWith("cannot save a screenshot to " + options.screenshot);
     engine.reset();
     render::closeWindow();
+    live.saveChanges();
     log::closeFile();
     return status;
 }
