@@ -26,6 +26,8 @@ declare -A seeds=(
   [nav_cache]="tests/fuzz/seeds/nav_cache"
   [prefs_store]="tests/fuzz/seeds/prefs_store"
   [services_file]="tests/fuzz/seeds/services_file"
+  [command_line]="tests/fuzz/seeds/command_line"
+  [settings_save]="tests/fuzz/seeds/settings_file"
 )
 
 failed=0

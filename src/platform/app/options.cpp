@@ -30,6 +30,12 @@ void refuseUnwritable(const char* option, const std::string& path) {
         throw OptionsError(std::string(option) + ": " + path + ": no folder " + parent.string());
 }
 
+// Opened as a store, another store's services file would be taken over by the wrong tables.
+void refuseServicesFileAsStore(const std::string& path) {
+    if (path.ends_with("-services.db"))
+        throw OptionsError("--prefs: " + path + " is a store's services file, expected a store");
+}
+
 void addRunOptions(core::OptionTable& t, Options& o) {
     t.addFlag("--headless", "no window, no audio device; renders nothing",
               [&o] { o.headless = true; });
@@ -41,7 +47,10 @@ void addRunOptions(core::OptionTable& t, Options& o) {
     t.addValue("--dt", "S", "fixed frame duration in seconds (default 1/60 when headless)",
                [&o](const std::string& v) { o.dt = parseSeconds("--dt", v); });
     t.addValue("--prefs", "FILE", "the preference store (default $XDG_DATA_HOME/velmor/prefs.db)",
-               [&o](const std::string& v) { o.prefsPath = v; });
+               [&o](const std::string& v) {
+                   refuseServicesFileAsStore(v);
+                   o.prefsPath = v;
+               });
     t.addValue("--settings", "FILE",
                "the settings file (default $XDG_CONFIG_HOME/velmor/settings.toml)",
                [&o](const std::string& v) { o.settingsPath = v; });

@@ -4,16 +4,19 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <utility>
 
 #include "platform/app/crash_report.h"
 #include "platform/app/engine.h"
 #include "platform/app/input_script.h"
 #include "platform/app/options.h"
+#include "platform/app/own_files.h"
 #include "platform/app/platform_components.h"
 #include "platform/app/settings.h"
 #include "platform/app/settings_file.h"
 #include "platform/app/standard_modules.h"
 #include "platform/app/state_dump.h"
+#include "platform/app/stop_signals.h"
 #include "platform/random/random.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_manager.h"
@@ -54,9 +57,13 @@ public:
         core::setLiveSettings(&live_);
     }
     ~LiveSettingsScope() {
-        if (file_.hasChanges())
-            if (std::string error = save(); !error.empty()) log::error(error);
+        saveChanges();
         core::setLiveSettings(nullptr);
+    }
+    // Called while the player's log is still open, so that a save that fails is in it; once.
+    void saveChanges() {
+        if (std::exchange(saved_, true) || !file_.hasChanges()) return;
+        if (std::string error = save(); !error.empty()) log::error(error);
     }
     LiveSettingsScope(const LiveSettingsScope&) = delete;
     LiveSettingsScope& operator=(const LiveSettingsScope&) = delete;
@@ -72,6 +79,7 @@ private:
     }
     SettingsFile& file_;
     core::LiveSettings live_;
+    bool saved_ = false;
 };
 
 std::string findContentDir(const std::string& option, const std::string& programPath) {
@@ -80,6 +88,36 @@ std::string findContentDir(const std::string& option, const std::string& program
     fs::path beside = fs::path(programPath).parent_path() / "content";
     if (fs::exists(beside / "build.json", ec)) return beside.string();
     return VELMOR_SOURCE_CONTENT_DIR;
+}
+
+std::string servicesPathFor(const std::string& prefsPath) {
+    return fs::path(prefsPath).replace_extension("").string() + "-services.db";
+}
+
+// "" or one line when the store or an output names another of the run's own files.
+std::string ownFileClash(const Options& o, const std::string& settingsPath, const std::string& prefsPath,
+                         const std::vector<ScriptEvent>& script) {
+    const std::string services = servicesPathFor(prefsPath);
+    std::vector<OwnFile> own = {{"the settings file (--settings)", settingsPath},
+                                {"the input script (--input)", o.inputScript},
+                                {"the log", (fs::path(prefsPath).parent_path() / "velmor.log").string()}};
+    for (const std::string& store : {prefsPath, services})
+        if (std::string clash = clashWithOwnFiles("--prefs", store, own); !clash.empty()) return clash;
+    own.push_back({"the store (--prefs)", prefsPath});
+    own.push_back({"the store's services file", services});
+    std::string clash = clashWithOwnFiles("--dump-state", o.dumpState, own);
+    if (clash.empty()) clash = clashWithOwnFiles("--screenshot", o.screenshot, own);
+    for (const ScriptEvent& e : script)
+        if (clash.empty() && e.verb == "screenshot")
+            clash = clashWithOwnFiles(o.inputScript + ":" + std::to_string(e.line) + ": screenshot", e.path, own);
+    return clash;
+}
+
+// The loop's end by a signal is an ordinary end; the log says why it came.
+bool stoppedBySignal() {
+    if (stopSignal() == 0) return false;
+    log::info(std::string("stopping: ") + stopSignalName(stopSignal()));
+    return true;
 }
 
 // The game's options may have chosen it; at most one option chooses (see core/option_table.h).
@@ -134,6 +172,8 @@ int runProgram(const std::vector<std::string>& args, const std::string& programP
     } catch (const SettingsError& e) {
         return failWith(e.what());
     }
+    // Before the live settings, so that a signal during their last save is still only a request.
+    const StopSignalsScope stopSignals;
     LiveSettingsScope live(settings, table, settingsFile);
 
     log::setThreshold(settings.log.level == "debug"     ? log::Level::debug
@@ -150,6 +190,9 @@ int runProgram(const std::vector<std::string>& args, const std::string& programP
             return failWith(e.what());
         }
     }
+    const std::string prefsPath = options.prefsPath.empty() ? store::defaultPrefsPath() : options.prefsPath;
+    if (std::string clash = ownFileClash(options, settingsFile.path(), prefsPath, script); !clash.empty())
+        return failWith(clash);
 
     // Settings only now: the window honours their size and fullscreen flag.
     render::Screen::setSize(settings.window.width, settings.window.height);
@@ -158,7 +201,6 @@ int runProgram(const std::vector<std::string>& args, const std::string& programP
         return failWith(windowProblem + "; run with --headless to play without a window");
 
     std::shared_ptr<store::PrefStore> prefs;
-    std::string prefsPath = options.prefsPath.empty() ? store::defaultPrefsPath() : options.prefsPath;
     // The log first: the player's log must say where a damaged store was set aside.
     const std::string storeFolder = fs::path(prefsPath).parent_path().string();
     log::openFile((fs::path(storeFolder) / "velmor.log").string());
@@ -179,7 +221,7 @@ int runProgram(const std::vector<std::string>& args, const std::string& programP
         services::ServicesCatalogue catalogue;
         if (hooks.servicesCatalogue) catalogue = hooks.servicesCatalogue(contentDir);
         gameServices = std::make_unique<services::LocalGameServices>(
-            services::LocalServicesConfig{fs::path(prefsPath).replace_extension("").string() + "-services.db",
+            services::LocalServicesConfig{servicesPathFor(prefsPath),
                                           settings.services.playerName, settings.services.signInFails},
             std::move(catalogue));
     } catch (const std::exception& e) {
@@ -237,7 +279,8 @@ int runProgram(const std::vector<std::string>& args, const std::string& programP
     long frames = 0;
     try {
         while (!services::quitRequested() && !render::quitRequested() &&
-               (!options.frames || frames < *options.frames) && !(autoplay && autoplay->finished())) {
+               (!options.frames || frames < *options.frames) && !(autoplay && autoplay->finished()) &&
+               !stoppedBySignal()) {
             float dt = fixedDt;
             if (realTime) {
                 auto now = std::chrono::steady_clock::now();
@@ -264,6 +307,7 @@ int runProgram(const std::vector<std::string>& args, const std::string& programP
         status = failWith("cannot save a screenshot to " + options.screenshot);
     engine.reset();
     render::closeWindow();
+    live.saveChanges();
     log::closeFile();
     return status;
 }

@@ -19,6 +19,7 @@
 #include "platform/app/detail/settings_text.h"
 #include "platform/core/log.h"
 #include "platform/core/user_folders.h"
+#include "platform/input/bindings.h"
 
 namespace fs = std::filesystem;
 
@@ -124,27 +125,72 @@ std::string readString(const std::string& file, std::string_view key, const toml
     return text->get();
 }
 
+// A value as an error line shows it: quoted, escaped, and cut where it runs long.
+std::string shown(std::string_view text) {
+    constexpr size_t kLongestShown = 64;
+    if (text.size() <= kLongestShown) return tomlString(text);
+    return tomlString(text.substr(0, kLongestShown)) + "... (" + std::to_string(text.size()) +
+           " bytes)";
+}
+
 std::string readChoice(const std::string& file, const Descriptor& setting, const toml::node& node) {
     std::string text = readString(file, setting.key, node);
+    if (setting.tidy) return setting.tidy(std::move(text));
     if (setting.accepts && !setting.accepts(text))
         fail(file, node.source(),
-             std::string(setting.key) + ": " + tomlString(text) + " is not " + setting.expected);
+             std::string(setting.key) + ": " + shown(text) + " is not " + setting.expected);
     const auto& choices = setting.choices;
     if (choices.empty() || std::find(choices.begin(), choices.end(), text) != choices.end())
         return text;
     std::string expected;
     for (const auto& c : choices) expected += (expected.empty() ? "" : ", ") + tomlString(c);
     fail(file, node.source(),
-         std::string(setting.key) + ": " + tomlString(text) + " is not one of " + expected);
+         std::string(setting.key) + ": " + shown(text) + " is not one of " + expected);
+}
+
+// Far above any real keyboard's worth of bindings.
+constexpr size_t kMostBindings = 200;
+constexpr size_t kLongestControlPath = 256;
+
+// Names of scene objects joined by '/', or "" for a key bound to nothing. Whether the control is
+// there is known only once its scene loads.
+bool isControlPath(std::string_view path) {
+    if (path.empty()) return true;
+    if (path.size() > kLongestControlPath || path.front() == '/' || path.back() == '/' ||
+        path.find("//") != std::string_view::npos)
+        return false;
+    return std::none_of(path.begin(), path.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+}
+
+void checkBinding(const std::string& file, const Descriptor& setting, const toml::key& name,
+                  const toml::node& value, const std::string& control) {
+    if (name.str().empty())
+        fail(file, name.source(),
+             std::string(setting.key) + ": a binding needs a key or button name");
+    if (!input::isButtonName(name.str()))
+        fail(file, name.source(),
+             std::string(setting.key) + ": " + shown(name.str()) +
+                 " is not a key or button name (such as \"R\", \"Space\", \"mouse_left\" or "
+                 "\"gamepad_a\")");
+    if (!isControlPath(control))
+        fail(file, value.source(),
+             std::string(setting.key) + "." + std::string(name.str()) + ": " + shown(control) +
+                 " is not a control path (names joined by \"/\", or \"\" for none)");
 }
 
 void mergeBindings(const std::string& file, const Descriptor& setting, const toml::node& node,
                    Bindings& bindings) {
     const toml::table* table = node.as_table();
     if (!table) failType(file, setting.key, node, "a table");
+    if (table->size() > kMostBindings)
+        fail(file, node.source(),
+             std::string(setting.key) + ": " + std::to_string(table->size()) +
+                 " bindings, expected at most " + std::to_string(kMostBindings));
     for (auto&& [name, value] : *table) {
         const std::string key = std::string(setting.key) + "." + std::string(name.str());
         std::string control = readString(file, key, value);
+        checkBinding(file, setting, name, value, control);
         // A plain copy: older clangs cannot capture a structured binding.
         const std::string_view input = name.str();
         auto same = [input](const auto& binding) { return binding.first == input; };
@@ -155,6 +201,10 @@ void mergeBindings(const std::string& file, const Descriptor& setting, const tom
             bindings.emplace_back(std::string(name.str()), std::move(control));
         }
     }
+    if (bindings.size() > kMostBindings)
+        fail(file, node.source(),
+             std::string(setting.key) + ": " + std::to_string(bindings.size()) +
+                 " bindings with the defaults, expected at most " + std::to_string(kMostBindings));
 }
 
 void apply(const std::string& file, const Descriptor& setting, const toml::node& node) {
@@ -162,8 +212,7 @@ void apply(const std::string& file, const Descriptor& setting, const toml::node&
     if (auto* number = std::get_if<int*>(&target)) **number = readInteger(file, setting, node);
     if (auto* real = std::get_if<double*>(&target)) **real = readReal(file, setting, node);
     if (auto* flag = std::get_if<bool*>(&target)) **flag = readBoolean(file, setting, node);
-    if (auto* text = std::get_if<std::string*>(&target))
-        **text = readChoice(file, setting, node);
+    if (auto* text = std::get_if<std::string*>(&target)) **text = readChoice(file, setting, node);
     if (auto* bindings = std::get_if<Bindings*>(&target)) {
         mergeBindings(file, setting, node, **bindings);
     }

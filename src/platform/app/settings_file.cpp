@@ -114,9 +114,17 @@ uint32_t lastValueLine(const toml::table& table) {
     return last;
 }
 
-bool definedByHeader(const std::string& text, const toml::table& table) {
+// A table made only by a sub-table's header ("[input.bindings]" makes "input") has no header of
+// its own: its keys must not go under the sub-table's.
+bool definedByHeader(const std::string& text, const toml::table& table,
+                     const std::vector<std::string>& parts) {
     const uint32_t line = table.source().begin.line;
-    return line > 0 && trimmedText(lineAt(text, line)).starts_with('[');
+    if (line == 0) return false;
+    std::string header = trimmedText(lineAt(text, line));
+    if (!header.starts_with('[') || header.starts_with("[[")) return false;
+    header = header.substr(1, header.find(']') == std::string::npos ? 0 : header.find(']') - 1);
+    std::erase_if(header, [](char c) { return c == ' ' || c == '\t'; });
+    return header == joined(parts);
 }
 
 // Applies one change to the text; the document is the text as parsed.
@@ -136,7 +144,7 @@ void applyChange(std::string& text, const toml::table& document, const Change& c
         text.insert(close, table->empty() ? " " + item + " " : ", " + item);
         return;
     }
-    if (table && definedByHeader(text, *table)) {
+    if (table && definedByHeader(text, *table, change.table)) {
         const uint32_t after = std::max(lastValueLine(*table), table->source().begin.line);
         insertLine(text, afterLine(text, after), lineFor(change, ownKey));
         return;

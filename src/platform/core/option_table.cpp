@@ -70,6 +70,8 @@ void OptionTable::parse(const std::vector<std::string>& args) {
         const std::string& a = args[i];
         Option* option = find(a);
         if (!option) throw OptionsError("unknown option " + a + " (see --help)");
+        // Taking the last of two values would hide a mistake in a script's command line.
+        if (given_.count(option->name)) throw OptionsError(a + ": given twice");
         std::string value;
         if (!option->value.empty()) {
             if (i + 1 >= args.size() || (args[i + 1].rfind("--", 0) == 0 && args[i + 1].size() > 2))

@@ -46,7 +46,7 @@ class OptionTable {
     void addFileCheck(std::function<void()> check);
 
     // Reads the arguments into the options' values. Throws OptionsError for an unknown option,
-    // a missing or empty value, two options that pick the first scene, or a failed check.
+    // an option given twice (under any of its names), a missing or empty value, two options that pick the first scene, or a failed check.
     void parse(const std::vector<std::string>& args);
     // Whether the last parse met the option (under any of its names).
     bool given(std::string_view name) const;

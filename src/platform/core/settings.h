@@ -26,7 +26,7 @@ struct EngineSettings {
         bool operator==(const Window&) const = default;
     };
     struct Audio {
-        double masterVolume = 1.0;  // 0..1
+        double masterVolume = 1.0;   // 0..1
         double effectsVolume = 1.0;  // 0..1, on top of the master volume
         bool operator==(const Audio&) const = default;
     };
@@ -39,7 +39,7 @@ struct EngineSettings {
         bool leftHanded = false;
         double controlSize = 1.0;     // times the layout's size
         double controlOpacity = 1.0;  // 0..1
-        Bindings bindings;  // the game gives the defaults
+        Bindings bindings;            // the game gives the defaults
         bool operator==(const Input&) const = default;
     };
 
@@ -72,7 +72,7 @@ struct EngineSettings {
 };
 
 class SettingsTable {
-public:
+  public:
     struct Range {
         double min;
         double max;
@@ -86,6 +86,7 @@ public:
         std::vector<std::string> choices;  // for a string: the values allowed (empty: any)
         std::function<bool(std::string_view)> accepts;  // for a string: its form, when checked
         std::string expected;                           // what `accepts` wants, for the error
+        std::function<std::string(std::string)> tidy;   // for a string: made fit, never refused
     };
 
     void add(std::string key, int& value, std::string comment, std::optional<Range> range = {});
@@ -96,6 +97,9 @@ public:
     // A string of a checked form; `expected` names it ("a dotted-decimal IPv4 address").
     void add(std::string key, std::string& value, std::string comment,
              std::function<bool(std::string_view)> accepts, std::string expected);
+    // A string the file may spell loosely: `tidy` makes any text fit (a name shown to players).
+    void addTidied(std::string key, std::string& value, std::string comment,
+                   std::function<std::string(std::string)> tidy);
     // A table of bindings: listed names replace the current ones one by one, new names add.
     void add(std::string key, Bindings& value, std::string comment);
 
@@ -105,9 +109,14 @@ public:
     // Whether some key lies in the table of this name ("window" for "window.width").
     bool hasTable(std::string_view name) const;
 
-private:
+  private:
     std::vector<Entry> entries_;
 };
+
+// A player's name as it can be shown: control characters dropped, the spaces around it trimmed,
+// cut to kLongestPlayerName code points.
+inline constexpr size_t kLongestPlayerName = 32;
+std::string printablePlayerName(std::string name);
 
 // The engine's keys, pointing into `settings`.
 void addEngineSettings(SettingsTable& table, EngineSettings& settings);

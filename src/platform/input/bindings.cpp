@@ -1,7 +1,10 @@
 #include "platform/input/bindings.h"
 
 #include <algorithm>
+#include <set>
+#include <string>
 
+#include "platform/input/detail/sdl_names.h"
 #include "platform/input/input.h"
 #include "platform/input/pointer_target.h"
 
@@ -9,12 +12,33 @@ namespace platform::input {
 namespace {
 
 constexpr std::pair<std::string_view, std::string_view> kGamepadStandIns[] = {
-    {"gamepad_right_trigger", "mouse_left"}, {"gamepad_left_trigger", "mouse_right"},
-    {"gamepad_a", "Space"},                  {"gamepad_x", "R"},
-    {"gamepad_b", "C"},                      {"gamepad_start", "Escape"},
+    {"gamepad_right_trigger", "mouse_left"},
+    {"gamepad_left_trigger", "mouse_right"},
+    {"gamepad_a", "Space"},
+    {"gamepad_x", "R"},
+    {"gamepad_b", "C"},
+    {"gamepad_start", "Escape"},
 };
 
+std::set<std::string, std::less<>> allButtonNames() {
+    std::set<std::string, std::less<>> names;
+    for (int code = 0; code < SDL_NUM_SCANCODES; ++code)
+        names.insert(detail::keyName(SDL_Scancode(code)));
+    for (int button = 1; button <= 5; ++button)
+        names.emplace(detail::mouseButtonName(Uint8(button)));
+    for (int button = 0; button < SDL_CONTROLLER_BUTTON_MAX; ++button)
+        names.emplace(detail::gamepadButtonName(Uint8(button)));
+    for (const auto& [trigger, standIn] : kGamepadStandIns) names.emplace(trigger);
+    names.erase("");
+    return names;
+}
+
 }  // namespace
+
+bool isButtonName(std::string_view name) {
+    static const std::set<std::string, std::less<>> names = allButtonNames();
+    return names.count(name) > 0;
+}
 
 std::string_view Bindings::pathFor(std::string_view name) const {
     for (auto& [key, path] : list_)

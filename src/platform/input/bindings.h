@@ -1,8 +1,8 @@
 #pragma once
 // Keys and buttons bound to UI controls (settings: input.bindings, name → control path such
 // as "mouse_left" → "Panel/Button"). Pressing the key presses that control through the pointer
-// target (the UI's event system), as a finger on it would; releasing it releases (and so clicks) the control. Desktop
-// and touch play thus reach the game through the same controls.
+// target (the UI's event system), as a finger on it would; releasing it releases (and so clicks)
+// the control. Desktop and touch play thus reach the game through the same controls.
 //
 // Gamepad buttons without a binding of their own act as the key or mouse button they stand
 // for: right trigger = mouse_left, left trigger = mouse_right, A = Space, X = R, B = C,
@@ -19,13 +19,18 @@ namespace platform::input {
 
 class PointerTarget;
 
+// Whether the input devices give this name to a key, mouse button or gamepad button ("R",
+// "Space", "mouse_left", "gamepad_a"); a binding of any other name could never be pressed.
+bool isButtonName(std::string_view name);
+
 class Bindings {
-public:
+  public:
     // Pointer ids of bound presses start here, clear of the mouse (-1) and fingers (0, 1, …).
     static constexpr int kFirstPointerId = 1000;
 
     using List = std::vector<std::pair<std::string, std::string>>;
-    explicit Bindings(PointerTarget& controls, List list = {}) : controls_(controls), list_(std::move(list)) {}
+    explicit Bindings(PointerTarget& controls, List list = {})
+        : controls_(controls), list_(std::move(list)) {}
 
     // The event pump calls this when a key, mouse or gamepad button by its name goes down or
     // up. Returns true when the name is bound (whether or not its control is there now).
@@ -44,7 +49,7 @@ public:
     // The control path bound to `name`, or "".
     std::string_view pathFor(std::string_view name) const;
 
-private:
+  private:
     int pointerIdFor(std::string_view name) const;
 
     PointerTarget& controls_;

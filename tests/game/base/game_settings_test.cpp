@@ -105,5 +105,55 @@ TEST(GameSettings, BadStoreValuesNameTheFilePlaceAndKey) {
     }
 }
 
+// Values that go into links and requests: none may be empty, hold a control character, a NUL, a
+// newline or a megabyte, and the error shows a cut, escaped copy on one line.
+TEST(GameSettings, IdentifiersAndHostsOfNoSenseAreRefused) {
+    const std::string megabyte(1 << 20, 'a');
+    struct Case {
+        std::string text;
+        std::string message;  // what follows "<file>:"
+    };
+    const Case cases[] = {
+        {"[store]\nhost = \"\"\n", "2:8: store.host: \"\" is not a host name"},
+        {"[store]\nhost = \"a/b\"\n", "2:8: store.host: \"a/b\" is not a host name"},
+        {"[store]\nhost = \"" + megabyte + "\"\n", "2:8: store.host: \"aaaa"},
+        {"[store]\ngame_package = \"com.velmor\\ngame\"\n",
+         "2:16: store.game_package: \"com.velmor\\u000agame\" is not a package name"},
+        {"[store]\nsister_package = \"\"\n", "2:18: store.sister_package: \"\" is not a package name"},
+        {"[gpgs]\nleaderboard_velmor = \"\"\n", "2:22: gpgs.leaderboard_velmor: \"\" is not an identifier"},
+        {"[gpgs]\nachievement_hese_saved = \"Cgk\\u0000I\"\n",
+         "2:26: gpgs.achievement_hese_saved: \"Cgk\\u0000I\" is not an identifier"},
+        {"[gpgs]\nleaderboard_velmor = \"" + megabyte + "\"\n", "2:22: gpgs.leaderboard_velmor: \"aaaa"},
+        {"[ads]\nbanner_unit = \"ca app\"\n", "2:15: ads.banner_unit: \"ca app\" is not an identifier"},
+        {"[ads]\ninterstitial_unit = \"\\u001b[2J\"\n", "2:21: ads.interstitial_unit: \"\\u001b[2J\" is not"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        TempFolder folder;
+        const std::string path = folder.file("settings.toml");
+        writeFile(path, c.text);
+        AllSettings loaded;
+        try {
+            platform::app::readSettings(loaded.table, path, true);
+            ADD_FAILURE() << "loaded it";
+        } catch (const platform::app::SettingsError& error) {
+            const std::string what = error.what();
+            EXPECT_THAT(what, StartsWith(path + ":" + c.message));
+            EXPECT_EQ(what.find('\n'), std::string::npos);
+            EXPECT_LT(what.size(), 400u);
+        }
+    }
+}
+
+TEST(GameSettings, TheShippedIdentifiersAndAMirrorsHostAreTaken) {
+    TempFolder folder;
+    const std::string path = folder.file("settings.toml");
+    writeFile(path, "[store]\nhost = \"localhost:8080\"\ngame_package = \"com.example.game_2\"\n");
+    AllSettings loaded;
+    platform::app::readSettings(loaded.table, path, true);
+    EXPECT_EQ(loaded.game.store.host, "localhost:8080");
+    EXPECT_EQ(loaded.game.store.gamePackage, "com.example.game_2");
+}
+
 }  // namespace
 }  // namespace game

@@ -92,13 +92,14 @@ TEST(Options, TheHelpListsTheGamesOptionsAfterTheProgramsOwn) {
 }
 
 // The content folder is found before the options are read, as the game's options may read from
-// it (the level count): the last --content counts, as in parseOptions, and no other option's value is taken for it.
+// it (the level count): the last --content counts (parseOptions then refuses the second), and
+// no other option's value is taken for it.
 TEST(Options, TheContentFolderIsReadAheadOfTheRest) {
     EXPECT_EQ(contentOption({"--level", "3", "--content", "a", "--frames", "1"}), "a");
     EXPECT_EQ(contentOption({"--content", "a", "--content", "b"}), "b");
     EXPECT_EQ(contentOption({"--headless"}), "");
     EXPECT_EQ(contentOption({"--content"}), "") << "left to parseOptions to refuse";
-    EXPECT_EQ(parseOptions({"--content", "a", "--content", "b"}).contentDir, "b");
+    EXPECT_THROW(parseOptions({"--content", "a", "--content", "b"}), OptionsError);
 }
 
 TEST(Options, RejectsBadOnesWithTheirName) {
@@ -116,6 +117,13 @@ TEST(Options, RejectsBadOnesWithTheirName) {
         {{"--headless", "--screenshot", "shot.png"}, "--screenshot: headless runs render nothing"},
         {{"--seed", "-1"}, "--seed: expected a whole number from 0 to 4294967295, got \"-1\""},
         {{"--scene-index", "-1"}, "--scene-index: expected a build index of 0 or more"},
+        // A second value would silently win over the first.
+        {{"--frames", "10", "--frames", "20"}, "--frames: given twice"},
+        {{"--headless", "--headless"}, "--headless: given twice"},
+        {{"--prefs", "a.db", "--frames", "1", "--prefs", "b.db"}, "--prefs: given twice"},
+        {{"--help", "-h"}, "-h: given twice"},
+        // Another store's services file is no store.
+        {{"--prefs", "/tmp/prefs-services.db"}, "--prefs: /tmp/prefs-services.db is a store's services file"},
     };
     for (const Case& c : cases) {
         try {

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/app/detail/atomic_file.h"
 #include "harness/temp_folder.h"
@@ -29,6 +30,18 @@ using ::testing::HasSubstr;
 std::string slurp(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Temporary files a save left beside the file.
+int temporariesBeside(const std::string& path) {
+    int found = 0;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(fs::path(path).parent_path(), ec))
+    {
+        const std::string name = entry.path().filename().string();
+        found += name.starts_with(fs::path(path).filename().string() + ".") && name.ends_with(".tmp");
+    }
+    return found;
 }
 
 // The engine's settings with a game's bindings and one game key, as the program has them.
@@ -68,7 +81,7 @@ TEST_P(SettingsFileEdits, KeepThePlayersTextAndReadBackAsTheValuesInForce) {
     const core::EngineSettings wanted = settings.engine;
     file.save();
     EXPECT_EQ(slurp(path), c.after);
-    EXPECT_FALSE(fs::exists(detail::temporaryPathFor(path)));
+    EXPECT_EQ(temporariesBeside(path), 0);
 
     Settings reread;
     readSettings(reread.table, path, true);
@@ -126,7 +139,12 @@ INSTANTIATE_TEST_SUITE_P(
                      s.input.bindings.emplace_back("J", "HUD/Jump");
                  },
                  "[store]\nhost = \"example.org\"\n[input]\ninvert_look = true\n\n[input.bindings]\n"
-                 "Space = \"\"\nJ = \"HUD/Jump\"\n"}),
+                 "Space = \"\"\nJ = \"HUD/Jump\"\n"},
+        EditCase{"a table made only by a sub-table's header gets a section of its own, not the sub-table's",
+                 "[store]\nhost = \"example.org\"\n\n[input.bindings]\nF = \"HUD/Fire\"\n",
+                 [](core::EngineSettings& s) { s.input.invertLook = true; },
+                 "[store]\nhost = \"example.org\"\n\n[input.bindings]\nF = \"HUD/Fire\"\n\n[input]\n"
+                 "invert_look = true  # mouse and stick up look down\n"}),
     [](const ::testing::TestParamInfo<EditCase>& info) { return "case" + std::to_string(info.index); });
 
 TEST(SettingsFileSave, WithoutChangesNothingIsWrittenOrCreated) {
@@ -188,7 +206,7 @@ TEST(SettingsFileSave, ACrashBeforeTheRenameLeavesTheOldFileWhole) {
     setSensitivity(settings.engine);
     file.save();
     EXPECT_EQ(slurp(path), "# old\n[input]\nlook_sensitivity = 0.35\n");
-    EXPECT_FALSE(fs::exists(detail::temporaryPathFor(path)));
+    EXPECT_EQ(temporariesBeside(path), 0);
 }
 
 // Root writes anywhere; a folder is only read-only to an ordinary user, so the save runs as one.
@@ -239,7 +257,7 @@ TEST(SettingsFileSave, AReadOnlyFolderGivesOneClearLineAndLosesNothing) {
     EXPECT_THAT(message, HasSubstr("Permission denied"));
     EXPECT_EQ(message.find('\n'), std::string::npos);
     EXPECT_EQ(slurp(path), old);
-    EXPECT_FALSE(fs::exists(detail::temporaryPathFor(path)));
+    EXPECT_EQ(temporariesBeside(path), 0);
 }
 
 TEST(SettingsFileSave, AFileThePlayerBrokeMeanwhileIsNotOverwritten) {
@@ -254,6 +272,105 @@ TEST(SettingsFileSave, AFileThePlayerBrokeMeanwhileIsNotOverwritten) {
     EXPECT_THROW(file.save(), SettingsError);
     EXPECT_EQ(slurp(path), "[input\nlook_sensitivity = 0.2\n");
     EXPECT_TRUE(file.hasChanges()) << "the change is kept for a later save";
+}
+
+// Several processes saving one file at once, each its own key, each many times over.
+TEST(SettingsFileSave, SavesFromSeveralProcessesAtOnceLeaveAWholeFile) {
+    TempFolder folder;
+    const std::string path = folder.file("settings.toml");
+    writeFile(path, "[store]\nhost = \"example.org\"\n[input]\ninvert_look = false\n");
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    std::vector<pid_t> children;
+    for (int process = 0; process < 3; ++process) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(go[1]);
+            char start;
+            (void)!read(go[0], &start, 1);
+            for (int round = 1; round <= 40; ++round) {
+                Settings settings;
+                SettingsFile file(settings.table, path);
+                try {
+                    file.read(true);
+                    if (process == 0) settings.engine.render.fieldOfView = 60 + round;
+                    if (process == 1) settings.engine.audio.masterVolume = round / 100.0;
+                    if (process == 2) settings.engine.window.width = 800 + round;
+                    file.save();
+                } catch (const SettingsError&) {
+                    _exit(1);
+                }
+            }
+            _exit(0);
+        }
+        children.push_back(child);
+    }
+    close(go[0]);
+    close(go[1]);  // every child starts at once
+    for (pid_t child : children) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save failed or read a broken file";
+    }
+    Settings reread;
+    ASSERT_NO_THROW(readSettings(reread.table, path, true)) << slurp(path);
+    EXPECT_EQ(reread.storeHost, "example.org") << slurp(path);
+    EXPECT_EQ(temporariesBeside(path), 0);
+}
+
+TEST(SettingsFileSave, ALinkAtTheOldTemporaryNameIsNeverFollowed) {
+    TempFolder folder;
+    const std::string path = folder.file("settings.toml"), victim = folder.file("prefs.db");
+    writeFile(path, "[input]\nlook_sensitivity = 0.2\n");
+    writeFile(victim, "the store");
+    fs::create_symlink(victim, path + ".tmp");
+    Settings settings;
+    SettingsFile file(settings.table, path);
+    file.read(true);
+    setSensitivity(settings.engine);
+    file.save();
+    EXPECT_EQ(slurp(victim), "the store");
+    EXPECT_EQ(slurp(path), "[input]\nlook_sensitivity = 0.35\n");
+}
+
+TEST(SettingsFileSave, ALinkedFileIsWrittenThroughItsLink) {
+    TempFolder folder;
+    fs::create_directories(folder.file("dotfiles"));
+    const std::string target = folder.file("dotfiles/velmor.toml"), link = folder.file("settings.toml");
+    writeFile(target, "# kept in my dotfiles\n[input]\nlook_sensitivity = 0.2\n");
+    fs::create_symlink("dotfiles/velmor.toml", link);
+    Settings settings;
+    SettingsFile file(settings.table, link);
+    file.read(true);
+    setSensitivity(settings.engine);
+    file.save();
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(slurp(target), "# kept in my dotfiles\n[input]\nlook_sensitivity = 0.35\n");
+    EXPECT_EQ(temporariesBeside(link) + temporariesBeside(target), 0);
+}
+
+TEST(SettingsFileSave, AReadOnlyFileIsNotReplacedAndTheChangeIsKept) {
+    TempFolder folder;
+    const std::string path = folder.file("settings.toml");
+    const std::string old = "[input]\nlook_sensitivity = 0.2\n";
+    writeFile(path, old);
+    chmod(path.c_str(), 0444);
+    Settings settings;
+    SettingsFile file(settings.table, path);
+    file.read(true);
+    setSensitivity(settings.engine);
+    try {
+        file.save();
+        ADD_FAILURE() << "a read-only file was replaced";
+    } catch (const SettingsError& e) {
+        EXPECT_EQ(std::string(e.what()), path + ": cannot save the settings: the file is read-only");
+    }
+    EXPECT_EQ(slurp(path), old);
+    EXPECT_TRUE(file.hasChanges());
+    EXPECT_EQ(settings.engine.input.lookSensitivity, 0.35);
+    EXPECT_EQ(temporariesBeside(path), 0);
+    chmod(path.c_str(), 0644);
 }
 
 }  // namespace

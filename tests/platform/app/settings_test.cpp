@@ -150,8 +150,64 @@ INSTANTIATE_TEST_SUITE_P(
                 "2:11: render.quality: \"ultra\" is not one of \"low\", \"medium\", \"high\""},
         BadFile{"MissingBracket", "[window\nwidth = 3\n", "1:"},
         BadFile{"DuplicateKey", "[window]\nwidth = 3\nwidth = 4\n", "3:"},
-        BadFile{"UnclosedString", "[input.bindings]\nR = \"Panel\n", "2:"}),
+        BadFile{"UnclosedString", "[input.bindings]\nR = \"Panel\n", "2:"},
+        BadFile{"BindingOfNoKey", "[input.bindings]\nNoSuchKey = \"Panel/Fire\"\n",
+                "2:1: input.bindings: \"NoSuchKey\" is not a key or button name"},
+        BadFile{"BindingOfAnEmptyKey", "[input.bindings]\n\"\" = \"Panel/Fire\"\n",
+                "2:1: input.bindings: a binding needs a key or button name"},
+        BadFile{"BindingOfAControlCharacter", "[input.bindings]\n\"\\u0007\" = \"Panel/Fire\"\n",
+                "2:1: input.bindings: \"\\u0007\" is not a key or button name"},
+        BadFile{"BindingToNoPath", "[input.bindings]\nR = \"Panel//Fire\"\n",
+                "2:5: input.bindings.R: \"Panel//Fire\" is not a control path"},
+        BadFile{"BindingToANewline", "[input.bindings]\nR = \"Panel\\nFire\"\n",
+                "2:5: input.bindings.R: \"Panel\\u000aFire\" is not a control path"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Thousands of bindings are no keyboard's; every name a device gives can be bound.
+TEST(SettingsLoadFailures, TooManyBindingsAreAnErrorAndEveryDevicesNameIsABindingName) {
+    TempFolder folder;
+    const std::string path = folder.file("settings.toml");
+    std::string many = "[input.bindings]\n";
+    for (int i = 0; i < 20000; ++i) many += "\"k" + std::to_string(i) + "\" = \"Panel/Fire\"\n";
+    writeFile(path, many);
+    try {
+        loadSettings(path, true);
+        ADD_FAILURE() << "took 20000 bindings";
+    } catch (const SettingsError& error) {
+        EXPECT_THAT(std::string(error.what()),
+                    StartsWith(path + ":1:1: input.bindings: 20000 bindings, expected at most 200"));
+    }
+    writeFile(path,
+              "[input.bindings]\nA = \"P/A\"\nF12 = \"P/B\"\nLeftShift = \"P/C\"\nmouse_x2 = \"P/D\"\n"
+              "gamepad_dpad_left = \"P/E\"\ngamepad_right_trigger = \"P/F\"\nKeypad 5 = \"\"\n");
+    EXPECT_THROW(loadSettings(path, true), SettingsError) << "a bare key with a space is no TOML";
+    writeFile(path,
+              "[input.bindings]\nA = \"P/A\"\nF12 = \"P/B\"\nLeftShift = \"P/C\"\nmouse_x2 = \"P/D\"\n"
+              "gamepad_dpad_left = \"P/E\"\ngamepad_right_trigger = \"P/F\"\n\"Keypad 5\" = \"\"\n");
+    EXPECT_EQ(loadSettings(path, true).input.bindings.size(), 7u);
+}
+
+// A name shown to other players: printable, trimmed and of a sane length, never refused.
+TEST(SettingsLoad, ThePlayersNameIsMadePrintable) {
+    struct Case {
+        std::string written;  // TOML string text
+        std::string name;
+    };
+    const Case cases[] = {
+        {"\"Rojda\"", "Rojda"},
+        {"\"  Ro\\u0000j\\nda\\u001b  \"", "Rojda"},
+        {"\"\\u0007\\t\"", ""},
+        {"\"" + std::string(1 << 20, 'x') + "\"", std::string(core::kLongestPlayerName, 'x')},
+        {"\"" + std::string(31, 'x') + " \u00e9\u00e9\"", std::string(31, 'x')},
+        {"\"\u00c7\u00ee\u00e7\u00eak\"", "\u00c7\u00ee\u00e7\u00eak"},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        const std::string path = folder.file("settings.toml");
+        writeFile(path, "[services]\nplayer_name = " + c.written + "\n");
+        EXPECT_EQ(loadSettings(path, true).services.playerName, c.name) << c.written.substr(0, 40);
+    }
+}
 
 TEST(SettingsLoadFailures, ExplicitMissingFileIsAnError) {
     TempFolder folder;

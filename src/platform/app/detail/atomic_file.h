@@ -9,12 +9,10 @@
 namespace platform::app::detail {
 
 // Creates the file's folder when missing. Returns "" or one line naming the file and the
-// reason; on failure the old file is as it was and no temporary file is left behind.
+// reason; on failure the old file is as it was and no temporary file is left behind. A link is
+// written through (its target is replaced in the target's folder); a read-only file is refused.
 // `beforeRename` runs between the flush and the rename (tests stop the process there).
 std::string replaceFileAtomically(const std::string& path, std::string_view text,
                                   const std::function<void()>& beforeRename = {});
-
-// The temporary file replaceFileAtomically writes first.
-std::string temporaryPathFor(const std::string& path);
 
 }  // namespace platform::app::detail
