@@ -126,6 +126,13 @@ TEST_F(Program, DamagedContentExitsTwoWithOneLineNamingTheFileAndThePlace) {
         {"route waypoint 1e308",
          {{"autoplay/routes.json", R"({"levels": [{"level": 1, "route": [[1e308, 9]]}]})"}}, "--autoplay --level 1",
          "autoplay/routes.json: /levels/0/route/0/0: expected a number from -100000 to 100000"},
+        // The map of a level's city may not stand over its start (level 1: [-12, 1.5, 9]).
+        {"block over the start of level 1",
+         {{"maps/sere_kani.json", R"({"blocks": [{"at": [0, 0], "size": [4, 4], "height": 3}, {"at": [-12, 9], "size": [6, 6], "height": 4}]})"}},
+         "--level 1", "maps/sere_kani.json: /blocks/1: stands over the start of level 1 (levels.json)"},
+        {"twin blocks",
+         {{"maps/sere_kani.json", R"({"blocks": [{"at": [30, 0], "size": [4, 4], "height": 3}, {"at": [30, 0], "size": [4, 4], "height": 3}]})"}},
+         "--level 1", "maps/sere_kani.json: /blocks/1: stands exactly where /blocks/0"},
         // Each thing once.
         {"siblings of one name", {{"scenes/city_complete.json", R"({"objects": [{"name": "A"}, {"name": "A"}]})"}},
          "--scene cityComplete", "scenes/city_complete.json: /objects/1: a second object named \"A\""},
