@@ -5,15 +5,17 @@
 //   class door : public Component {
 //   public:
 //       float width = 1;
+//       int32_t panes = 2;
 //       void Open();
 //       static void describe(TypeBuilder<door>& t) {
-//           t.field("width", &door::width).operation("Open", &door::Open);
+//           t.field("width", &door::width, {0.1, 10}).field("panes", &door::panes).operation("Open", &door::Open);
 //       }
 //   };
 //   TypeRegistry::instance().add<door>("door");
 //
 // Defaults stay the component's own: scene data only overrides what it names. Fields marked
-// internal are shown in the dump but scene data naming them is a load error.
+// internal are shown in the dump but scene data naming them is a load error. A range (both ends
+// included) bounds what scene data may set a number field to; colours are 0 to 1 unless told.
 
 #include <functional>
 #include <memory>

@@ -63,6 +63,17 @@ TEST(FieldRanges, ComponentsRefuseValuesBeyondWhatTheyMean) {
          ": numberOfLevel: expected a level from 1 to 20"},
         {R"({"type": "Camera", "fieldOfView": 2147483648})",
          "fieldOfView: expected a number from 1 to 179"},
+        {R"({"type": "AudioSource", "spatialBlend": -1})",
+         "spatialBlend: expected a number from 0 to 1"},
+        {R"({"type": "truck", "carSpeed": -2000000})",
+         "carSpeed: expected a number from -1000 to 1000"},
+        {R"({"type": "fire", "ammoAmount": -1})", "ammoAmount: expected a number from 0 to 30"},
+        {R"({"type": "fire", "healthAmount": 2147483647})",
+         "healthAmount: expected a number from 0 to 100"},
+        {R"({"type": "fire", "spread": {"maxSpread": 9.2e18}})",
+         "spread/maxSpread: expected a number from 0 to 1000"},
+        {R"({"type": "mission", "isisInLevel": -1})",
+         "isisInLevel: expected a number from 0 to 1000"},
         {R"({"type": "NavAgent", "speed": 9.2e18})", "speed: expected a number from 0 to 10000"},
     };
     for (const Case& c : cases) {
