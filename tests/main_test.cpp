@@ -111,6 +111,45 @@ TEST_F(Program, DamagedContentExitsTwoWithOneLineNamingTheFileAndThePlace) {
          "--level 1", "levels.json: /cities/0/levels/0/kills: expected a whole number from 1 to 1000"},
         {"map block of size 1e30", {{"maps/sere_kani.json", R"({"blocks": [{"at": [0, 0], "size": [1e30, 4], "height": 2}]})"}},
          "--level 1", "maps/sere_kani.json: /blocks/0/size/0: expected a number from -1000 to 1000"},
+        // Prefabs the code spawns by name are checked at start, as a scene's are when it loads.
+        {"damaged banner prefab", {{"prefabs/ad_banner.json", R"({"name": "B", "components": [{"type": "Text", "fontSize": "big"}]})"}},
+         "", "prefabs/ad_banner.json: /components/0/fontSize: expected an integer"},
+        {"damaged advert prefab", {{"prefabs/ad_interstitial.json", "{"}}, "", "prefabs/ad_interstitial.json: /: parse error"},
+        {"missing services panel", {{"prefabs/services_panel.json", ""}}, "",
+         "prefabs/services_panel.json: /: is a folder, not a prefab file"},
+        // Values that fit their type yet mean nothing in play.
+        {"mass 2^31 on the player", {{"scenes/city_complete.json",
+            R"({"objects": [{"name": "A", "components": [{"type": "Rigidbody", "mass": 2147483648}]}]})"}},
+         "--scene cityComplete", "scenes/city_complete.json: /objects/0/components/0/mass: expected a number from 0 to 1000000"},
+        {"position 1e6", {{"scenes/city_complete.json", R"({"objects": [{"name": "A", "position": [1e6, 0, 0]}]})"}},
+         "--scene cityComplete", "scenes/city_complete.json: /objects/0/position/0: expected a number from -100000 to 100000"},
+        {"route waypoint 1e308",
+         {{"autoplay/routes.json", R"({"levels": [{"level": 1, "route": [[1e308, 9]]}]})"}}, "--autoplay --level 1",
+         "autoplay/routes.json: /levels/0/route/0/0: expected a number from -100000 to 100000"},
+        // The map of a level's city may not stand over its start (level 1: [-12, 1.5, 9]).
+        {"block over the start of level 1",
+         {{"maps/sere_kani.json", R"({"blocks": [{"at": [0, 0], "size": [4, 4], "height": 3}, {"at": [-12, 9], "size": [6, 6], "height": 4}]})"}},
+         "--level 1", "maps/sere_kani.json: /blocks/1: stands over the start of level 1 (levels.json)"},
+        {"twin blocks",
+         {{"maps/sere_kani.json", R"({"blocks": [{"at": [30, 0], "size": [4, 4], "height": 3}, {"at": [30, 0], "size": [4, 4], "height": 3}]})"}},
+         "--level 1", "maps/sere_kani.json: /blocks/1: stands exactly where /blocks/0"},
+        // Each thing once.
+        {"siblings of one name", {{"scenes/city_complete.json", R"({"objects": [{"name": "A"}, {"name": "A"}]})"}},
+         "--scene cityComplete", "scenes/city_complete.json: /objects/1: a second object named \"A\""},
+        {"scene listed twice",
+         {{"build.json", R"({"scenes": [{"name": "intro", "file": "scenes/intro.json"}, {"name": "intro", "file": "scenes/training.json"}]})"}},
+         "", "build.json: /scenes/1/name: the scene \"intro\" is listed already (at 0)"},
+        {"achievement listed twice",
+         {{"services/achievements.json", R"({"leaderboards": [], "achievements": [
+            {"name": "achievement_first_terrorist_eliminated", "title": "A", "description": "B"},
+            {"name": "achievement_first_terrorist_eliminated", "title": "C", "description": "D"}]})"}},
+         "", "services/achievements.json: /achievements/1/name: \"achievement_first_terrorist_eliminated\" is listed already"},
+        {"level without a route", {{"autoplay/routes.json", R"({"levels": [{"level": 1, "route": [[0, 9]]}]})"}},
+         "--autoplay --level 1", "autoplay/routes.json: /levels: expected a route for level 2"},
+        // What an advert opens is one of our store pages, never an address from the file.
+        {"advert opening a script",
+         {{"ads/house_ads.json", R"x({"banners": [{"title": "T", "text": "X", "opens": "javascript:alert(1)"}], "interstitials": []})x"}},
+         "", "ads/house_ads.json: /banners/0/opens: expected \"game\" or \"sister\""},
     };
     int n = 0;
     for (const Case& c : cases) {

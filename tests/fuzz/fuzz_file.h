@@ -1,6 +1,6 @@
 #pragma once
-// For targets whose reader takes a file: the input is written to a file of its own in a fresh
-// folder under /dev/shm (memory, so a run is not disk-bound), which goes with the object.
+// For targets whose reader takes a file (or a content folder): the input is written to a file
+// of its own in a fresh folder under /dev/shm (memory, so a run is not disk-bound), which goes with the object.
 
 #include <unistd.h>
 
@@ -25,6 +25,8 @@ public:
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
         path_ = folder_ + "/" + name;
+        // A name may hold folders ("ads/house_ads.json"), as a content folder has them.
+        std::filesystem::create_directories(std::filesystem::path(path_).parent_path());
         std::ofstream(path_, std::ios::binary).write(reinterpret_cast<const char*>(data), std::streamsize(size));
     }
     ~InputFile() {

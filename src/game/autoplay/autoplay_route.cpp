@@ -1,5 +1,8 @@
 #include "game/autoplay/autoplay_route.h"
 
+#include <cmath>
+#include <string>
+
 #include "platform/core/data_document.h"
 
 namespace game {
@@ -9,9 +12,18 @@ namespace {
 using platform::core::DataNode;
 using platform::core::DataObject;
 
+// As far as an object may stand in a scene.
+constexpr double kMaxCoordinate = 1e5;
+
+float coordinate(DataNode node) {
+    if (!node.isNumber() || !(std::abs(node.number()) <= kMaxCoordinate))
+        node.fail("expected a number from -100000 to 100000");
+    return float(node.number());
+}
+
 platform::Vec3 readPoint(DataNode node) {
     if (!node.isArray() || node.size() != 2) node.fail("expected [x, z]");
-    return {float(node[0].number()), 0, float(node[1].number())};
+    return {coordinate(node[0]), 0, coordinate(node[1])};
 }
 
 AutoplayRoutes readRoot(DataNode rootNode, int levelCount) {
@@ -33,6 +45,9 @@ AutoplayRoutes readRoot(DataNode rootNode, int levelCount) {
         entry.rejectUnknown();
         routes.emplace(level, std::move(route));
     }
+    // The autoplayer walks every level of the campaign; one without a route would stand still.
+    for (int level = 1; level <= levelCount; ++level)
+        if (!routes.count(level)) levels.fail("expected a route for level " + std::to_string(level) + " (every level has one)");
     root.rejectUnknown();
     return routes;
 }

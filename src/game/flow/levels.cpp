@@ -39,9 +39,19 @@ void levels::OpenLevel() {
     platform::services::reclaimMemory();
 }
 
+std::string levels::validate() const {
+    // Unset (0) is the scene's business; a number set must name a city and a level of the table.
+    const LevelTable& table = levelTable();
+    if (numberofCity != 0 && !table.isCity(numberofCity))
+        return "numberofCity: expected a city from 1 to " + std::to_string(table.cities().size());
+    if (numberOfLevel != 0 && !table.isLevel(numberOfLevel))
+        return "numberOfLevel: expected a level from 1 to " + std::to_string(table.levelCount());
+    return "";
+}
+
 void levels::describe(platform::scene::TypeBuilder<levels>& t) {
-    t.field("numberofCity", &levels::numberofCity)
-        .field("numberOfLevel", &levels::numberOfLevel)
+    t.field("numberofCity", &levels::numberofCity, {1, 2147483647})
+        .field("numberOfLevel", &levels::numberOfLevel, {1, 2147483647})
         .operation("OpenLevel", &levels::OpenLevel);
 }
 

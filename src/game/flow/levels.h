@@ -3,6 +3,7 @@
 // own button only when its level is unlocked; pressed, it starts its level.
 
 #include <cstdint>
+#include <string>
 
 #include "platform/scene/component.h"
 #include "platform/scene/reflect.h"
@@ -21,6 +22,7 @@ public:
     // city becomes current at the end of the frame, and unused memory is given back. A broken
     // city scene throws platform::scene::LoadError before anything is stored.
     void OpenLevel();
+    std::string validate() const override;
 
     static void describe(platform::scene::TypeBuilder<levels>& t);
 };

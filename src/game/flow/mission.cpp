@@ -245,7 +245,7 @@ void mission::describe(platform::scene::TypeBuilder<mission>& t) {
         .field("replay", &mission::replay)
         .field("nextLevel", &mission::nextLevel)
         .field("isisRatsKilled", &mission::isisRatsKilled)
-        .field("isisInLevel", &mission::isisInLevel)
+        .field("isisInLevel", &mission::isisInLevel, {0, 1000})
         .internal("nextLevelValue", &mission::nextLevelValue)
         .field("enemySection", &mission::enemySection)
         .field("player", &mission::player)

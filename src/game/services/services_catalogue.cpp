@@ -1,6 +1,7 @@
 #include "game/services/services_catalogue.h"
 
 #include <map>
+#include <set>
 
 #include "game/base/game_settings.h"
 #include "platform/core/data_document.h"
@@ -29,10 +30,15 @@ DataNode arrayMember(DataObject& object, std::string_view key) {
     return node;
 }
 
-std::string idOf(DataObject& entry, const std::map<std::string, std::string, std::less<>>& ids) {
+// The identifier that the entry names; one listed before in the same list is an error (it would
+// be shown twice and reported twice).
+std::string idOf(DataObject& entry, const std::map<std::string, std::string, std::less<>>& ids,
+                 std::set<std::string>& listed) {
     const std::string name = text(entry, "name");
     auto found = ids.find(name);
     if (found == ids.end()) entry.fail("name", "expected the name of a game-services identifier");
+    if (!listed.insert(found->second).second)
+        entry.fail("name", "\"" + name + "\" is listed already (its identifier appears once)");
     return found->second;
 }
 
@@ -44,15 +50,16 @@ platform::services::ServicesCatalogue readServicesCatalogue(const std::string& c
     const auto ids = idsByName();
     platform::services::ServicesCatalogue catalogue;
     DataObject root(doc.root());
+    std::set<std::string> listedBoards, listedAchievements;
     for (DataNode node : arrayMember(root, "leaderboards")) {
         DataObject entry(node);
-        std::string id = idOf(entry, ids);
+        std::string id = idOf(entry, ids, listedBoards);
         catalogue.leaderboards.push_back({std::move(id), text(entry, "title")});
         entry.rejectUnknown();
     }
     for (DataNode node : arrayMember(root, "achievements")) {
         DataObject entry(node);
-        std::string id = idOf(entry, ids);
+        std::string id = idOf(entry, ids, listedAchievements);
         std::string title = text(entry, "title");
         catalogue.achievements.push_back({std::move(id), std::move(title), text(entry, "description")});
         entry.rejectUnknown();

@@ -29,8 +29,8 @@ std::string addExplosion::validate() const {
 }
 
 void addExplosion::describe(platform::scene::TypeBuilder<addExplosion>& t) {
-    t.field("radius", &addExplosion::radius)
-        .field("power", &addExplosion::power)
+    t.field("radius", &addExplosion::radius, {0, 1e4})
+        .field("power", &addExplosion::power, {0, 1e6})
         .field("explode", &addExplosion::explode);
 }
 

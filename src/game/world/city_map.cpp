@@ -5,7 +5,9 @@
 #include <memory>
 #include <mutex>
 
+#include "game/base/level_table.h"
 #include "game/world/city_map_data.h"
+#include "platform/core/data_document.h"
 #include "platform/core/services.h"
 #include "platform/nav/nav_surface.h"
 #include "platform/physics/box_collider.h"
@@ -92,9 +94,28 @@ std::shared_ptr<const CityMapData> CityMap::read() const {
     return readCached(dir + "/" + label, label);
 }
 
+// The starts of the levels played on this scene's map, when the scene is a city of the table.
+std::vector<MapStart> CityMap::startsOnMap() const {
+    std::vector<MapStart> starts;
+    const platform::scene::Scene* scene = object().scene();
+    const std::string dir = platform::core::contentDir();
+    // A folder of maps alone (a test's) has no levels to start; the program refuses such a
+    // folder before any map is read.
+    std::error_code ec;
+    if (!scene || !std::filesystem::exists(std::filesystem::path(dir) / "levels.json", ec)) return starts;
+    const LevelTable& table = levelTableOf(dir);
+    for (const LevelRow& row : table.levels())
+        if (row.city == scene->buildIndex()) starts.push_back({row.level, row.position});
+    return starts;
+}
+
 std::string CityMap::validate() const {
     try {
         data_ = read();
+        data_->checkStarts(startsOnMap(), mapFile(layout));
+    } catch (const platform::core::DataError& e) {
+        data_.reset();
+        return e.what();
     } catch (const CityMapError& e) {
         data_.reset();
         return e.what();

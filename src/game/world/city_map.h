@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/scene/component.h"
 #include "platform/scene/reflect.h"
@@ -22,6 +23,7 @@
 namespace game {
 
 class CityMapData;
+struct MapStart;
 
 class CityMap : public platform::scene::Component {
 public:
@@ -42,6 +44,9 @@ public:
 private:
     // The map from the current engine's content folder; throws CityMapError.
     std::shared_ptr<const CityMapData> read() const;
+    // The starts of the levels of the city whose scene holds this map; throws a DataError when
+    // the level table cannot be read.
+    std::vector<MapStart> startsOnMap() const;
 
     mutable std::shared_ptr<const CityMapData> data_;
     size_t built_ = 0;

@@ -232,10 +232,26 @@ class MapBuilder {
 CityMapData expand(const CityMapPlan& plan) {
     CityMapData data;
     MapBuilder(data.pieces).build(plan);
+    for (const MapBlock& b : plan.blocks) data.blocks.push_back({b.outline.foot, b.outline.yaw, b.outline.size});
     return data;
 }
 
+// Strictly inside: a start on the roof or against a wall is outside.
+bool inside(const MapBlockVolume& block, Vec3 point) {
+    const Vec3 local = Quat::euler(0, block.yaw, 0).inverse() * (point - block.foot);
+    return std::abs(local.x) < block.size.x / 2 && std::abs(local.z) < block.size.z / 2 && local.y >= 0 &&
+           local.y < block.size.y;
+}
+
 }  // namespace
+
+void CityMapData::checkStarts(const std::vector<MapStart>& starts, const std::string& file) const {
+    for (const MapStart& start : starts)
+        for (size_t i = 0; i < blocks.size(); ++i)
+            if (inside(blocks[i], start.position))
+                throw CityMapError(file + ": /blocks/" + std::to_string(i) + ": stands over the start of level " +
+                                   std::to_string(start.level) + " (levels.json); the player would start inside it");
+}
 
 CityMapData CityMapData::parse(std::string_view text, const std::string& file) {
     try {

@@ -91,9 +91,27 @@ struct MapPiece {
     bool detail = false;  // looks only: drawn, but no collider and no part of the navigation mesh
 };
 
+// Where the player of a level starts, checked against the map of the level's city.
+struct MapStart {
+    int level = 0;
+    platform::Vec3 position;
+};
+
+// A block's volume as the file gives it, in file order (blocks/N).
+struct MapBlockVolume {
+    platform::Vec3 foot;  // centre of the base
+    float yaw = 0;        // degrees
+    platform::Vec3 size;  // width, height, depth
+};
+
 class CityMapData {
 public:
     std::vector<MapPiece> pieces;
+    std::vector<MapBlockVolume> blocks;
+
+    // Throws CityMapError ("maps/x.json: /blocks/3: ...") when a start stands inside a block,
+    // where the player would stand in the walls or under the ground; on its roof is fine.
+    void checkStarts(const std::vector<MapStart>& starts, const std::string& file) const;
 
     // Parses map text; throws CityMapError naming `file` and the JSON path.
     static CityMapData parse(std::string_view text, const std::string& file);

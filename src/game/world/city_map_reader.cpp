@@ -305,7 +305,18 @@ class MapReader {
         outline.blind = sides(e, "blind");
         outline.detail = e.flag("detail", true);
         std::string roofMaterial = roof == "none" ? "" : material(e, "roofs", "roofMaterial");
+        refuseTwin(node, outline);
         plan_.blocks.push_back({std::move(outline), std::move(roofMaterial)});
+    }
+
+    // Two blocks in one place draw flickering faces and hide a mistake in the file.
+    void refuseTwin(DataNode node, const BlockOutline& outline) const {
+        for (size_t j = 0; j < plan_.blocks.size(); ++j) {
+            const BlockOutline& other = plan_.blocks[j].outline;
+            if (other.foot == outline.foot && other.size == outline.size && other.yaw == outline.yaw)
+                node.fail("stands exactly where /blocks/" + std::to_string(j) + " (\"" + other.name +
+                          "\") stands");
+        }
     }
 
     WallOutline wall(DataNode node, size_t i, const char* prefix, float height, float thickness,

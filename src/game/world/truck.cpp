@@ -13,7 +13,7 @@ void truck::physicsStep() {
 }
 
 void truck::describe(platform::scene::TypeBuilder<truck>& t) {
-    t.field("playerOnTruck", &truck::playerOnTruck).field("carSpeed", &truck::carSpeed);
+    t.field("playerOnTruck", &truck::playerOnTruck).field("carSpeed", &truck::carSpeed, {-1000, 1000});
 }
 
 }  // namespace game

@@ -12,6 +12,10 @@ namespace {
 
 using core::DataNode;
 
+// An hour of animation and a reach of 100 km are far beyond any clip; past them a key is damage.
+constexpr double kMaxLength = 3600;
+constexpr double kMaxOffset = 1e5;
+
 float finiteNumber(DataNode v, const std::string& what) {
     if (!v.isNumber()) v.fail("expected " + what + ", not " + std::string(v.kindName()));
     double d = v.number();
@@ -33,6 +37,8 @@ std::vector<ClipKey> readKeys(DataNode list, float length) {
         key.time = finiteNumber(k[0], "a time");
         key.value = {finiteNumber(k[1], "a number"), finiteNumber(k[2], "a number"),
                      finiteNumber(k[3], "a number")};
+        for (int i = 1; i <= 3; ++i)
+            if (std::abs(k[i].number()) > kMaxOffset) k[i].fail("expected a number from -100000 to 100000");
         if (key.time < 0 || key.time > length)
             k[0].fail("expected a time from 0 to the clip's length (" + std::to_string(length) + ")");
         if (!keys.empty() && key.time < keys.back().time)
@@ -66,7 +72,8 @@ Clip readClip(DataNode doc, const std::string& name) {
     DataNode length = doc.find("length");
     if (!length) doc.failMember("length", "expected a length in seconds");
     clip.length = finiteNumber(length, "a length in seconds");
-    if (!(clip.length > 0)) length.fail("expected a length above 0 seconds");
+    if (!(clip.length > 0) || clip.length > kMaxLength)
+        length.fail("expected a length above 0 seconds and at most 3600");
     if (DataNode loop = doc.find("loop")) {
         if (!loop.isBoolean()) loop.fail("expected true or false, not " + std::string(loop.kindName()));
         clip.loop = loop.boolean();

@@ -20,8 +20,10 @@
 #include "platform/random/random.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/services/ad_plugin.h"
 #include "platform/services/app_services.h"
 #include "platform/services/house_ads.h"
+#include "platform/services/services_panel.h"
 #include "platform/core/data_document.h"
 #include "platform/core/log.h"
 #include "platform/store/pref_store.h"
@@ -268,6 +270,10 @@ int runProgram(const std::vector<std::string>& args, const std::string& programP
                                    !options.screenshot.empty());
 
     try {
+        // Scenes check the prefabs they name as they load; these the code spawns by name.
+        for (const char* prefab : {services::kBannerPrefab, services::kInterstitialPrefab,
+                                   services::kServicesPanelPrefab})
+            engine->scenes().checkPrefab(prefab);
         startFirstScene(engine->scenes(), options, hooks);
     } catch (const scene::LoadError& e) {
         return failWith(e.what());

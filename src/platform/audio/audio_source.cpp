@@ -65,8 +65,8 @@ std::string AudioSource::validate() const {
 
 void AudioSource::describe(scene::TypeBuilder<AudioSource>& t) {
     t.field("clip", &AudioSource::clip)
-        .field("volume", &AudioSource::volume)
-        .field("spatialBlend", &AudioSource::spatialBlend)
+        .field("volume", &AudioSource::volume, {0, 10})
+        .field("spatialBlend", &AudioSource::spatialBlend, {0, 1})
         .field("loop", &AudioSource::loop)
         .field("playOnAwake", &AudioSource::playOnAwake)
         .operation("Play", &AudioSource::play)

@@ -146,12 +146,12 @@ std::string NavAgent::validate() const {
 }
 
 void NavAgent::describe(scene::TypeBuilder<NavAgent>& t) {
-    t.field("speed", &NavAgent::speed)
-        .field("acceleration", &NavAgent::acceleration)
-        .field("angularSpeed", &NavAgent::angularSpeed)
-        .field("stoppingDistance", &NavAgent::stoppingDistance)
-        .field("radius", &NavAgent::radius)
-        .field("height", &NavAgent::height)
+    t.field("speed", &NavAgent::speed, {0, 1e4})
+        .field("acceleration", &NavAgent::acceleration, {0, 1e4})
+        .field("angularSpeed", &NavAgent::angularSpeed, {0, 1e5})
+        .field("stoppingDistance", &NavAgent::stoppingDistance, {0, 1e4})
+        .field("radius", &NavAgent::radius, {0, 1e4})
+        .field("height", &NavAgent::height, {0, 1e4})
         .field("baseOffset", &NavAgent::baseOffset)
         .operation("stop", &NavAgent::stop)
         .operation("resume", &NavAgent::resume)

@@ -20,7 +20,7 @@ detail::ShapeDesc BoxCollider::shape() const {
 
 void BoxCollider::describe(scene::TypeBuilder<BoxCollider>& t) {
     describeCollider(t);
-    t.field("size", &BoxCollider::size);
+    t.field("size", &BoxCollider::size, {0, 1e4});
 }
 
 }  // namespace platform::physics

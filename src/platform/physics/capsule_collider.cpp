@@ -26,7 +26,7 @@ Vec3 CapsuleCollider::localExtents() const {
 
 void CapsuleCollider::describe(scene::TypeBuilder<CapsuleCollider>& t) {
     describeCollider(t);
-    t.field("radius", &CapsuleCollider::radius).field("height", &CapsuleCollider::height);
+    t.field("radius", &CapsuleCollider::radius, {0, 1e4}).field("height", &CapsuleCollider::height, {0, 1e4});
 }
 
 }  // namespace platform::physics

@@ -130,9 +130,9 @@ void Rigidbody::removed() {
 }
 
 void Rigidbody::describe(scene::TypeBuilder<Rigidbody>& t) {
-    t.field("mass", &Rigidbody::mass)
-        .field("drag", &Rigidbody::drag)
-        .field("angularDrag", &Rigidbody::angularDrag)
+    t.field("mass", &Rigidbody::mass, {0, 1e6})
+        .field("drag", &Rigidbody::drag, {0, 1e4})
+        .field("angularDrag", &Rigidbody::angularDrag, {0, 1e4})
         .field("useGravity", &Rigidbody::useGravity)
         .field("isKinematic", &Rigidbody::isKinematic)
         .field("freezeRotation", &Rigidbody::freezeRotation)

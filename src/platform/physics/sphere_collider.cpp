@@ -18,7 +18,7 @@ detail::ShapeDesc SphereCollider::shape() const {
 
 void SphereCollider::describe(scene::TypeBuilder<SphereCollider>& t) {
     describeCollider(t);
-    t.field("radius", &SphereCollider::radius);
+    t.field("radius", &SphereCollider::radius, {0, 1e4});
 }
 
 }  // namespace platform::physics

@@ -57,9 +57,9 @@ Camera* Camera::main() {
 }
 
 void Camera::describe(scene::TypeBuilder<Camera>& t) {
-    t.field("fieldOfView", &Camera::fieldOfView)
-        .field("nearClipPlane", &Camera::nearClipPlane)
-        .field("farClipPlane", &Camera::farClipPlane)
+    t.field("fieldOfView", &Camera::fieldOfView, {1, 179})
+        .field("nearClipPlane", &Camera::nearClipPlane, {1e-4, 1e5})
+        .field("farClipPlane", &Camera::farClipPlane, {1e-4, 1e5})
         .field("backgroundColor", &Camera::backgroundColor);
 }
 

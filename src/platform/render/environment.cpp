@@ -22,14 +22,14 @@ const Environment* Environment::of(scene::Scene& scene) {
 }
 
 void Environment::describe(scene::TypeBuilder<Environment>& t) {
-    t.field("sunDirection", &Environment::sunDirection)
+    t.field("sunDirection", &Environment::sunDirection, {-1, 1})
         .field("sunColor", &Environment::sunColor)
-        .field("sunIntensity", &Environment::sunIntensity)
+        .field("sunIntensity", &Environment::sunIntensity, {0, 100})
         .field("ambientColor", &Environment::ambientColor)
         .field("fog", &Environment::fog)
         .field("fogColor", &Environment::fogColor)
-        .field("fogStart", &Environment::fogStart)
-        .field("fogEnd", &Environment::fogEnd)
+        .field("fogStart", &Environment::fogStart, {0, 1e5})
+        .field("fogEnd", &Environment::fogEnd, {0, 1e5})
         .field("sky", &Environment::sky)
         .field("skyTopColor", &Environment::skyTopColor)
         .field("skyHorizonColor", &Environment::skyHorizonColor)

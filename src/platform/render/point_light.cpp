@@ -4,8 +4,8 @@ namespace platform::render {
 
 void PointLight::describe(scene::TypeBuilder<PointLight>& t) {
     t.field("color", &PointLight::color)
-        .field("intensity", &PointLight::intensity)
-        .field("range", &PointLight::range);
+        .field("intensity", &PointLight::intensity, {0, 1e4})
+        .field("range", &PointLight::range, {0, 1e4});
 }
 
 std::string PointLight::validate() const {

@@ -5,18 +5,21 @@
 //   class door : public Component {
 //   public:
 //       float width = 1;
+//       int32_t panes = 2;
 //       void Open();
 //       static void describe(TypeBuilder<door>& t) {
-//           t.field("width", &door::width).operation("Open", &door::Open);
+//           t.field("width", &door::width, {0.1, 10}).field("panes", &door::panes).operation("Open", &door::Open);
 //       }
 //   };
 //   TypeRegistry::instance().add<door>("door");
 //
 // Defaults stay the component's own: scene data only overrides what it names. Fields marked
-// internal are shown in the dump but scene data naming them is a load error.
+// internal are shown in the dump but scene data naming them is a load error. A range (both ends
+// included) bounds what scene data may set a number field to; colours are 0 to 1 unless told.
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -65,6 +68,16 @@ struct Binding {
     bool invoke() const;
 };
 
+// The values a number field may hold, both ends included; for a vector or a colour, each of its
+// components. Beyond it a value is a load error, however well it fits the C++ type.
+struct Range {
+    double lo;
+    double hi;
+};
+
+// Every colour component is a fraction.
+inline constexpr Range kColorRange{0, 1};
+
 struct FieldInfo;
 
 struct RecordInfo {
@@ -77,6 +90,7 @@ struct FieldInfo {
     std::string name;
     FieldKind kind = FieldKind::integer;
     bool settable = true;
+    std::optional<Range> range;  // integer, number, vec2, vec3, color
     AssetKind assetKind = AssetKind::prefab;  // asset and assetList
     std::type_index componentType = typeid(void);  // component and componentList
     std::shared_ptr<RecordInfo> record;            // record
@@ -168,11 +182,20 @@ template <class E> struct ListElement<std::vector<E>> {
     using type = E;
 };
 
-template <class M> FieldInfo makeField(std::string name, bool settable) {
+template <class M> constexpr bool holdsNumbers() {
+    constexpr FieldKind k = FieldTraits<M>::kind;
+    return k == FieldKind::integer || k == FieldKind::number || k == FieldKind::vec2 ||
+           k == FieldKind::vec3 || k == FieldKind::color;
+}
+
+template <class M>
+FieldInfo makeField(std::string name, bool settable, std::optional<Range> range = std::nullopt) {
     FieldInfo f;
     f.name = std::move(name);
     f.kind = FieldTraits<M>::kind;
     f.settable = settable;
+    f.range = range;
+    if (f.kind == FieldKind::color && !f.range) f.range = kColorRange;
     if constexpr (FieldTraits<M>::kind == FieldKind::asset) {
         f.assetKind = M::kind;
         f.setNames = [](void* a, const std::vector<std::string>& n) {
@@ -229,13 +252,20 @@ template <class R> class RecordBuilder {
 public:
     explicit RecordBuilder(RecordInfo& info) : info_(info) {}
     template <class M> RecordBuilder& field(std::string name, M R::*member) {
-        FieldInfo f = makeField<M>(std::move(name), true);
+        return add(std::move(name), member, std::nullopt);
+    }
+    template <class M> RecordBuilder& field(std::string name, M R::*member, Range range) {
+        static_assert(holdsNumbers<M>(), "a range belongs to a field of numbers");
+        return add(std::move(name), member, range);
+    }
+
+private:
+    template <class M> RecordBuilder& add(std::string name, M R::*member, std::optional<Range> range) {
+        FieldInfo f = makeField<M>(std::move(name), true, range);
         f.address = [member](void* owner) -> void* { return &(static_cast<R*>(owner)->*member); };
         info_.fields.push_back(std::move(f));
         return *this;
     }
-
-private:
     RecordInfo& info_;
 };
 
@@ -246,6 +276,11 @@ public:
     // A field that scene data may set.
     template <class M> TypeBuilder& field(std::string name, M T::*member) {
         return add<M>(std::move(name), member, true);
+    }
+    // A field that scene data may set, to a value within `range`.
+    template <class M> TypeBuilder& field(std::string name, M T::*member, Range range) {
+        static_assert(holdsNumbers<M>(), "a range belongs to a field of numbers");
+        return add<M>(std::move(name), member, true, range);
     }
     // A field the component sets itself: shown in the state dump, not settable by scenes.
     template <class M> TypeBuilder& internal(std::string name, M T::*member) {
@@ -273,11 +308,12 @@ public:
     TypeBuilder& operation(std::string name, time::Routine (T::*op)());
 
 private:
-    template <class M> TypeBuilder& add(std::string name, M T::*member, bool settable) {
+    template <class M>
+    TypeBuilder& add(std::string name, M T::*member, bool settable, std::optional<Range> range = std::nullopt) {
         // Scene data uses these keys for the component itself.
         if (name == "type" || name == "enabled")
             throw std::logic_error("a component field may not be named \"" + name + "\"");
-        FieldInfo f = makeField<M>(std::move(name), settable);
+        FieldInfo f = makeField<M>(std::move(name), settable, range);
         f.address = [member](void* owner) -> void* {
             return &(static_cast<T*>(static_cast<Component*>(owner))->*member);
         };

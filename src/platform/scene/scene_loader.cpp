@@ -1,9 +1,11 @@
 #include "platform/scene/detail/scene_loader.h"
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <limits>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/scene/detail/scene_passes.h"
 #include "platform/scene/reflect.h"
@@ -24,29 +26,48 @@ std::string expected(const std::string& what, DataNode j) {
     return "expected " + what + ", found " + std::string(j.kindName());
 }
 
-float number(DataNode j) {
+// Where an object may stand, and how far it may be stretched: beyond these a level has no
+// navigation mesh and no sensible physics.
+constexpr Range kPositionRange{-1e5, 1e5};
+constexpr Range kScaleRange{1e-3, 1e4};
+
+std::string shortNumber(double v) {
+    char buf[32];
+    bool whole = std::floor(v) == v && std::abs(v) < 1e15;
+    std::snprintf(buf, sizeof buf, whole ? "%.0f" : "%g", v);
+    return buf;
+}
+
+void checkWithin(DataNode j, double v, const std::optional<Range>& range) {
+    if (range && !(v >= range->lo && v <= range->hi))
+        j.fail("expected a number from " + shortNumber(range->lo) + " to " + shortNumber(range->hi) +
+               ", found " + shortNumber(v));
+}
+
+float number(DataNode j, const std::optional<Range>& range = std::nullopt) {
     if (!j.isNumber()) j.fail(expected("a number", j));
     double v = j.number();
     // A double beyond float's range would become infinite once stored.
     if (!std::isfinite(v) || std::abs(v) > double(std::numeric_limits<float>::max()))
         j.fail("expected a number within float range (|x| <= 3.4e38)");
+    checkWithin(j, v, range);
     return float(v);
 }
 
-Vec3 vec3(DataNode j) {
+Vec3 vec3(DataNode j, const std::optional<Range>& range = std::nullopt) {
     if (!j.isArray() || j.size() != 3) j.fail("expected [x, y, z]");
-    return {number(j[0]), number(j[1]), number(j[2])};
+    return {number(j[0], range), number(j[1], range), number(j[2], range)};
 }
 
-Vec2 vec2(DataNode j) {
+Vec2 vec2(DataNode j, const std::optional<Range>& range = std::nullopt) {
     if (!j.isArray() || j.size() != 2) j.fail("expected [x, y]");
-    return {number(j[0]), number(j[1])};
+    return {number(j[0], range), number(j[1], range)};
 }
 
-Color color(DataNode j) {
+Color color(DataNode j, const std::optional<Range>& range) {
     if (!j.isArray() || (j.size() != 3 && j.size() != 4)) j.fail("expected [r, g, b] or [r, g, b, a]");
-    Color c{number(j[0]), number(j[1]), number(j[2]), 1.0f};
-    if (j.size() == 4) c.a = number(j[3]);
+    Color c{number(j[0], range), number(j[1], range), number(j[2], range), 1.0f};
+    if (j.size() == 4) c.a = number(j[3], range);
     return c;
 }
 
@@ -87,6 +108,31 @@ std::unordered_map<std::string, std::filesystem::file_time_type>& checkedAssets(
     static std::unordered_map<std::string, std::filesystem::file_time_type> checked;
     return checked;
 }
+
+// A path names one object: two siblings of one name would make it name both.
+class SiblingNames {
+public:
+    // `earlier`: whether the siblings already there count; a prefab's roots leave a clash with
+    // the file that places them to that file's own check.
+    explicit SiblingNames(const std::vector<std::shared_ptr<Object>>& siblings, bool earlier = true)
+        : siblings_(siblings) {
+        for (; seen_ < siblings_.size(); ++seen_)
+            if (earlier) names_.insert(siblings_[seen_]->name());
+    }
+    // Takes in the siblings that the entry `node` placed; a repeated name is an error there.
+    void take(DataNode node) {
+        for (; seen_ < siblings_.size(); ++seen_) {
+            const std::string& name = siblings_[seen_]->name();
+            if (!names_.insert(name).second)
+                node.fail("a second object named \"" + name + "\" among its siblings (a path would name both)");
+        }
+    }
+
+private:
+    const std::vector<std::shared_ptr<Object>>& siblings_;
+    size_t seen_ = 0;
+    std::unordered_set<std::string> names_;
+};
 
 bool holdsSeveralRoots(DataNode prefabBody) { return prefabBody.has("objects"); }
 
@@ -158,7 +204,11 @@ std::unique_ptr<Scene> SceneLoader::buildScene(const std::string& file, std::str
     auto scene = std::make_unique<Scene>(std::move(name), buildIndex);
     pending_.clear();
     validations_.clear();
-    for (DataNode o : objects) buildObject(o, *scene, nullptr, Context{nullptr}, 0);
+    SiblingNames roots(scene->roots());
+    for (DataNode o : objects) {
+        buildObject(o, *scene, nullptr, Context{nullptr}, 0);
+        roots.take(o);
+    }
     applyPending();
     return scene;
 }
@@ -206,6 +256,15 @@ void SceneLoader::checkAsset(AssetKind kind, const std::string& name, DataNode a
     scratch.instantiate(Prefab{name}, trial, {}, {});
 }
 
+void SceneLoader::checkPrefab(const std::string& name) {
+    if (checkedPrefabs_->count(name)) return;
+    SceneLoader scratch(contentDir_);
+    scratch.checkedPrefabs_ = checkedPrefabs_;
+    Scene trial("(check)", -1);
+    scratch.instantiate(Prefab{name}, trial, {}, {});
+    checkedPrefabs_->insert(name);
+}
+
 DataNode SceneLoader::prefabBody(const std::string& name, DataNode at) {
     std::string file = std::string(assetFolder(AssetKind::prefab)) + "/" + name + ".json";
     if (!documents_.count(file) && !std::filesystem::exists(std::filesystem::path(contentDir_) / file)) {
@@ -238,7 +297,11 @@ Object* SceneLoader::placeRoots(DataNode j, DataNode body, Scene& scene, Object*
     const auto& siblings = parent ? parent->children() : scene.roots();
     size_t first = siblings.size();
     Context own{nullptr, false, std::make_shared<std::vector<Object*>>()};
-    for (DataNode o : objects) buildObject(o, scene, parent, own, depth + 1);
+    SiblingNames names(siblings, false);
+    for (DataNode o : objects) {
+        buildObject(o, scene, parent, own, depth + 1);
+        names.take(o);
+    }
     for (size_t i = first; i < siblings.size(); ++i) own.roots->push_back(siblings[i].get());
     if (DataNode overrides = j.find("overrides")) applyOverrides(own, overrides, ctx, scene, depth);
     return own.roots->front();
@@ -279,7 +342,11 @@ Object* SceneLoader::buildObject(DataNode j, Scene& scene, Object* parent, const
     }
     if (DataNode children = j.find("children")) {
         if (!children.isArray()) children.fail(expected("an array", children));
-        for (DataNode child : children) buildObject(child, scene, o, inner, depth);
+        SiblingNames names(o->children());
+        for (DataNode child : children) {
+            buildObject(child, scene, o, inner, depth);
+            names.take(child);
+        }
     }
     return o;
 }
@@ -294,9 +361,9 @@ void SceneLoader::applyPlacement(Object& o, DataNode j) {
         if (!active.isBoolean()) active.fail(expected("true or false", active));
         o.setActive(active.boolean());
     }
-    if (DataNode p = j.find("position")) o.setLocalPosition(vec3(p));
+    if (DataNode p = j.find("position")) o.setLocalPosition(vec3(p, kPositionRange));
     if (DataNode r = j.find("rotation")) o.setLocalEulerAngles(vec3(r));
-    if (DataNode s = j.find("scale")) o.setLocalScale(vec3(s));
+    if (DataNode s = j.find("scale")) o.setLocalScale(vec3(s, kScaleRange));
 }
 
 void SceneLoader::addComponents(Object& o, DataNode list, const Context& ctx, Scene& scene) {
@@ -431,18 +498,19 @@ void SceneLoader::applyField(const PendingField& p) {
             double d = v.number();
             if (d < double(std::numeric_limits<int32_t>::min()) || d > double(std::numeric_limits<int32_t>::max()))
                 v.fail("expected a 32-bit integer");
+            checkWithin(v, d, p.field->range);
             *static_cast<int32_t*>(addr) = int32_t(d);
             break;
         }
-        case FieldKind::number: *static_cast<float*>(addr) = number(v); break;
+        case FieldKind::number: *static_cast<float*>(addr) = number(v, p.field->range); break;
         case FieldKind::boolean:
             if (!v.isBoolean()) v.fail(expected("true or false", v));
             *static_cast<bool*>(addr) = v.boolean();
             break;
         case FieldKind::text: *static_cast<std::string*>(addr) = text(v); break;
-        case FieldKind::vec2: *static_cast<Vec2*>(addr) = vec2(v); break;
-        case FieldKind::vec3: *static_cast<Vec3*>(addr) = vec3(v); break;
-        case FieldKind::color: *static_cast<Color*>(addr) = color(v); break;
+        case FieldKind::vec2: *static_cast<Vec2*>(addr) = vec2(v, p.field->range); break;
+        case FieldKind::vec3: *static_cast<Vec3*>(addr) = vec3(v, p.field->range); break;
+        case FieldKind::color: *static_cast<Color*>(addr) = color(v, p.field->range); break;
         case FieldKind::object: *static_cast<ObjectRef*>(addr) = objectAt(v); break;
         case FieldKind::objectList: {
             if (!v.isArray()) v.fail(expected("an array of object paths", v));

@@ -32,6 +32,13 @@ std::vector<BuildEntry> readBuildList(const std::string& contentDir) {
             core::DataObject entry(e);
             entry.allow({"name", "file"});
             entry.rejectUnknown();
+            // Names and files pick one scene each; a repeat would leave one index unreachable.
+            for (const BuildEntry& earlier : out) {
+                if (earlier.name == name.text())
+                    name.fail("the scene \"" + name.text() + "\" is listed already (at " + std::to_string(earlier.index) + ")");
+                if (earlier.file == path.text())
+                    path.fail("the file \"" + path.text() + "\" is listed already (at " + std::to_string(earlier.index) + ")");
+            }
             out.push_back({int(out.size()), name.text(), path.text()});
         }
         return out;
@@ -85,6 +92,8 @@ void SceneManager::request(std::unique_ptr<Scene> built) {
 std::unique_ptr<Scene> SceneManager::build(const BuildEntry& e) const {
     return loaderFor(contentDir_).loadScene(e.file, e.name, e.index);
 }
+
+void SceneManager::checkPrefab(const std::string& name) const { loaderFor(contentDir_).checkPrefab(name); }
 
 void SceneManager::replaceWith(std::unique_ptr<Scene> scene) { replace_(std::move(scene)); }
 

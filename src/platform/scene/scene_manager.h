@@ -52,6 +52,9 @@ public:
 
     // Builds a scene from its file without making it current; throws LoadError.
     std::unique_ptr<Scene> build(const BuildEntry& entry) const;
+    // Builds a prefab that code spawns by name once, as a scene's prefabs are checked at its
+    // load, so that a damaged one fails at start rather than at first use; throws LoadError.
+    void checkPrefab(const std::string& name) const;
     // Replaces the current scene with this built one now.
     void replaceWith(std::unique_ptr<Scene> scene);
     // Loads now (used at start and by tests); throws LoadError.

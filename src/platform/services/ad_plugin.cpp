@@ -39,9 +39,6 @@ void AdEvent::raise() const {
 
 namespace {
 
-constexpr const char* kBannerPrefab = "ad_banner";
-constexpr const char* kInterstitialPrefab = "ad_interstitial";
-
 bool allDigits(std::string_view text, size_t count) {
     return text.size() == count &&
            std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });

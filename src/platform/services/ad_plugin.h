@@ -38,6 +38,10 @@ struct InterstitialEvents {
 
 enum class AdSize { smartBanner };
 
+// The prefabs the plug-in spawns for the house adverts.
+inline constexpr const char* kBannerPrefab = "ad_banner";
+inline constexpr const char* kInterstitialPrefab = "ad_interstitial";
+
 class AdPlugin : public scene::Component {
 public:
     // Virtual so that a test can record what the game asks of the plug-in.

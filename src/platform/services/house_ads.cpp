@@ -24,6 +24,9 @@ std::vector<HouseAd> pieces(DataObject& root, std::string_view key) {
         ad.title = text(entry, "title");
         ad.text = text(entry, "text");
         ad.opens = text(entry, "opens");
+        // Only the store pages the game builds its links to; never an address from the file.
+        if (ad.opens != "game" && ad.opens != "sister")
+            entry.fail("opens", "expected \"game\" or \"sister\" (a store page of ours)");
         entry.rejectUnknown();
         out.push_back(std::move(ad));
     }

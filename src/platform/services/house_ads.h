@@ -12,7 +12,8 @@
 namespace platform::services {
 
 struct HouseAd {
-    std::string title, text, opens;  // `opens`: what the game's link opener is asked for
+    // `opens`: the store page the game's link opener is asked for, "game" or "sister"
+    std::string title, text, opens;
 };
 
 struct HouseAdNetwork {

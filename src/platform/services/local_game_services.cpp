@@ -27,7 +27,6 @@ constexpr const char* kSchema =
     " score INTEGER NOT NULL, reached INTEGER NOT NULL, PRIMARY KEY(leaderboard, player));"
     "CREATE TABLE IF NOT EXISTS achievements(player TEXT NOT NULL, id TEXT NOT NULL,"
     " unlocked INTEGER NOT NULL, PRIMARY KEY(player, id));";
-constexpr const char* kPanelPrefab = "services_panel";
 
 std::string dateText(int64_t seconds) {
     std::time_t t = std::time_t(seconds);
@@ -311,7 +310,7 @@ void LocalGameServices::showAchievements() {
              states[i].unlocked ? "Unlocked " + dateText(states[i].unlockedAt) : "Locked",
              states[i].unlocked});
     }
-    openServicesPanel(scene::Prefab{kPanelPrefab}, "Achievements", rows);
+    openServicesPanel(scene::Prefab{kServicesPanelPrefab}, "Achievements", rows);
 }
 
 void LocalGameServices::showLeaderboard(std::string_view id) {
@@ -326,7 +325,7 @@ void LocalGameServices::showLeaderboard(std::string_view id) {
     for (const auto& r : leaderboard(id))
         rows.push_back(
             {std::to_string(r.rank), r.player, std::to_string(r.score), r.player == player_});
-    openServicesPanel(scene::Prefab{kPanelPrefab}, title, rows);
+    openServicesPanel(scene::Prefab{kServicesPanelPrefab}, title, rows);
 }
 
 }  // namespace platform::services

@@ -35,6 +35,9 @@ private:
     bool closed_ = false;
 };
 
+// The prefab of the leaderboard and achievements screens.
+inline constexpr const char* kServicesPanelPrefab = "services_panel";
+
 // Spawns `prefab` and fills it; the panel already open is closed first. False, with a log
 // line, when the prefab cannot be spawned or has no ServicesPanel.
 bool openServicesPanel(const scene::Prefab& prefab, const std::string& title,

@@ -51,8 +51,8 @@ Vec2 Canvas::size() const {
 }
 
 void Canvas::describe(scene::TypeBuilder<Canvas>& t) {
-    t.field("referenceResolution", &Canvas::referenceResolution)
-        .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+    t.field("referenceResolution", &Canvas::referenceResolution, {1, 16384})
+        .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight, {0, 1})
         .field("sortOrder", &Canvas::sortOrder)
         .field("clearOfReservedTop", &Canvas::clearOfReservedTop)
         .field("screenMatchMode", &Canvas::screenMatchMode);

@@ -5,7 +5,7 @@ namespace platform::ui {
 void Text::describe(scene::TypeBuilder<Text>& t) {
     t.field("text", &Text::text)
         .field("color", &Text::color)
-        .field("fontSize", &Text::fontSize)
+        .field("fontSize", &Text::fontSize, {1, 512})
         .field("alignment", &Text::alignment)
         .field("raycastTarget", &Text::raycastTarget);
 }

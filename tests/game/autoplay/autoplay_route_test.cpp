@@ -23,9 +23,9 @@ TEST(AutoplayRoutes, TheShippedFileHasARouteForEveryLevel) {
 
 TEST(AutoplayRoutes, ReadsOptionalFieldsWithTheirDefaults) {
     auto routes = parseAutoplayRoutes(
-        R"({"levels": [{"level": 2, "route": [[1, 2], [3.5, -4]]},
+        R"({"levels": [{"level": 1, "route": [[0, 0]]}, {"level": 2, "route": [[1, 2], [3.5, -4]]},
                        {"level": 3, "route": [[0, 0]], "vestBelow": 50, "pickupWithin": 60}]})",
-        "routes.json", 20);
+        "routes.json", 3);
     EXPECT_EQ(routes[2].points.size(), 2u);
     EXPECT_FLOAT_EQ(routes[2].points[1].x, 3.5f);
     EXPECT_FLOAT_EQ(routes[2].points[1].z, -4);
@@ -50,6 +50,15 @@ TEST(AutoplayRoutes, RefusesBadFilesWithThePlace) {
          "routes.json: /levels/1/level: expected each level once"},
         {R"({"levels": {}})", "routes.json: /levels: expected an array"},
         {R"({"levels": [)", "routes.json: "},
+        // Representable, yet no place in any city.
+        {R"({"levels": [{"level": 1, "route": [[0, 1e308]]}]})",
+         "routes.json: /levels/0/route/0/1: expected a number from -100000 to 100000"},
+        {R"({"levels": [{"level": 1, "route": [[-2147483648, 0]]}]})",
+         "routes.json: /levels/0/route/0/0: expected a number from -100000 to 100000"},
+        {R"({"levels": [{"level": 1, "route": [["0", 0]]}]})",
+         "routes.json: /levels/0/route/0/0: expected a number from -100000 to 100000"},
+        {R"({"levels": [{"level": 1, "route": [[0, 0]]}, {"level": 3, "route": [[0, 0]]}]})",
+         "routes.json: /levels: expected a route for level 2 (every level has one)"},
     };
     for (const Case& c : cases) {
         try {

@@ -93,6 +93,10 @@ const BadMap kBadMaps[] = {
      "/palette/materials/crates: unknown material \"cardboard\""},
     {"PaletteUnknownColour", R"({"palette": {"colors": {"blocks": "mauve"}}})",
      "/palette/colors/blocks: unknown colour \"mauve\""},
+    // One block in one place: a twin draws flickering faces and hides a slip in the file.
+    {"TwinBlocks", R"({"blocks": [{"at": [0, 0], "size": [4, 4], "height": 3}, {"at": [9, 0], "size": [4, 4], "height": 3},
+                                   {"name": "Again", "at": [0, 0], "size": [4, 4], "height": 3, "color": "roof"}]})",
+     "/blocks/2: stands exactly where /blocks/0 (\"Block0\") stands"},
 };
 
 class CityMapBadData : public ::testing::TestWithParam<BadMap> {};
@@ -109,6 +113,40 @@ TEST_P(CityMapBadData, IsAnErrorNamingTheFileAndTheJsonPath) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, CityMapBadData, ::testing::ValuesIn(kBadMaps),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A level's start inside a block puts the player in the walls or under the ground; on its roof
+// or beside it is fine.
+TEST(CityMapStarts, AStartInsideABlockIsAnErrorNamingTheBlockAndTheLevel) {
+    const auto map = game::CityMapData::parse(
+        R"({"blocks": [{"at": [0, 0], "size": [4, 4], "height": 3},
+                       {"at": [20, 0], "size": [10, 2], "height": 6, "base": -1, "yaw": 90}]})",
+        "maps/t.json");
+    struct Case {
+        platform::Vec3 start;
+        const char* error;  // "" when accepted
+    };
+    const Case cases[] = {
+        {{1, 1.5f, -1}, "maps/t.json: /blocks/0: stands over the start of level 7 (levels.json)"},
+        {{0, 0, 0}, "maps/t.json: /blocks/0: stands over the start of level 7"},
+        {{0, 3, 0}, ""},       // on the roof
+        {{2.5f, 1, 0}, ""},    // beside the wall
+        {{20, 0, 4}, "maps/t.json: /blocks/1: stands over the start of level 7"},  // turned: 10 m along z
+        {{24, 0, 0}, ""},      // turned: 1 m along x
+        {{20, -1.5f, 0}, ""},  // under its base
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        try {
+            map.checkStarts({{3, {100, 0, 100}}, {7, c.start}}, "maps/t.json");
+        } catch (const game::CityMapError& e) {
+            error = e.what();
+        }
+        if (std::string(c.error).empty())
+            EXPECT_EQ(error, "") << c.start.x << " " << c.start.y << " " << c.start.z;
+        else
+            EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+    }
+}
 
 // Which material and colour each piece ends with: its own, else the palette's for its kind,
 // else the kind's default.

@@ -229,6 +229,13 @@ TEST(ClipParse, BadFilesNameTheFileThePlaceAndWhatWasExpected) {
         {R"({"length": 1e39, "tracks": []})", "clips/c.json: /length: expected a length in seconds within float range"},
         {R"({"length": 1, "tracks": [{"node": "A", "position": [[0, 1e308, 0, 0]]}]})",
          "clips/c.json: /tracks/0/position/0/1: expected a number within float range"},
+        // Representable, yet nothing an animation means.
+        {R"({"length": 2147483648, "tracks": []})",
+         "clips/c.json: /length: expected a length above 0 seconds and at most 3600"},
+        {R"({"length": 1, "tracks": [{"node": "A", "position": [[0, 0, 9.2e18, 0]]}]})",
+         "clips/c.json: /tracks/0/position/0/2: expected a number from -100000 to 100000"},
+        {R"({"length": 1, "tracks": [{"node": "A", "rotation": [[1, 0, 0, -2147483648]]}]})",
+         "clips/c.json: /tracks/0/rotation/0/3: expected a number from -100000 to 100000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);

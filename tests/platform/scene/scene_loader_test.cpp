@@ -47,6 +47,26 @@ struct Picky : platform::scene::Component {
     static void describe(platform::scene::TypeBuilder<Picky>& t) { t.field("size", &Picky::size); }
 };
 
+// Fields with ranges of their own, a colour's (0 to 1) by default.
+struct Ranged : platform::scene::Component {
+    struct Box {
+        float edge = 1;
+        static void describe(platform::scene::RecordBuilder<Box>& r) { r.field("edge", &Box::edge, {0, 1e4}); }
+    };
+    int32_t level = 0;
+    float weight = 1;
+    platform::Vec2 size{1, 1};
+    platform::Color tint;
+    Box box;
+    static void describe(platform::scene::TypeBuilder<Ranged>& t) {
+        t.field("level", &Ranged::level, {0, 31})
+            .field("weight", &Ranged::weight, {0, 1e6})
+            .field("size", &Ranged::size, {1, 16384})
+            .field("tint", &Ranged::tint)
+            .record("box", &Ranged::box);
+    }
+};
+
 // Names one asset of each kind that a library checks, and a model, which none does.
 struct Kit : platform::scene::Component {
     platform::scene::SoundClip sound;
@@ -64,6 +84,7 @@ protected:
         platform::scene::TypeRegistry::instance().add<Holder>("Holder");
         platform::scene::TypeRegistry::instance().add<Picky>("Picky");
         platform::scene::TypeRegistry::instance().add<Kit>("Kit");
+        platform::scene::TypeRegistry::instance().add<Ranged>("Ranged");
         platform::ui::registerUiComponents();
         platform::audio::registerAudioComponents();
         platform::anim::registerAnimComponents();
@@ -77,6 +98,7 @@ protected:
         write("prefabs/crate.json",
               R"({"name": "Crate", "components": [{"type": "Holder", "target": "Lid", "count": 2}],
                   "children": [{"name": "Lid", "position": [0, 1, 0]}]})");
+        write("prefabs/twins.json", R"({"name": "Twins", "children": [{"name": "Kid"}, {"name": "Kid"}]})");
         // Two roots wired to each other, one of them a crate whose overrides reach the other.
         write("prefabs/pair.json",
               R"({"objects": [
@@ -226,6 +248,40 @@ TEST_F(SceneLoaderTest, BadFilesNameTheFileThePlaceAndWhatWasExpected) {
         {R"({"objects": [{"prefab": "crate", "overrides": {"Lid": {"layer": -1}}}]})",
          "scenes/s.json: /objects/0/overrides/Lid/layer: expected a layer from 0 to 31"},
         {R"({"name": 5, "objects": []})", "scenes/s.json: /name: expected a string, found an integer"},
+        // A path names one object, so siblings may not share a name.
+        {R"({"objects": [{"name": "A"}, {"name": "A"}]})",
+         "scenes/s.json: /objects/1: a second object named \"A\" among its siblings"},
+        {R"({"objects": [{"name": "P", "children": [{"name": "C"}, {"prefab": "crate", "name": "C"}]}]})",
+         "scenes/s.json: /objects/0/children/1: a second object named \"C\" among its siblings"},
+        {R"({"objects": [{"prefab": "crate"}, {"prefab": "crate"}]})",
+         "scenes/s.json: /objects/1: a second object named \"Crate\" among its siblings"},
+        {R"({"objects": [{"children": [{"name": "Panel"}, {"prefab": "pair"}]}]})",
+         "scenes/s.json: /objects/0/children/1: a second object named \"Panel\" among its siblings"},
+        {R"({"objects": [{"prefab": "crate", "children": [{"name": "Lid"}]}]})",
+         "scenes/s.json: /objects/0/children/0: a second object named \"Lid\" among its siblings"},
+        {R"({"objects": [{"components": [{"type": "Holder", "drop": "twins"}]}]})",
+         "prefabs/twins.json: /children/1: a second object named \"Kid\" among its siblings"},
+        // Values that fit their type yet mean nothing: placements and ranged fields.
+        {R"({"objects": [{"name": "A", "position": [0, 0, 1e6]}]})",
+         "scenes/s.json: /objects/0/position/2: expected a number from -100000 to 100000, found 1000000"},
+        {R"({"objects": [{"name": "A", "scale": [1, 2147483648, 1]}]})",
+         "scenes/s.json: /objects/0/scale/1: expected a number from 0.001 to 10000"},
+        {R"({"objects": [{"name": "A", "scale": [0, 1, 1]}]})",
+         "scenes/s.json: /objects/0/scale/0: expected a number from 0.001 to 10000"},
+        {R"({"objects": [{"prefab": "crate", "overrides": {"Lid": {"position": [-1e5, 0, -100001]}}}]})",
+         "scenes/s.json: /objects/0/overrides/Lid/position/2: expected a number from -100000 to 100000"},
+        {R"({"objects": [{"components": [{"type": "Ranged", "level": -1}]}]})",
+         "scenes/s.json: /objects/0/components/0/level: expected a number from 0 to 31, found -1"},
+        {R"({"objects": [{"components": [{"type": "Ranged", "weight": 9.2e18}]}]})",
+         "scenes/s.json: /objects/0/components/0/weight: expected a number from 0 to 1000000"},
+        {R"({"objects": [{"components": [{"type": "Ranged", "size": [1, 1e5]}]}]})",
+         "scenes/s.json: /objects/0/components/0/size/1: expected a number from 1 to 16384"},
+        {R"({"objects": [{"components": [{"type": "Ranged", "tint": [0, 0, 1.5]}]}]})",
+         "scenes/s.json: /objects/0/components/0/tint/2: expected a number from 0 to 1, found 1.5"},
+        {R"({"objects": [{"components": [{"type": "Ranged", "tint": [0, 0, 0, -1]}]}]})",
+         "scenes/s.json: /objects/0/components/0/tint/3: expected a number from 0 to 1, found -1"},
+        {R"({"objects": [{"components": [{"type": "Ranged", "box": {"edge": 2147483648}}]}]})",
+         "scenes/s.json: /objects/0/components/0/box/edge: expected a number from 0 to 10000"},
     };
     for (const Case& c : cases) {
         std::string err = errorOf(c.text);

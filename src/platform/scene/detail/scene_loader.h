@@ -95,6 +95,11 @@ private:
     void applyPending();
     void applyField(const PendingField& p);
     Object* resolve(std::string_view path, const PendingField& p) const;
+public:
+    // Builds the prefab into a scratch scene once; throws LoadError.
+    void checkPrefab(const std::string& name);
+
+private:
     // Checks that an asset exists (and, for prefabs, builds cleanly).
     void checkAsset(AssetKind kind, const std::string& name, Node at);
 
