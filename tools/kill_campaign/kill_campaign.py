@@ -43,6 +43,9 @@ POINTS_PER_KILL = 75
 # How often a signal other than SIGKILL ends a round, and each kind of company a run has.
 SIGNALS = [signal.SIGKILL] * 4 + [signal.SIGTERM, signal.SIGINT, signal.SIGHUP]
 SECOND_GAME_EVERY = 7
+# Runs in a row that end before their kill after which the campaign gives up: the game no
+# longer plays long enough to be killed.
+MOST_EARLY_ENDS = 25
 LOCK_HOLDER_EVERY = 9
 LOCK_HELD_SECONDS = 2.5
 
@@ -159,11 +162,12 @@ def snapshot(paths):
 
 
 def second_game(cmd, proc, watched):
-    """Starts another velmor on the stopped first one's store; its faults, if any."""
+    """Starts another velmor (a few frames of the first scene) on the stopped first one's
+    store; its faults, if any."""
     proc.send_signal(signal.SIGSTOP)
     try:
         before = snapshot(watched)
-        second = subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=30)
+        second = subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=60)
         after = snapshot(watched)
     finally:
         proc.send_signal(signal.SIGCONT)
@@ -171,7 +175,9 @@ def second_game(cmd, proc, watched):
     err = second.stderr.decode(errors="replace")
     wanted = f"in use by another velmor (process {proc.pid})"
     if second.returncode != 2 or wanted not in err or err.count("\n") != 1:
-        faults.append(f"second game: status {second.returncode}, said {err.strip()!r}")
+        said = err.strip()
+        said = said if len(said) <= 160 else said[:160] + "..."
+        faults.append(f"second game: status {second.returncode}, said {said!r}")
     if before != after:
         changed = sorted(os.path.basename(p) for p in set(before) | set(after)
                          if before.get(p) != after.get(p))
@@ -230,6 +236,7 @@ def main():
     by_signal = {s.name: 0 for s in set(SIGNALS)}
     finished = kills = campaigns = round_number = seconds_games = lock_rounds = locks_held = 0
     previous = {}
+    early_ends = 0
     while kills < a.kills:
         round_number += 1
         wait = schedule.uniform(0.01, a.longest)
@@ -258,7 +265,7 @@ def main():
             if not second_done and time.monotonic() - started > wait / 2:
                 second_done = True
                 seconds_games += 1
-                found = second_game(cmd, proc, (store, services, log_path))
+                found = second_game(cmd[:6] + ["--frames", "30"], proc, (store, services, log_path))
                 counts["second"] += len(found)
                 faults += found
             time.sleep(0.005)
@@ -267,8 +274,10 @@ def main():
             proc.send_signal(sig)
             kills += 1
             by_signal[sig.name] += 1
+            early_ends = 0
         else:
             finished += 1
+            early_ends += 1
         try:
             status = proc.wait(timeout=10)
         except subprocess.TimeoutExpired:
@@ -311,6 +320,12 @@ def main():
                 for suffix in ("", "-wal", "-shm"):
                     if os.path.exists(path + suffix):
                         os.replace(path + suffix, f"{path}{suffix}.campaign{campaigns}")
+
+        if early_ends >= MOST_EARLY_ENDS:
+            print(f"round {round_number}: {early_ends} runs in a row ended by themselves "
+                  f"(last status {status}); stopped")
+            counts["early"] = 1
+            break
 
     signals = ", ".join(f"{name} {n}" for name, n in sorted(by_signal.items()))
     print(f"kills {kills} ({signals}), runs that ended before their kill {finished}, "

@@ -119,6 +119,17 @@ TEST(ProgramStoreLock, ASecondGameOnOneStoreExitsTwoNamingTheHolder) {
               folder.file("defaults.toml").c_str(), "--prefs", store.c_str(), nullptr);
         _exit(127);
     }
+    // Ended however the test ends, so that no game outlives it.
+    struct KilledAtTheEnd {
+        pid_t pid;
+        void now() {
+            if (pid <= 0) return;
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            pid = 0;
+        }
+        ~KilledAtTheEnd() { now(); }
+    } running{first};
     const std::string holder = std::to_string(first) + "\n";
     for (int wait = 0; wait < 1000 && readFile(store + ".lock") != holder; ++wait) usleep(10000);
     ASSERT_EQ(readFile(store + ".lock"), holder);
@@ -129,8 +140,7 @@ TEST(ProgramStoreLock, ASecondGameOnOneStoreExitsTwoNamingTheHolder) {
     EXPECT_EQ(second.err,
               "velmor: " + store + ": in use by another velmor (process " + std::to_string(first) + ")\n");
 
-    kill(first, SIGKILL);
-    waitpid(first, nullptr, 0);
+    running.now();
     const ProgramRun after = runOneFrame(folder, "--prefs " + store);
     EXPECT_EQ(after.status, 0) << after.err;
 }
