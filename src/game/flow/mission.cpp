@@ -6,12 +6,12 @@
 #include "game/base/game_sound.h"
 #include "game/base/level_table.h"
 #include "game/base/progress_keys.h"
-#include "game/base/score.h"
 #include "game/base/store_links.h"
+#include "game/flow/pending_win.h"
 #include "game/player/fire.h"
+#include "platform/core/log.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_manager.h"
-#include "platform/core/log.h"
 #include "platform/store/prefs.h"
 #include "platform/store/transaction.h"
 #include "platform/time/clock.h"
@@ -30,6 +30,14 @@ namespace store = platform::store;
 constexpr size_t kEnemySections = 5;
 constexpr size_t kMinActivations = 3;
 
+// A refused win is tried again while the success panel waits, this many times this far apart,
+// without waiting for the store's lock: the gaps add up to the panel's 1.5 s.
+constexpr int kWinRetries = 5;
+constexpr float kWinRetryGap = 0.3f;
+
+constexpr const char* kProgressNotSaved =
+    "Progress could not be saved; it will be saved when the store is free";
+
 // Missing references are reported once each, with the mission's path (Component::warnOnce).
 void setActive(const platform::scene::Component& owner, const ObjectRef& ref, bool active,
                const char* what, size_t index) {
@@ -40,8 +48,8 @@ void setActive(const platform::scene::Component& owner, const ObjectRef& ref, bo
     owner.warnOnce(std::string(what) + " " + std::to_string(index), "is missing; left as it is");
 }
 
-void setText(const platform::scene::Component& owner, const ObjectRef& ref,
-             const std::string& text, const char* what) {
+void setText(const platform::scene::Component& owner, const ObjectRef& ref, const std::string& text,
+             const char* what) {
     auto* label = ref ? ref->getComponent<platform::ui::Text>() : nullptr;
     if (label)
         label->text = text;
@@ -58,6 +66,8 @@ const LevelRow* mission::levelRow(int city, int levelNumber) {
 }
 
 void mission::start() {
+    // An earlier win of this run that the store refused comes before anything read below.
+    savePendingWins(store::BusyWait::timeout);
     cameraposition = fire::findMainCamera();
     const int city = store::getInt(ProgressKeys::levelCity);
     const int levelNumber = store::getInt(ProgressKeys::levelClick);
@@ -74,8 +84,8 @@ void mission::writeLabel(int city, int levelNumber) {
     const LevelTable& table = levelTable();
     const CityRow* row = table.findCity(city);
     if (!row) return;
-    setText(*this, cityandlevel, row->label + std::to_string(table.levelWithinCity(*row, levelNumber)),
-            "cityandlevel");
+    setText(*this, cityandlevel,
+            row->label + std::to_string(table.levelWithinCity(*row, levelNumber)), "cityandlevel");
 }
 
 void mission::applyRow(const LevelRow& r) {
@@ -124,8 +134,8 @@ void mission::showFullKillCount() {
 void mission::activateEnemySection(int section) {
     // A city of more levels has more groups: every group up to the level's own is set.
     for (size_t k = 0; k < std::max(kEnemySections, size_t(section) + 1); ++k)
-        setActive(*this, k < enemySection.size() ? enemySection[k] : ObjectRef(),
-                  int(k) == section, "enemySection", k);
+        setActive(*this, k < enemySection.size() ? enemySection[k] : ObjectRef(), int(k) == section,
+                  "enemySection", k);
 }
 
 platform::time::Routine mission::findanddefuseFunction() {
@@ -135,7 +145,9 @@ platform::time::Routine mission::findanddefuseFunction() {
     setActive(*this, findanddefuse, false, "findanddefuse", 0);
 }
 
-fire* mission::weapon() const { return fire::onCamera(cameraposition.get()); }
+fire* mission::weapon() const {
+    return fire::onCamera(cameraposition.get());
+}
 
 void mission::testCompletion(platform::scene::Component& runner) {
     runner.startRoutine(FinishLevel());
@@ -158,35 +170,44 @@ platform::time::Routine mission::FinishLevel() {
     playGameSound(endSound, cameraposition->position());
     co_await platform::time::seconds(0.2f);
 
-    recordWin();
-    co_await platform::time::seconds(1.5f);
+    bool kept = recordWin();
+    for (int retry = 0; retry < kWinRetries; ++retry) {
+        co_await platform::time::seconds(kWinRetryGap);
+        if (!kept) kept = savePendingWins(store::BusyWait::none);
+    }
+    if (!kept) tellProgressNotSaved();
 
     setActive(*this, successMenu, true, "successMenu", 0);
     platform::time::setScale(0);
 }
 
-// Accumulating keys are read, added to and written with nothing in between. One commit: a
-// level finished without the next one unlocked could never be unlocked again.
-void mission::recordWin() {
-    const store::Transaction win;
+// One commit (pending_win.h): a level finished without the next one unlocked could never be
+// unlocked again. The win is taken from the store now; a refused one is kept as it was won.
+bool mission::recordWin() {
     const int levelNumber = store::getInt(ProgressKeys::levelClick);
-    store::setInt(ProgressKeys::levelFinished(levelNumber), 1);
     setActive(*this, replay, false, "replay", 0);
     setActive(*this, nextLevel, true, "nextLevel", 0);
     setText(*this, isisKilled, "Rats killed: " + std::to_string(isisRatsKilled), "isisKilled");
     nextLevelValue = levelNumber + 1;
-    store::setInt(ProgressKeys::level(nextLevelValue), 1);
-    store::setInt(ProgressKeys::tkilled, store::getInt(ProgressKeys::tkilled) + isisInLevel);
-    store::setInt(ProgressKeys::bestScore,
-                  store::getInt(ProgressKeys::bestScore) + Score::ofLevel(isisInLevel));
-    AchieveCity();
+    const CityRow* city = completedCity();
+    return game::recordWin(Win{levelNumber, isisInLevel, city ? city->city : 0});
+}
+
+void mission::tellProgressNotSaved() {
+    setText(*this, isisKilled,
+            "Rats killed: " + std::to_string(isisRatsKilled) + "\n" + kProgressNotSaved,
+            "isisKilled");
+}
+
+const CityRow* mission::completedCity() {
+    const CityRow* city = levelTable().findCity(store::getInt(ProgressKeys::levelCity));
+    if (!city || store::getInt(ProgressKeys::levelClick) != city->lastLevel) return nullptr;
+    return city;
 }
 
 void mission::AchieveCity() {
-    const CityRow* city = levelTable().findCity(store::getInt(ProgressKeys::levelCity));
-    if (!city) return;
-    if (store::getInt(ProgressKeys::levelClick) != city->lastLevel) return;
-    store::setInt(ProgressKeys::cityCompletedKey(city->city), 1);
+    if (const CityRow* city = completedCity())
+        store::setInt(ProgressKeys::cityCompletedKey(city->city), 1);
 }
 
 void mission::NextLevel() {
@@ -225,9 +246,13 @@ void mission::refillAd() {
     if (online == 0) setActive(*this, notOnline, true, "notOnline", 0);
 }
 
-void mission::rategame() { openStorePage(StorePage::game); }
+void mission::rategame() {
+    openStorePage(StorePage::game);
+}
 
-void mission::Orvanel() { openStorePage(StorePage::sisterGame); }
+void mission::Orvanel() {
+    openStorePage(StorePage::sisterGame);
+}
 
 std::string mission::validate() const {
     if (enemySection.size() < kEnemySections)

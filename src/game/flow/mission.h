@@ -65,7 +65,8 @@ public:
     // kills equal isisInLevel and no bomb is armed: the weapon stops and the victory gesture and
     // sound play; 0.2 s later the win is recorded ("levelFinished" + N, "level" + (N + 1),
     // "Tkilled", "BestScore", the city flag) and the buttons swap; 1.5 s later the success
-    // panel shows and the time scale becomes 0. Otherwise it ends at once, changing only
+    // panel shows and the time scale becomes 0. A win the store refuses (busy, full) is tried
+    // again during those 1.5 s, then kept in memory (pending_win.h) and the kill line says so. Otherwise it ends at once, changing only
     // isisRatsKilled. Each start tests afresh until one wins; once won, the level stays won for
     // this play and later starts (a kill in the win's moment, a second defusal) do nothing.
     platform::time::Routine FinishLevel();
@@ -104,7 +105,12 @@ private:
     void activateEnemySection(int section);
     // The player's weapon on cameraposition; nullptr when absent.
     fire* weapon() const;
-    void recordWin();
+    // The win's keys, through pending_win.h; false when the store refused them for now.
+    bool recordWin();
+    // Adds to the success panel's kill line that the win waits in memory.
+    void tellProgressNotSaved();
+    // The city whose last level "levelCity" and "levelClick" name, or nullptr.
+    static const CityRow* completedCity();
 
     bool won_ = false;  // a FinishLevel passed its test in this play
 };

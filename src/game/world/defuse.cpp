@@ -17,7 +17,9 @@ namespace game {
 
 namespace store = platform::store;
 
-void defuse::start() { startRoutine(vanishIfDefusedBefore()); }
+void defuse::start() {
+    startRoutine(vanishIfDefusedBefore());
+}
 
 platform::time::Routine defuse::vanishIfDefusedBefore() {
     if (store::getInt(ProgressKeys::defusedBomb1) != 1) co_return;
@@ -49,7 +51,8 @@ void defuse::defuseIt() {
 void defuse::payFirstDefusal() {
     const store::Transaction firstDefusal;
     if (store::getInt(ProgressKeys::defusedBomb1) == 1) return;
-    store::setInt(ProgressKeys::bestScore, store::getInt(ProgressKeys::bestScore) + Score::bombBonus);
+    store::setInt(ProgressKeys::bestScore,
+                  Score::added(store::getInt(ProgressKeys::bestScore), Score::bombBonus));
     store::setInt(ProgressKeys::defusedBomb1, 1);
 }
 
@@ -59,7 +62,8 @@ void defuse::showButton(bool shown) {
 
 LevelGoal* defuse::levelGoal() const {
     LevelGoal* goal = level ? level->getComponent<LevelGoal>() : nullptr;
-    if (!goal) platform::log::warning("defuse: level carries no level goal; the bomb flag is not set");
+    if (!goal)
+        platform::log::warning("defuse: level carries no level goal; the bomb flag is not set");
     return goal;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <utility>
 
 #include "platform/app/crash_report.h"
@@ -27,6 +28,7 @@
 #include "platform/core/data_document.h"
 #include "platform/core/log.h"
 #include "platform/store/pref_store.h"
+#include "platform/store/store_lock.h"
 #include "platform/render/screen.h"
 #include "platform/render/window.h"
 
@@ -202,6 +204,13 @@ int runProgram(const std::vector<std::string>& args, const std::string& programP
     if (!options.headless && !windowAvailable(settings, windowProblem))
         return failWith(windowProblem + "; run with --headless to play without a window");
 
+    // Before anything touches the store or its folder: a second game on it only says so.
+    std::optional<store::StoreLock> storeLock;
+    try {
+        storeLock.emplace(store::StoreLock::take(prefsPath));
+    } catch (const store::StoreError& e) {
+        return failWith(e.what());
+    }
     std::shared_ptr<store::PrefStore> prefs;
     // The log first: the player's log must say where a damaged store was set aside.
     const std::string storeFolder = fs::path(prefsPath).parent_path().string();

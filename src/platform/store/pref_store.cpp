@@ -21,7 +21,7 @@ constexpr std::size_t kLoggedKeyLength = 80;
 
 // Leaves a kept statement ready for its next use and releases its read lock.
 class ResetOnExit {
-public:
+  public:
     explicit ResetOnExit(sqlite3_stmt* statement) : statement_(statement) {}
     ResetOnExit(const ResetOnExit&) = delete;
     ResetOnExit& operator=(const ResetOnExit&) = delete;
@@ -30,7 +30,7 @@ public:
         sqlite3_clear_bindings(statement_);
     }
 
-private:
+  private:
     sqlite3_stmt* statement_;
 };
 
@@ -187,33 +187,37 @@ void PrefStore::deleteAll() {
 }
 
 // IMMEDIATE takes the write lock now, so a busy file fails here rather than halfway through.
-void PrefStore::beginTransaction() {
+void PrefStore::beginTransaction(bool waitForBusy) {
     Connection& c = *connection_;
     if (c.transactionDepth++ > 0) return;
     c.transactionLost = false;
-    if (!execute(c.db.get(), "BEGIN IMMEDIATE")) {
+    if (!waitForBusy) sqlite3_busy_timeout(c.db.get(), 0);
+    const bool begun = execute(c.db.get(), "BEGIN IMMEDIATE");
+    if (!waitForBusy) sqlite3_busy_timeout(c.db.get(), kStoreBusyTimeoutMs);
+    if (!begun) {
         c.logFailure("cannot start a transaction; its writes are dropped");
         c.transactionLost = true;
     }
 }
 
-void PrefStore::endTransaction(bool commit) {
+bool PrefStore::endTransaction(bool commit) {
     Connection& c = *connection_;
-    if (c.transactionDepth == 0) return;
+    if (c.transactionDepth == 0) return false;
     if (!commit) c.loseTransaction("a transaction was abandoned");
-    if (--c.transactionDepth > 0) return;
+    if (--c.transactionDepth > 0) return !c.transactionLost;
     if (c.transactionLost) {
         c.transactionLost = false;
         c.uncommitted.clear();
-        return;
+        return false;
     }
     if (!execute(c.db.get(), "COMMIT")) {
         c.logFailure("cannot commit a transaction; none of its writes are kept");
         if (!sqlite3_get_autocommit(c.db.get())) execute(c.db.get(), "ROLLBACK");
         c.uncommitted.clear();
-        return;
+        return false;
     }
     c.reportTransactionCommitted();
+    return true;
 }
 
 std::vector<std::pair<std::string, int32_t>> PrefStore::all() const {
@@ -235,8 +239,8 @@ std::vector<std::pair<std::string, int32_t>> PrefStore::all() const {
 bool PrefStore::checkpoint() {
     if (connection_->transactionDepth > 0) return false;
     if (execute(connection_->db.get(), "PRAGMA wal_checkpoint(TRUNCATE)")) return true;
-    log::warning("preference store " + connection_->path + ": checkpoint failed: " +
-                 sqlite3_errmsg(connection_->db.get()));
+    log::warning("preference store " + connection_->path +
+                 ": checkpoint failed: " + sqlite3_errmsg(connection_->db.get()));
     return false;
 }
 

@@ -16,12 +16,12 @@ namespace platform::store {
 
 // Thrown by PrefStore::open when the save location cannot be used at all.
 class StoreError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 class PrefStore {
-public:
+  public:
     // Called once at start-up. Creates the folder and the file when absent. A damaged file is
     // moved aside to "<path>.damaged-<UTC yyyymmdd-hhmmss>" (logged as a warning) and a fresh
     // store is started in its place. A write-ahead log ("<path>-wal") whose recovery would drop
@@ -52,9 +52,11 @@ public:
     // Reads in between see them. Calls nest; the outermost pair commits. A failed write drops
     // every write of the transaction (logged), as does ending it with commit = false; the writes
     // that follow until the outermost end are dropped too, so it stays all or none. Use it
-    // through Transaction, which pairs the calls.
-    void beginTransaction();
-    void endTransaction(bool commit);
+    // through Transaction, which pairs the calls. endTransaction is true when the writes are
+    // kept: on disk for the outermost pair, not yet lost for an inner one.
+    // waitForBusy = false: a write lock held elsewhere fails the start at once.
+    void beginTransaction(bool waitForBusy = true);
+    bool endTransaction(bool commit);
 
     // Moves the committed writes from the write-ahead log into the file and empties the log,
     // so that the file alone holds everything (the app is about to be hidden, and may be
@@ -65,7 +67,7 @@ public:
     // The file this store writes to.
     const std::string& path() const;
 
-private:
+  private:
     struct Connection;
     explicit PrefStore(std::unique_ptr<Connection> connection);
     bool upsert(std::string_view key, int32_t value);

@@ -22,7 +22,7 @@ using detail::Statement;
 
 // Long enough to outwait another store's commit on the same file, short enough not to stall a
 // frame for long when something else holds the file.
-constexpr int kBusyTimeoutMs = 1000;
+constexpr int kBusyTimeoutMs = kStoreBusyTimeoutMs;
 // NORMAL: with WAL a commit survives a crash of the game; only a power loss can drop the last
 // commits, and never corrupts the file. FULL adds an fsync per setInt, which measured well over
 // the 100 microsecond budget for a write (bench/store_bench.cpp).

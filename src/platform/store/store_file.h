@@ -10,6 +10,9 @@ struct sqlite3;
 
 namespace platform::store {
 
+// How long a statement waits for another connection's lock before failing as busy.
+inline constexpr int kStoreBusyTimeoutMs = 1000;
+
 struct StoreFileCloser {
     void operator()(sqlite3* db) const;
 };

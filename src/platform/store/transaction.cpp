@@ -5,16 +5,24 @@
 
 namespace platform::store {
 
-Transaction::Transaction() : Transaction(core::Current<PrefStore>::get()) {}
+Transaction::Transaction() : Transaction(BusyWait::timeout) {}
 
-Transaction::Transaction(PrefStore& store) : Transaction(&store) {}
+Transaction::Transaction(BusyWait wait) : Transaction(core::Current<PrefStore>::get(), wait) {}
 
-Transaction::Transaction(PrefStore* store) : store_(store) {
-    if (store_) store_->beginTransaction();
+Transaction::Transaction(PrefStore& store) : Transaction(&store, BusyWait::timeout) {}
+
+Transaction::Transaction(PrefStore* store, BusyWait wait) : store_(store) {
+    if (store_) store_->beginTransaction(wait == BusyWait::timeout);
 }
 
 Transaction::~Transaction() {
-    if (store_) store_->endTransaction(std::uncaught_exceptions() == uncaughtAtStart_);
+    if (store_ && !ended_) store_->endTransaction(std::uncaught_exceptions() == uncaughtAtStart_);
+}
+
+bool Transaction::commit() {
+    if (!store_ || ended_) return false;
+    ended_ = true;
+    return store_->endTransaction(true);
 }
 
 }  // namespace platform::store

@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <array>
+#include <limits>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "game/base/score.h"
@@ -15,8 +18,10 @@
 #include "harness/killed_at_every_write.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/services/app_services.h"
+#include "platform/store/file_size_limit.h"
 #include "platform/store/killing_file_layer.h"
 #include "platform/store/pref_store.h"
+#include "platform/store/store_write_lock.h"
 #include "platform/time/clock.h"
 
 namespace {
@@ -46,8 +51,12 @@ const char* kFixture = R"({"objects": [
                         "Props/P7", "Props/P8"]}]}
 ]})";
 
-int cityOf(int level) { return contentLevels().cityOfLevel(level); }
-int killsIn(int level) { return contentLevels().level(level)->isisInLevel; }
+int cityOf(int level) {
+    return contentLevels().cityOfLevel(level);
+}
+int killsIn(int level) {
+    return contentLevels().level(level)->isisInLevel;
+}
 
 struct Level {
     GameHarness game;
@@ -154,11 +163,15 @@ TEST_P(MissionWin, RecordsTheLevelTheUnlockAndTheScoreOnTopOfEarlierTotals) {
     EXPECT_EQ(level.key("BestScore"), 1000 + game::Score::pointsPerKill * c.isisInLevel);
     EXPECT_EQ(level.key("Tkilled"), 10 + c.isisInLevel);
     for (const game::CityRow& city : contentLevels().cities())
-        EXPECT_EQ(level.key(city.completedKey), c.level == city.lastLevel ? 1 : 0) << city.completedKey;
+        EXPECT_EQ(level.key(city.completedKey), c.level == city.lastLevel ? 1 : 0)
+            << city.completedKey;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryLevel, MissionWin, ::testing::ValuesIn(testing_support::everyLevelRow()),
-                         [](const auto& info) { return "Level" + std::to_string(info.param.level); });
+INSTANTIATE_TEST_SUITE_P(EveryLevel, MissionWin,
+                         ::testing::ValuesIn(testing_support::everyLevelRow()),
+                         [](const auto& info) {
+                             return "Level" + std::to_string(info.param.level);
+                         });
 
 // A win's keys only make sense together: a level finished without the next one unlocked can
 // never be unlocked, since a finished level starts with its fighters already counted. A child
@@ -171,7 +184,7 @@ const std::array<std::string, 5> kWinKeys = {"levelFinished" + std::to_string(kW
                                              "BestScore", kWonCity.completedKey};
 const std::array<int, 5> kBeforeTheWin = {0, 0, 7, 100, 0};
 const std::array<int, 5> kAfterTheWin = {1, 1, 7 + killsIn(kWonLevel),
-                                         100 + game::Score::pointsPerKill * killsIn(kWonLevel), 1};
+                                         100 + game::Score::pointsPerKill* killsIn(kWonLevel), 1};
 
 [[noreturn]] void winTheCity(int n) {
     Level level(kWonLevel);
@@ -204,6 +217,125 @@ TEST(MissionWinKilled, AKillAtAnyWriteLeavesAllOfTheWinOrNone) {
             }
         });
 }
+
+// A win the store cannot take at its moment (another process holds the write lock, the disk
+// is full) is never lost: it is tried again while the panel waits, and if still refused the
+// kill line says so and the win waits in memory for the next level set-up, whole.
+enum class Refusal { busy, diskFull };
+
+struct RefusedWinCase {
+    const char* name;
+    Refusal refusal;
+    float refusedFor;  // seconds from the winning kill; past the panel's wait means still refused
+};
+
+const RefusedWinCase kRefusedWins[] = {
+    {"BusyAtTheWinOnly", Refusal::busy, 0.5f},
+    {"BusyPastThePanel", Refusal::busy, 3.0f},
+    {"DiskFullAtTheWinOnly", Refusal::diskFull, 0.5f},
+    {"DiskFullPastThePanel", Refusal::diskFull, 3.0f},
+};
+
+void PrintTo(const RefusedWinCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class MissionWinRefused : public ::testing::TestWithParam<RefusedWinCase> {};
+
+TEST_P(MissionWinRefused, IsKeptWholeAndSavedAtTheNextChance) {
+    const RefusedWinCase& c = GetParam();
+    const int won = kWonLevel;
+    const std::string finished = "levelFinished" + std::to_string(won);
+    Level level(won);
+    level.game.prefs().setInt("Tkilled", 7);
+    level.game.prefs().setInt("BestScore", 100);
+    level.weapon().enemyKilledAmount = killsIn(won) - 1;
+    {
+        std::optional<platform::testing::StoreWriteLock> lock;
+        std::optional<platform::testing::FileSizeLimit> full;
+        if (c.refusal == Refusal::busy)
+            lock.emplace(level.game.prefs().path());
+        else
+            full.emplace(1);
+        level.kill();
+        level.game.stepSeconds(c.refusedFor);
+    }
+    level.game.stepSeconds(2);
+    ASSERT_TRUE(level.won());
+    const bool savedInTime = c.refusedFor < 1.7f;
+    const std::string kills = "Rats killed: " + std::to_string(killsIn(won));
+    if (savedInTime) {
+        EXPECT_EQ(level.game.text("HUD/Success/Kills"), kills);
+        EXPECT_EQ(winKeysIn(level.game.prefs()), kAfterTheWin);
+        return;
+    }
+    EXPECT_EQ(level.game.text("HUD/Success/Kills"),
+              kills + "\nProgress could not be saved; it will be saved when the store is free");
+    EXPECT_EQ(winKeysIn(level.game.prefs()), kBeforeTheWin) << "none of the win yet";
+
+    level.game.loadJson(kFixture);
+    level.game.step();
+    EXPECT_EQ(winKeysIn(level.game.prefs()), kAfterTheWin) << "saved at the next set-up, once";
+    level.game.loadJson(kFixture);
+    level.game.step();
+    EXPECT_EQ(winKeysIn(level.game.prefs()), kAfterTheWin);
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, MissionWinRefused, ::testing::ValuesIn(kRefusedWins),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A refused win waits for the store it was won on; another store never receives it.
+TEST(MissionWinRefused, WaitsForItsOwnStoreOnly) {
+    Level level(1);
+    level.weapon().enemyKilledAmount = killsIn(1) - 1;
+    {
+        platform::testing::StoreWriteLock lock(level.game.prefs().path());
+        level.kill();
+        level.game.stepSeconds(2);
+    }
+    ASSERT_EQ(level.key("levelFinished1"), 0);
+    Level next(2);  // another store
+    next.weapon().enemyKilledAmount = killsIn(2) - 1;
+    next.kill();
+    next.game.stepSeconds(0.5f);
+    EXPECT_EQ(next.key("levelFinished1"), 0);
+    EXPECT_EQ(next.key("levelFinished2"), 1);
+    EXPECT_EQ(next.key("Tkilled"), killsIn(2));
+}
+
+// Totals near the 32-bit limit stop at it instead of wrapping to a negative.
+struct NearLimitCase {
+    int32_t tkilled, bestScore;
+    int32_t tkilledAfter, bestScoreAfter;
+};
+
+constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+
+class MissionWinNearTheLimit : public ::testing::TestWithParam<NearLimitCase> {};
+
+TEST_P(MissionWinNearTheLimit, SaturatesTheTotals) {
+    const NearLimitCase& c = GetParam();
+    Level level(1);
+    level.game.prefs().setInt("Tkilled", c.tkilled);
+    level.game.prefs().setInt("BestScore", c.bestScore);
+    level.weapon().enemyKilledAmount = killsIn(1) - 1;
+    level.kill();
+    level.game.stepSeconds(0.5f);
+    EXPECT_EQ(level.key("Tkilled"), c.tkilledAfter);
+    EXPECT_EQ(level.key("BestScore"), c.bestScoreAfter);
+}
+
+const int32_t kLevel1Score = game::Score::pointsPerKill * killsIn(1);
+const NearLimitCase kNearLimit[] = {
+    {kMax, kMax, kMax, kMax},
+    {kMax - 1, kMax - 1, kMax, kMax},
+    {kMax - killsIn(1), kMax - kLevel1Score, kMax, kMax},
+    {kMax - killsIn(1) - 1, kMax - kLevel1Score - 1, kMax - 1, kMax - 1},
+    {kMax - 1, kMax - kLevel1Score + 1, kMax, kMax},
+    {0, 0, killsIn(1), kLevel1Score},
+};
+
+INSTANTIATE_TEST_SUITE_P(Totals, MissionWinNearTheLimit, ::testing::ValuesIn(kNearLimit));
 
 // A fighter going down reports its kill to the weapon, which counts it and starts the level's
 // completion test on the fighter: the win sequence lasts only as long as the fighter's object.
@@ -256,7 +388,9 @@ const SecondStartCase kSecondStarts[] = {
     {"SecondDefusalAfterTheRecord", 0.5f, false},
 };
 
-void PrintTo(const SecondStartCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SecondStartCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class MissionWonOnce : public ::testing::TestWithParam<SecondStartCase> {};
 

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -119,6 +121,24 @@ TEST(SingalBomb, PressingTheButtonDefusesItOnceWithTheBonus) {
 }
 
 // Either order wins: the defusal after the last kill, or the last kill after the defusal.
+// The bonus on a score near the 32-bit limit stops at it instead of wrapping to a negative.
+class SingalBombNearTheLimit : public ::testing::TestWithParam<int32_t> {};
+
+TEST_P(SingalBombNearTheLimit, TheBonusSaturatesTheScore) {
+    const int32_t before = GetParam();
+    Singal level(8, 0, before);
+    level.game.stepSeconds(2.5f);
+    level.standBeforeTheBomb(1.2f);
+    ASSERT_TRUE(level.buttonShown());
+    level.game.click(kButton);
+    const int64_t wanted = std::min<int64_t>(int64_t{before} + game::Score::bombBonus, INT32_MAX);
+    EXPECT_EQ(level.key("BestScore"), wanted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scores, SingalBombNearTheLimit,
+                         ::testing::Values(INT32_MAX, INT32_MAX - 1, INT32_MAX - 250,
+                                           INT32_MAX - 251, 2147483500));
+
 TEST(SingalBomb, TheLevelIsWonWhenTheLastOfKillsAndDefusalComes) {
     for (bool defuseLast : {true, false}) {
         Singal level(8);
@@ -176,7 +196,8 @@ TEST(SingalBombKilled, AKillAtAnyWriteLeavesTheFlagAndTheBonusTogether) {
             const bool before = flag == 0 && score == 1000;
             const bool after = flag == 1 && score == 1000 + game::Score::bombBonus;
             EXPECT_TRUE(after || (!finished && before))
-                << "killed before write " << n << ": DefusedBomb1 " << flag << ", BestScore " << score;
+                << "killed before write " << n << ": DefusedBomb1 " << flag << ", BestScore "
+                << score;
         });
 }
 

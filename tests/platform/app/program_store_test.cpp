@@ -1,8 +1,12 @@
 // The velmor program with a damaged save file: the player's own log, velmor.log beside the
-// store, says what was set aside and where, and the game starts.
+// store, says what was set aside and where, and the game starts; and with a store another game
+// holds.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -97,5 +101,48 @@ INSTANTIATE_TEST_SUITE_P(
                               "store and its log as " + kept + " and " + kept + "-wal";
                    }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// A second game on a store is refused at start-up, in one line naming the store and the game
+// holding it, and leaves the store alone; a game killed by SIGKILL leaves no lock behind.
+TEST(ProgramStoreLock, ASecondGameOnOneStoreExitsTwoNamingTheHolder) {
+    const TempFolder folder;
+    const std::string store = folder.file("prefs.db");
+    writeFile(folder.file("defaults.toml"), "# defaults\n");
+    const pid_t first = fork();
+    ASSERT_GE(first, 0);
+    if (first == 0) {
+        execl(VELMOR_BINARY, VELMOR_BINARY, "--headless", "--frames", "100000000", "--settings",
+              folder.file("defaults.toml").c_str(), "--prefs", store.c_str(), nullptr);
+        _exit(127);
+    }
+    // Ended however the test ends, so that no game outlives it.
+    struct KilledAtTheEnd {
+        pid_t pid;
+        void now() {
+            if (pid <= 0) return;
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            pid = 0;
+        }
+        ~KilledAtTheEnd() { now(); }
+    } running{first};
+    const std::string holder = std::to_string(first) + "\n";
+    for (int wait = 0; wait < 1000 && readFile(store + ".lock") != holder; ++wait) usleep(10000);
+    ASSERT_EQ(readFile(store + ".lock"), holder);
+    for (int wait = 0; wait < 1000 && !fs::exists(store); ++wait) usleep(10000);
+
+    const ProgramRun second = runOneFrame(folder, "--prefs " + store);
+    EXPECT_EQ(second.status, 2);
+    EXPECT_EQ(second.err,
+              "velmor: " + store + ": in use by another velmor (process " + std::to_string(first) + ")\n");
+
+    running.now();
+    const ProgramRun after = runOneFrame(folder, "--prefs " + store);
+    EXPECT_EQ(after.status, 0) << after.err;
+}
 
 }  // namespace
