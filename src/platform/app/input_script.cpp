@@ -2,15 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
+#include <cstdlib>
 #include <functional>
 #include <sstream>
 
+#include "platform/core/log.h"
+#include "platform/core/text_file.h"
 #include "platform/input/input.h"
 #include "platform/scene/scene.h"
 #include "platform/services/app_services.h"
-#include "platform/core/log.h"
 #include "platform/time/clock.h"
 #include "platform/ui/event_system.h"
 
@@ -20,12 +20,35 @@ int scriptPointerId(const std::string& path) {
     return 1000 + int(std::hash<std::string>{}(path) % 100000);
 }
 
+namespace {
+
+// Plain decimal seconds ("1", "0.25"): strtod would also take hex, "inf" and "nan".
+bool readSeconds(const std::string& text, double& seconds) {
+    bool digits = false, point = false;
+    for (const char c : text) {
+        if (c >= '0' && c <= '9') {
+            digits = true;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (!digits) return false;
+    seconds = std::strtod(text.c_str(), nullptr);
+    return std::isfinite(seconds);
+}
+
+}  // namespace
+
 std::vector<ScriptEvent> readInputScript(const std::string& file) {
-    // A folder opens as a stream that reads nothing, which would pass as an empty script.
-    std::error_code ec;
-    if (std::filesystem::is_directory(file, ec)) throw ScriptError(file + ": is a folder, not an input script");
-    std::ifstream in(file);
-    if (!in) throw ScriptError(file + ": cannot read the input script");
+    std::string text;
+    try {
+        text = core::readTextFile(file, "input script", core::kInputScriptMaxBytes);
+    } catch (const core::TextFileError& e) {
+        throw ScriptError(e.what());
+    }
+    std::istringstream in(text);
     std::vector<ScriptEvent> out;
     std::string line;
     int number = 0;
@@ -40,13 +63,8 @@ std::vector<ScriptEvent> readInputScript(const std::string& file) {
         if (!(words >> timeText)) continue;
         ScriptEvent e;
         e.line = number;
-        try {
-            size_t used = 0;
-            e.time = std::stod(timeText, &used);
-            if (used != timeText.size() || !std::isfinite(e.time) || e.time < 0) throw std::invalid_argument("");
-        } catch (const std::logic_error&) {
+        if (!readSeconds(timeText, e.time))
             fail("expected a time in seconds, got \"" + timeText + "\"");
-        }
         if (!(words >> e.verb)) fail("expected a verb after the time");
         const std::string& v = e.verb;
         auto needPath = [&]() {
@@ -56,19 +74,27 @@ std::vector<ScriptEvent> readInputScript(const std::string& file) {
             if (!(words >> e.x) || (n == 2 && !(words >> e.y)))
                 fail("\"" + v + "\" expects " + (n == 2 ? "two numbers" : "a number"));
         };
-        if (v == "click" || v == "press" || v == "release" || v == "up" || v == "key" || v == "screenshot") {
+        if (v == "click" || v == "press" || v == "release" || v == "up" || v == "key" ||
+            v == "screenshot") {
             needPath();
+            if (v == "key" && !input::isButtonName(e.path))
+                fail("unknown key \"" + e.path +
+                     "\" (expected a key name such as W, Space or F11)");
         } else if (v == "drag") {
             needPath();
             needNumbers(2);
         } else if (v == "axis") {
             needPath();
+            if (!input::isAxisName(e.path))
+                fail("unknown axis \"" + e.path + "\" (expected Horizontal or Vertical)");
             needNumbers(1);
         } else if (v == "look") {
             needNumbers(2);
         } else if (v == "quit") {
         } else {
-            fail("unknown verb \"" + v + "\" (expected click, press, release, drag, up, axis, key, look, screenshot or quit)");
+            fail("unknown verb \"" + v +
+                 "\" (expected click, press, release, drag, up, axis, key, look, screenshot or "
+                 "quit)");
         }
         std::string extra;
         if (words >> extra) fail("unexpected \"" + extra + "\" at the end of the line");
@@ -79,7 +105,8 @@ std::vector<ScriptEvent> readInputScript(const std::string& file) {
     return out;
 }
 
-InputScriptPlayer::InputScriptPlayer(std::vector<ScriptEvent> events) : events_(std::move(events)) {}
+InputScriptPlayer::InputScriptPlayer(std::vector<ScriptEvent> events)
+    : events_(std::move(events)) {}
 
 void InputScriptPlayer::beginFrame() {
     const double now = time::unscaledTime();
@@ -114,10 +141,15 @@ void InputScriptPlayer::run(const ScriptEvent& e) {
         return;
     }
     bool ok = true;
-    if (e.verb == "click") ok = ui::EventSystem::click(*o, id);
-    else if (e.verb == "press") ok = ui::EventSystem::press(*o, {0, 0}, id);
-    else if (e.verb == "drag") ui::EventSystem::moveTo(*o, {e.x, e.y}, id);
-    if (!ok) log::warning("input script line " + std::to_string(e.line) + ": " + e.path + " is not an active control");
+    if (e.verb == "click")
+        ok = ui::EventSystem::click(*o, id);
+    else if (e.verb == "press")
+        ok = ui::EventSystem::press(*o, {0, 0}, id);
+    else if (e.verb == "drag")
+        ui::EventSystem::moveTo(*o, {e.x, e.y}, id);
+    if (!ok)
+        log::warning("input script line " + std::to_string(e.line) + ": " + e.path +
+                     " is not an active control");
 }
 
 }  // namespace platform::app

@@ -97,7 +97,8 @@ int runProgram(const std::vector<std::string>& args, const std::string& programP
                const GameHooks& hooks) {
     // The content folder comes first: the game's options may read from it (the level count).
     const std::string contentDir = findContentDir(contentOption(args), programPath);
-    if (!fs::exists(fs::path(contentDir) / "build.json"))
+    std::error_code noFolder;
+    if (!fs::exists(fs::symlink_status(fs::path(contentDir) / "build.json", noFolder)))
         return failWith(contentDir + ": not a content folder (expected build.json in it)");
     AddOptions addGameOptions;
     if (hooks.addOptions)

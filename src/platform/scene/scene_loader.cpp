@@ -208,7 +208,9 @@ void SceneLoader::checkAsset(AssetKind kind, const std::string& name, DataNode a
 
 DataNode SceneLoader::prefabBody(const std::string& name, DataNode at) {
     std::string file = std::string(assetFolder(AssetKind::prefab)) + "/" + name + ".json";
-    if (!documents_.count(file) && !std::filesystem::exists(std::filesystem::path(contentDir_) / file)) {
+    std::error_code ec;  // a link loop is read, and refused, with the prefab
+    if (!documents_.count(file) &&
+        !std::filesystem::exists(std::filesystem::symlink_status(std::filesystem::path(contentDir_) / file, ec))) {
         std::string problem = "no prefab named \"" + name + "\" (expected " + file + ")";
         if (at) at.fail(problem);
         core::failAt("(spawn)", "/prefab", problem);
