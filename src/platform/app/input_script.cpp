@@ -6,11 +6,11 @@
 #include <functional>
 #include <sstream>
 
-#include "platform/core/log.h"
-#include "platform/core/text_file.h"
 #include "platform/input/input.h"
 #include "platform/scene/scene.h"
 #include "platform/services/app_services.h"
+#include "platform/core/log.h"
+#include "platform/core/text_file.h"
 #include "platform/time/clock.h"
 #include "platform/ui/event_system.h"
 
@@ -63,8 +63,7 @@ std::vector<ScriptEvent> readInputScript(const std::string& file) {
         if (!(words >> timeText)) continue;
         ScriptEvent e;
         e.line = number;
-        if (!readSeconds(timeText, e.time))
-            fail("expected a time in seconds, got \"" + timeText + "\"");
+        if (!readSeconds(timeText, e.time)) fail("expected a time in seconds, got \"" + timeText + "\"");
         if (!(words >> e.verb)) fail("expected a verb after the time");
         const std::string& v = e.verb;
         auto needPath = [&]() {
@@ -74,27 +73,22 @@ std::vector<ScriptEvent> readInputScript(const std::string& file) {
             if (!(words >> e.x) || (n == 2 && !(words >> e.y)))
                 fail("\"" + v + "\" expects " + (n == 2 ? "two numbers" : "a number"));
         };
-        if (v == "click" || v == "press" || v == "release" || v == "up" || v == "key" ||
-            v == "screenshot") {
+        if (v == "click" || v == "press" || v == "release" || v == "up" || v == "key" || v == "screenshot") {
             needPath();
             if (v == "key" && !input::isButtonName(e.path))
-                fail("unknown key \"" + e.path +
-                     "\" (expected a key name such as W, Space or F11)");
+                fail("unknown key \"" + e.path + "\" (expected a key name such as W, Space or F11)");
         } else if (v == "drag") {
             needPath();
             needNumbers(2);
         } else if (v == "axis") {
             needPath();
-            if (!input::isAxisName(e.path))
-                fail("unknown axis \"" + e.path + "\" (expected Horizontal or Vertical)");
+            if (!input::isAxisName(e.path)) fail("unknown axis \"" + e.path + "\" (expected Horizontal or Vertical)");
             needNumbers(1);
         } else if (v == "look") {
             needNumbers(2);
         } else if (v == "quit") {
         } else {
-            fail("unknown verb \"" + v +
-                 "\" (expected click, press, release, drag, up, axis, key, look, screenshot or "
-                 "quit)");
+            fail("unknown verb \"" + v + "\" (expected click, press, release, drag, up, axis, key, look, screenshot or quit)");
         }
         std::string extra;
         if (words >> extra) fail("unexpected \"" + extra + "\" at the end of the line");
@@ -105,8 +99,7 @@ std::vector<ScriptEvent> readInputScript(const std::string& file) {
     return out;
 }
 
-InputScriptPlayer::InputScriptPlayer(std::vector<ScriptEvent> events)
-    : events_(std::move(events)) {}
+InputScriptPlayer::InputScriptPlayer(std::vector<ScriptEvent> events) : events_(std::move(events)) {}
 
 void InputScriptPlayer::beginFrame() {
     const double now = time::unscaledTime();
@@ -141,15 +134,10 @@ void InputScriptPlayer::run(const ScriptEvent& e) {
         return;
     }
     bool ok = true;
-    if (e.verb == "click")
-        ok = ui::EventSystem::click(*o, id);
-    else if (e.verb == "press")
-        ok = ui::EventSystem::press(*o, {0, 0}, id);
-    else if (e.verb == "drag")
-        ui::EventSystem::moveTo(*o, {e.x, e.y}, id);
-    if (!ok)
-        log::warning("input script line " + std::to_string(e.line) + ": " + e.path +
-                     " is not an active control");
+    if (e.verb == "click") ok = ui::EventSystem::click(*o, id);
+    else if (e.verb == "press") ok = ui::EventSystem::press(*o, {0, 0}, id);
+    else if (e.verb == "drag") ui::EventSystem::moveTo(*o, {e.x, e.y}, id);
+    if (!ok) log::warning("input script line " + std::to_string(e.line) + ": " + e.path + " is not an active control");
 }
 
 }  // namespace platform::app

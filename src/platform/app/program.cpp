@@ -21,6 +21,7 @@
 #include "platform/services/house_ads.h"
 #include "platform/core/data_document.h"
 #include "platform/core/log.h"
+#include "platform/core/one_line.h"
 #include "platform/store/pref_store.h"
 #include "platform/render/screen.h"
 #include "platform/render/window.h"
@@ -38,7 +39,8 @@ namespace fs = std::filesystem;
 namespace {
 
 int failWith(const std::string& line) {
-    std::fprintf(stderr, "velmor: %s\n", line.c_str());
+    // The line names files and values from outside: it must stay one printable line.
+    std::fprintf(stderr, "velmor: %s\n", core::oneLine(line).c_str());
     return 2;
 }
 

@@ -19,6 +19,11 @@ using core::DataObject;
 namespace {
 
 constexpr int kMaxPrefabDepth = 16;
+// What one scene file (or one spawn) may place. The largest shipped level places about 1,800
+// objects from 61 prefab instances; nested prefabs multiply, so a few small files could
+// otherwise ask for a hundred million objects.
+constexpr size_t kMaxObjects = 100000;
+constexpr size_t kMaxPrefabInstances = 10000;
 
 std::string expected(const std::string& what, DataNode j) {
     return "expected " + what + ", found " + std::string(j.kindName());
@@ -158,6 +163,7 @@ std::unique_ptr<Scene> SceneLoader::buildScene(const std::string& file, std::str
     auto scene = std::make_unique<Scene>(std::move(name), buildIndex);
     pending_.clear();
     validations_.clear();
+    startPlacing(file);
     for (DataNode o : objects) buildObject(o, *scene, nullptr, Context{nullptr}, 0);
     applyPending();
     return scene;
@@ -170,6 +176,7 @@ Object* SceneLoader::instantiate(const Prefab& prefab, Scene& scene, Vec3 positi
         if (holdsSeveralRoots(body)) body.fail("a prefab of several roots is placed by a file, not spawned");
         pending_.clear();
         validations_.clear();
+        startPlacing("the spawn of prefab \"" + prefab.name + "\"");
         struct Hold {
             Scene& scene;
             explicit Hold(Scene& s) : scene(s) { detail::ScenePasses::holdActivation(scene, true); }
@@ -204,6 +211,10 @@ void SceneLoader::checkAsset(AssetKind kind, const std::string& name, DataNode a
     scratch.checkedPrefabs_ = checkedPrefabs_;
     Scene trial("(check)", -1);
     scratch.instantiate(Prefab{name}, trial, {}, {});
+}
+
+void SceneLoader::startPlacing(std::string by) {
+    placed_ = Placed{std::move(by)};
 }
 
 DataNode SceneLoader::prefabBody(const std::string& name, DataNode at) {
@@ -262,6 +273,9 @@ Object* SceneLoader::buildObject(DataNode j, Scene& scene, Object* parent, const
         DataNode body = prefabBody(p.text(), p);
         if (holdsSeveralRoots(body)) return placeRoots(j, body, scene, parent, ctx, depth);
         // The file's own keys come first; instance keys of the enclosing file apply over them.
+        if (++placed_.instances > kMaxPrefabInstances)
+            p.fail("more than " + std::to_string(kMaxPrefabInstances) + " prefab instances in " +
+                   placed_.by);
         o = buildPrefabRoot(body, scene, parent, depth + 1);
         if (DataNode name = j.find("name")) o->setName(text(name));
         applyPlacement(*o, j);
@@ -273,6 +287,8 @@ Object* SceneLoader::buildObject(DataNode j, Scene& scene, Object* parent, const
             name = text(n);
             if (name.find('/') != std::string::npos) n.fail("a name may not contain '/'");
         }
+        if (++placed_.objects > kMaxObjects)
+            j.fail("more than " + std::to_string(kMaxObjects) + " objects in " + placed_.by);
         o = scene.createObject(name, parent);
         if (ctx.prefabRoot) inner.base = o;
         inner.prefabRoot = false;
