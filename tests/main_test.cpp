@@ -206,6 +206,38 @@ TEST_F(Program, BadInputExitsTwoWithOneLineAndLeavesTheStoreAlone) {
     EXPECT_EQ(prefsOf(before), prefsOf(after));
 }
 
+// A file that is not what it claims ends the run at once with one printable line naming it.
+TEST_F(Program, OutsideFilesThatAreNoPlainFilesExitTwoWithOneLine) {
+    std::filesystem::create_symlink("/dev/zero", dir.file("endless"));
+    std::filesystem::create_symlink("loop", dir.file("loop"));
+    std::filesystem::create_directories(dir.file("content"));
+    std::ofstream(dir.file("content/build.json")) << R"({"scenes": []})";
+    std::filesystem::create_symlink("levels.json", dir.file("content/levels.json"));
+    struct Case {
+        std::string args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {common() + " --input " + dir.file("endless"),
+         dir.file("endless") + ": is not a regular file"},
+        {"--headless --prefs " + prefs() + " --settings " + dir.file("endless"),
+         dir.file("endless") + ": is not a regular file"},
+        {common() + " --content " + dir.file("loop"), dir.file("loop") + ": not a content folder"},
+        {common() + " --content " + dir.file("content"),
+         "levels.json: /: cannot read the level table file: Too many levels of symbolic links"},
+        {common() + " --input \"" + dir.file("new\nline") + "\"",
+         dir.file("new") + "\\nline: cannot read the input script"},
+        {common() + " --input \"" + dir.file("x\x01y") + "\"",
+         dir.file("x") + "\\x01y: cannot read the input script"},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun r = runVelmor(c.args + " --frames 1");
+        EXPECT_EQ(r.status, 2) << c.args;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << ": " << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+}
+
 // Options that cannot be used end the run before the store is opened: neither the file given
 // nor the player's own store in the XDG folder is created or changed.
 TEST_F(Program, UnusableOptionsExitTwoBeforeAnyStoreIsOpened) {

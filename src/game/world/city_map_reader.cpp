@@ -43,6 +43,9 @@ const std::map<std::string, std::string, std::less<>> kDefaultColorNames = {
 // the navigation mesh can be baked over (content spans about 220 m).
 constexpr double kMaxMetres = 1000;
 constexpr float kMinTrunk = 0.6f;
+// Entries of every list together; the largest shipped map has about 230. Each one is a body
+// for the physics world, so a map of a million crates is refused rather than built.
+constexpr size_t kMaxEntries = 20000;
 
 // An entry's members, its unknown keys rejected before any value is read: a misspelt key is
 // named rather than the required one it stands for.
@@ -127,6 +130,8 @@ class MapReader {
         size_t i = 0;
         for (DataNode entry : list) {
             if (!entry.isObject()) entry.fail("expected an object");
+            if (++entries_ > kMaxEntries)
+                entry.fail("more than " + std::to_string(kMaxEntries) + " entries in one map");
             each(entry, i++);
         }
     }
@@ -440,6 +445,7 @@ class MapReader {
 
     const DataNode root_;
     float groundLevel_ = 0;
+    size_t entries_ = 0;
     std::map<std::string, Color, std::less<>> named_;
     std::map<std::string, std::string, std::less<>> paletteMaterials_;
     std::map<std::string, Color, std::less<>> paletteColors_;

@@ -11,7 +11,8 @@ namespace {
 std::unique_ptr<Clip> readClip(const std::string& contentDir, const std::string& name) {
     std::string relative = "clips/" + name + ".json";
     std::string path = (std::filesystem::path(contentDir) / relative).string();
-    if (!std::filesystem::exists(path)) {
+    std::error_code ec;  // a link loop is read, and refused, below
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
         log::error(relative + ": no such clip in " + contentDir);
         return nullptr;
     }

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
+#include <cstdlib>
 #include <functional>
 #include <sstream>
 
@@ -11,6 +10,7 @@
 #include "platform/scene/scene.h"
 #include "platform/services/app_services.h"
 #include "platform/core/log.h"
+#include "platform/core/text_file.h"
 #include "platform/time/clock.h"
 #include "platform/ui/event_system.h"
 
@@ -20,12 +20,35 @@ int scriptPointerId(const std::string& path) {
     return 1000 + int(std::hash<std::string>{}(path) % 100000);
 }
 
+namespace {
+
+// Plain decimal seconds ("1", "0.25"): strtod would also take hex, "inf" and "nan".
+bool readSeconds(const std::string& text, double& seconds) {
+    bool digits = false, point = false;
+    for (const char c : text) {
+        if (c >= '0' && c <= '9') {
+            digits = true;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (!digits) return false;
+    seconds = std::strtod(text.c_str(), nullptr);
+    return std::isfinite(seconds);
+}
+
+}  // namespace
+
 std::vector<ScriptEvent> readInputScript(const std::string& file) {
-    // A folder opens as a stream that reads nothing, which would pass as an empty script.
-    std::error_code ec;
-    if (std::filesystem::is_directory(file, ec)) throw ScriptError(file + ": is a folder, not an input script");
-    std::ifstream in(file);
-    if (!in) throw ScriptError(file + ": cannot read the input script");
+    std::string text;
+    try {
+        text = core::readTextFile(file, "input script", core::kInputScriptMaxBytes);
+    } catch (const core::TextFileError& e) {
+        throw ScriptError(e.what());
+    }
+    std::istringstream in(text);
     std::vector<ScriptEvent> out;
     std::string line;
     int number = 0;
@@ -40,13 +63,7 @@ std::vector<ScriptEvent> readInputScript(const std::string& file) {
         if (!(words >> timeText)) continue;
         ScriptEvent e;
         e.line = number;
-        try {
-            size_t used = 0;
-            e.time = std::stod(timeText, &used);
-            if (used != timeText.size() || !std::isfinite(e.time) || e.time < 0) throw std::invalid_argument("");
-        } catch (const std::logic_error&) {
-            fail("expected a time in seconds, got \"" + timeText + "\"");
-        }
+        if (!readSeconds(timeText, e.time)) fail("expected a time in seconds, got \"" + timeText + "\"");
         if (!(words >> e.verb)) fail("expected a verb after the time");
         const std::string& v = e.verb;
         auto needPath = [&]() {
@@ -58,11 +75,14 @@ std::vector<ScriptEvent> readInputScript(const std::string& file) {
         };
         if (v == "click" || v == "press" || v == "release" || v == "up" || v == "key" || v == "screenshot") {
             needPath();
+            if (v == "key" && !input::isButtonName(e.path))
+                fail("unknown key \"" + e.path + "\" (expected a key name such as W, Space or F11)");
         } else if (v == "drag") {
             needPath();
             needNumbers(2);
         } else if (v == "axis") {
             needPath();
+            if (!input::isAxisName(e.path)) fail("unknown axis \"" + e.path + "\" (expected Horizontal or Vertical)");
             needNumbers(1);
         } else if (v == "look") {
             needNumbers(2);

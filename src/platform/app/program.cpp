@@ -27,6 +27,7 @@
 #include "platform/services/services_panel.h"
 #include "platform/core/data_document.h"
 #include "platform/core/log.h"
+#include "platform/core/one_line.h"
 #include "platform/store/pref_store.h"
 #include "platform/store/store_lock.h"
 #include "platform/render/screen.h"
@@ -45,7 +46,8 @@ namespace fs = std::filesystem;
 namespace {
 
 int failWith(const std::string& line) {
-    std::fprintf(stderr, "velmor: %s\n", line.c_str());
+    // The line names files and values from outside: it must stay one printable line.
+    std::fprintf(stderr, "velmor: %s\n", core::oneLine(line).c_str());
     return 2;
 }
 
@@ -139,7 +141,8 @@ int runProgram(const std::vector<std::string>& args, const std::string& programP
                const GameHooks& hooks) {
     // The content folder comes first: the game's options may read from it (the level count).
     const std::string contentDir = findContentDir(contentOption(args), programPath);
-    if (!fs::exists(fs::path(contentDir) / "build.json"))
+    std::error_code noFolder;
+    if (!fs::exists(fs::symlink_status(fs::path(contentDir) / "build.json", noFolder)))
         return failWith(contentDir + ": not a content folder (expected build.json in it)");
     AddOptions addGameOptions;
     if (hooks.addOptions)

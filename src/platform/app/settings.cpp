@@ -18,6 +18,7 @@
 
 #include "platform/app/detail/settings_text.h"
 #include "platform/core/log.h"
+#include "platform/core/text_file.h"
 #include "platform/core/user_folders.h"
 #include "platform/input/bindings.h"
 
@@ -271,17 +272,16 @@ namespace detail {
 std::optional<std::string> readSettingsFile(const std::string& path, bool explicitPath) {
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
-    if (!fs::exists(status)) {
+    if (status.type() == fs::file_type::not_found) {
         if (explicitPath) throw SettingsError(path + ": no such settings file");
         log::debug("no settings file at " + path + "; using the defaults");
         return std::nullopt;
     }
-    if (fs::is_directory(status)) throw SettingsError(path + ": is a folder, not a settings file");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw SettingsError(path + ": cannot read the settings file: " + std::strerror(errno));
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    try {
+        return core::readTextFile(path, "settings file", core::kSettingsFileMaxBytes);
+    } catch (const core::TextFileError& e) {
+        throw SettingsError(e.what());
+    }
 }
 
 toml::table parseSettings(const std::string& path, const std::string& text) {

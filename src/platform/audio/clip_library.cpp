@@ -12,7 +12,8 @@ namespace {
 
 std::unique_ptr<Clip> synthesizeClip(const std::string& folder, const std::string& name) {
     std::string path = (std::filesystem::path(folder) / (name + ".json")).string();
-    if (!std::filesystem::exists(path)) {
+    std::error_code ec;  // a link loop is read, and refused, below
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
         log::error("audio: no sound \"" + name + "\" (" + path + " is missing)");
         return nullptr;
     }

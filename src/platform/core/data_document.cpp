@@ -1,8 +1,6 @@
 #include "platform/core/data_document.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/detail/data_tree.h"
+#include "platform/core/text_file.h"
 
 namespace platform::core {
 
@@ -184,16 +183,14 @@ DataDocument DataDocument::parse(std::string_view text, std::string file) {
 }
 
 DataDocument DataDocument::read(const std::string& path, std::string file, std::string_view kind) {
-    std::string where = path == file ? std::string() : " (" + path + ")";
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec))
-        failAt(file, "", "is a folder, not a " + std::string(kind) + " file" + where);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) failAt(file, "", "cannot read the " + std::string(kind) + " file" + where);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) failAt(file, "", "cannot read the " + std::string(kind) + " file" + where);
-    return parse(text.str(), std::move(file));
+    const std::string where = path == file ? std::string() : " (" + path + ")";
+    std::string text;
+    try {
+        text = readTextFile(path, std::string(kind) + " file", kContentFileMaxBytes);
+    } catch (const TextFileError& e) {
+        failAt(file, "", e.problem() + where);
+    }
+    return parse(text, std::move(file));
 }
 
 DataNode DataDocument::root() const {

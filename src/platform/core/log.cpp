@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/core/one_line.h"
+
 namespace platform::log {
 namespace {
 
@@ -58,9 +60,12 @@ const char* label(Level level) {
 
 }  // namespace
 
-void write(Level level, std::string_view text) {
+void write(Level level, std::string_view raw) {
     Sink& s = sink();
     if (level < s.threshold) return;
+    // Lines name paths and values from outside; one line each, printable, whatever they hold.
+    const std::string line = core::oneLine(raw);
+    const std::string_view text = line;
     keepRecent(text, label(level));
     if (s.echo) std::fprintf(stderr, "[%s] %.*s\n", label(level), int(text.size()), text.data());
     if (s.file.is_open()) {

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <vector>
 
+#include "platform/core/text_file.h"
 #include "platform/nav/nav_geometry.h"
 
 namespace platform::nav {
@@ -174,10 +175,16 @@ std::optional<NavMeshData> NavCache::load(uint64_t key, std::string& problem) {
     problem.clear();
     std::string file = path(key);
     if (file.empty()) return std::nullopt;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
-                                     std::istreambuf_iterator<char>());
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(file, ec))) return std::nullopt;
+    std::string text;
+    try {
+        text = core::readTextFile(file, "navigation cache file", core::kContentFileMaxBytes);
+    } catch (const core::TextFileError& e) {
+        problem = e.problem();
+        return std::nullopt;
+    }
+    const std::vector<unsigned char> bytes(text.begin(), text.end());
     FileHeader fh;
     if (bytes.size() < sizeof fh) {
         problem = "shorter than its header";

@@ -112,9 +112,10 @@ void RenderModule::saveNumberedScreenshot() {
     namespace fs = std::filesystem;
     fs::path folder = fs::path(log::filePath()).parent_path();
     fs::path file;
+    std::error_code ec;  // whatever stands at a name (a link loop too) keeps that name taken
     do {
         file = folder / ("screenshot-" + std::to_string(++screenshotNumber_) + ".png");
-    } while (fs::exists(file));
+    } while (fs::symlink_status(file, ec).type() != fs::file_type::not_found && !ec);
     saveScreenshot(file.string());
 }
 

@@ -21,6 +21,11 @@ using core::DataObject;
 namespace {
 
 constexpr int kMaxPrefabDepth = 16;
+// What one scene file (or one spawn) may place. The largest shipped level places about 1,800
+// objects from 61 prefab instances; nested prefabs multiply, so a few small files could
+// otherwise ask for a hundred million objects.
+constexpr size_t kMaxObjects = 100000;
+constexpr size_t kMaxPrefabInstances = 10000;
 
 std::string expected(const std::string& what, DataNode j) {
     return "expected " + what + ", found " + std::string(j.kindName());
@@ -204,6 +209,7 @@ std::unique_ptr<Scene> SceneLoader::buildScene(const std::string& file, std::str
     auto scene = std::make_unique<Scene>(std::move(name), buildIndex);
     pending_.clear();
     validations_.clear();
+    startPlacing(file);
     SiblingNames roots(scene->roots());
     for (DataNode o : objects) {
         buildObject(o, *scene, nullptr, Context{nullptr}, 0);
@@ -220,6 +226,7 @@ Object* SceneLoader::instantiate(const Prefab& prefab, Scene& scene, Vec3 positi
         if (holdsSeveralRoots(body)) body.fail("a prefab of several roots is placed by a file, not spawned");
         pending_.clear();
         validations_.clear();
+        startPlacing("the spawn of prefab \"" + prefab.name + "\"");
         struct Hold {
             Scene& scene;
             explicit Hold(Scene& s) : scene(s) { detail::ScenePasses::holdActivation(scene, true); }
@@ -265,9 +272,15 @@ void SceneLoader::checkPrefab(const std::string& name) {
     checkedPrefabs_->insert(name);
 }
 
+void SceneLoader::startPlacing(std::string by) {
+    placed_ = Placed{std::move(by)};
+}
+
 DataNode SceneLoader::prefabBody(const std::string& name, DataNode at) {
     std::string file = std::string(assetFolder(AssetKind::prefab)) + "/" + name + ".json";
-    if (!documents_.count(file) && !std::filesystem::exists(std::filesystem::path(contentDir_) / file)) {
+    std::error_code ec;  // a link loop is read, and refused, with the prefab
+    if (!documents_.count(file) &&
+        !std::filesystem::exists(std::filesystem::symlink_status(std::filesystem::path(contentDir_) / file, ec))) {
         std::string problem = "no prefab named \"" + name + "\" (expected " + file + ")";
         if (at) at.fail(problem);
         core::failAt("(spawn)", "/prefab", problem);
@@ -323,6 +336,9 @@ Object* SceneLoader::buildObject(DataNode j, Scene& scene, Object* parent, const
         DataNode body = prefabBody(p.text(), p);
         if (holdsSeveralRoots(body)) return placeRoots(j, body, scene, parent, ctx, depth);
         // The file's own keys come first; instance keys of the enclosing file apply over them.
+        if (++placed_.instances > kMaxPrefabInstances)
+            p.fail("more than " + std::to_string(kMaxPrefabInstances) + " prefab instances in " +
+                   placed_.by);
         o = buildPrefabRoot(body, scene, parent, depth + 1);
         if (DataNode name = j.find("name")) o->setName(text(name));
         applyPlacement(*o, j);
@@ -334,6 +350,8 @@ Object* SceneLoader::buildObject(DataNode j, Scene& scene, Object* parent, const
             name = text(n);
             if (name.find('/') != std::string::npos) n.fail("a name may not contain '/'");
         }
+        if (++placed_.objects > kMaxObjects)
+            j.fail("more than " + std::to_string(kMaxObjects) + " objects in " + placed_.by);
         o = scene.createObject(name, parent);
         if (ctx.prefabRoot) inner.base = o;
         inner.prefabRoot = false;

@@ -402,7 +402,8 @@ namespace {
 
 std::unique_ptr<SpriteImage> drawSprite(const std::string& folder, const std::string& name) {
     std::string path = (std::filesystem::path(folder) / (name + ".json")).string();
-    if (!std::filesystem::exists(path)) {
+    std::error_code ec;  // a link loop is read, and refused, below
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
         log::error("ui: no sprite \"" + name + "\" (" + path + " is missing)");
         return nullptr;
     }

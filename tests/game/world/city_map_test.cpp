@@ -148,6 +148,28 @@ TEST(CityMapStarts, AStartInsideABlockIsAnErrorNamingTheBlockAndTheLevel) {
     }
 }
 
+// Each entry is a body in the physics world: a map of a million crates is refused, not built.
+TEST(CityMapData, EntriesOfAllListsTogetherAreCapped) {
+    auto crates = [](int n) {
+        std::string list;
+        for (int i = 0; i < n; ++i)
+            list += std::string(i ? "," : "") + "{\"at\": [" + std::to_string(i % 200 * 2 - 200) +
+                    ", " + std::to_string(i / 200 * 2 - 200) + "]}";
+        return list;
+    };
+    const std::string fence = R"({"from": [0, 0], "to": [1, 0]})";
+    EXPECT_NO_THROW(game::CityMapData::parse(
+        R"({"crates": [)" + crates(19999) + "], \"fences\": [" + fence + "]}", "maps/t.json"));
+    try {
+        game::CityMapData::parse(
+            R"({"crates": [)" + crates(19999) + "], \"fences\": [" + fence + "," + fence + "]}",
+            "maps/t.json");
+        FAIL() << "accepted";
+    } catch (const game::CityMapError& e) {
+        EXPECT_STREQ(e.what(), "maps/t.json: /crates/19998: more than 20000 entries in one map");
+    }
+}
+
 // Which material and colour each piece ends with: its own, else the palette's for its kind,
 // else the kind's default.
 struct LookCase {

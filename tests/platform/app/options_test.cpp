@@ -197,6 +197,46 @@ TEST(InputScript, ReadsEventsInTimeOrderAndNamesBadLines) {
     EXPECT_THROW(platform::app::readInputScript(dir.file("verb.txt")), platform::app::ScriptError);
 }
 
+// A line the player layer would ignore, or read as something else, is refused at read time.
+TEST(InputScript, RefusesNamesTheInputLayerDoesNotKnowAndTimesThatAreNotDecimal) {
+    struct Case {
+        const char* line;
+        const char* message;  // "" when the line is read
+    };
+    const Case cases[] = {
+        {"1 key Space", ""},
+        {"1 key F11", ""},
+        {"1 key mouse_left", ""},
+        {"1 key gamepad_a", ""},
+        {"1 axis Vertical 1", ""},
+        {"1 axis Horizontal -1", ""},
+        {".5 quit", ""},
+        {"1 key NoSuchKey", ":1: unknown key \"NoSuchKey\""},
+        {"1 axis NoSuchAxis 1", ":1: unknown axis \"NoSuchAxis\""},
+        {"0x10 quit", ":1: expected a time in seconds, got \"0x10\""},
+        {"1e1 quit", ":1: expected a time in seconds, got \"1e1\""},
+        {"inf quit", ":1: expected a time in seconds, got \"inf\""},
+        {"nan quit", ":1: expected a time in seconds, got \"nan\""},
+        {"-1 quit", ":1: expected a time in seconds, got \"-1\""},
+        {"1. quit", ""},
+        {". quit", ":1: expected a time in seconds, got \".\""},
+    };
+    testing_support::TempFolder dir;
+    const std::string file = dir.file("s.txt");
+    for (const Case& c : cases) {
+        std::ofstream(file) << c.line << "\n";
+        try {
+            platform::app::readInputScript(file);
+            EXPECT_STREQ(c.message, "") << c.line << " was read";
+        } catch (const platform::app::ScriptError& e) {
+            EXPECT_NE(*c.message, '\0') << c.line << ": " << e.what();
+            if (*c.message) {
+                EXPECT_EQ(std::string(e.what()).rfind(file + c.message, 0), 0u) << e.what();
+            }
+        }
+    }
+}
+
 TEST(InputScript, AFolderIsNoScript) {
     testing_support::TempFolder dir;
     try {

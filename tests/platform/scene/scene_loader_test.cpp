@@ -319,6 +319,25 @@ TEST_F(SceneLoaderTest, BrokenPrefabFailsAtSceneLoadNotAtSpawn) {
     EXPECT_NE(err.find("prefabs/broken.json: /components/0/count: expected an integer"), std::string::npos) << err;
 }
 
+// Nesting multiplies: nine prefabs of ten instances each would place 10^9 objects.
+TEST_F(SceneLoaderTest, WhatOneSceneMayPlaceIsCapped) {
+    for (int level = 0; level < 9; ++level) {
+        std::string children;
+        for (int i = 0; i < 10; ++i)
+            children +=
+                std::string(i ? ", " : "") + R"({"prefab": "p)" + std::to_string(level + 1) + "\"}";
+        write("prefabs/p" + std::to_string(level) + ".json",
+              R"({"name": "P", "children": [)" + (level < 8 ? children : "") + "]}");
+    }
+    const std::string nested = errorOf(R"({"objects": [{"prefab": "p0"}]})");
+    EXPECT_NE(nested.find(": more than 10000 prefab instances in "), std::string::npos) << nested;
+
+    std::string many;
+    for (int i = 0; i <= 100000; ++i) many += std::string(i ? "," : "") + "{}";
+    const std::string flat = errorOf(R"({"objects": [)" + many + "]}");
+    EXPECT_EQ(flat, "scenes/s.json: /objects/100000: more than 100000 objects in scenes/s.json");
+}
+
 TEST_F(SceneLoaderTest, PrefabsThatNameEachOtherAreCheckedOnce) {
     // A prefab may spawn another that spawns the first again; checking them ends.
     write("prefabs/hen.json", R"({"name": "Hen", "components": [{"type": "Holder", "drop": "egg"}]})");

@@ -110,6 +110,13 @@ private:
     std::shared_ptr<std::set<std::string, std::less<>>> checkedPrefabs_;
     std::vector<PendingField> pending_;
     std::vector<PendingValidate> validations_;
+    // What the scene file or spawn being built has placed so far, against the caps.
+    struct Placed {
+        std::string by;  // "scenes/x.json", for the messages
+        size_t objects = 0, instances = 0;
+    };
+    void startPlacing(std::string by);
+    Placed placed_;
 };
 
 // One loader per engine content folder, shared by the scene manager and spawn().

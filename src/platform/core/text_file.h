@@ -1,0 +1,34 @@
+#pragma once
+// The one reader of text files named from outside the program: content, the settings file,
+// input scripts. Only a regular file is read, and never more than the cap for its kind, so a
+// FIFO, a device or an endless file fails at once with a line instead of hanging the program or
+// eating its memory.
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace platform::core {
+
+// Caps far above anything the game ships; they only stop a file that is not what it claims.
+inline constexpr std::size_t kSettingsFileMaxBytes = std::size_t(4) << 20;
+inline constexpr std::size_t kInputScriptMaxBytes = std::size_t(4) << 20;
+inline constexpr std::size_t kContentFileMaxBytes = std::size_t(64) << 20;
+
+// what(): "<path>: <problem>"; problem() without the path, for readers that name the file
+// their own way.
+class TextFileError : public std::runtime_error {
+  public:
+    TextFileError(const std::string& path, std::string problem);
+    const std::string& problem() const { return problem_; }
+
+  private:
+    std::string problem_;
+};
+
+// The whole text of the regular file at `path`. `kind` ("map file", "input script") words the
+// messages.
+std::string readTextFile(const std::string& path, std::string_view kind, std::size_t maxBytes);
+
+}  // namespace platform::core
