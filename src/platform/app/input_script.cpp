@@ -6,6 +6,7 @@
 #include <functional>
 #include <sstream>
 
+#include "platform/input/bindings.h"
 #include "platform/input/input.h"
 #include "platform/scene/scene.h"
 #include "platform/services/app_services.h"

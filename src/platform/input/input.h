@@ -26,8 +26,6 @@ const std::vector<std::string>& keysDownThisFrame();
 void holdBindings(bool held);
 bool bindingsHeld();
 
-// True for a name the devices press: a key ("W", "Space", "F11"), a mouse or gamepad button.
-bool isButtonName(std::string_view name);
 // True for an axis the devices set: "Horizontal" and "Vertical".
 bool isAxisName(std::string_view name);
 

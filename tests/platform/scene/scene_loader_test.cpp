@@ -324,8 +324,8 @@ TEST_F(SceneLoaderTest, WhatOneSceneMayPlaceIsCapped) {
     for (int level = 0; level < 9; ++level) {
         std::string children;
         for (int i = 0; i < 10; ++i)
-            children +=
-                std::string(i ? ", " : "") + R"({"prefab": "p)" + std::to_string(level + 1) + "\"}";
+            children += std::string(i ? ", " : "") + R"({"name": "P)" + std::to_string(i) +
+                        R"(", "prefab": "p)" + std::to_string(level + 1) + "\"}";
         write("prefabs/p" + std::to_string(level) + ".json",
               R"({"name": "P", "children": [)" + (level < 8 ? children : "") + "]}");
     }
@@ -333,7 +333,8 @@ TEST_F(SceneLoaderTest, WhatOneSceneMayPlaceIsCapped) {
     EXPECT_NE(nested.find(": more than 10000 prefab instances in "), std::string::npos) << nested;
 
     std::string many;
-    for (int i = 0; i <= 100000; ++i) many += std::string(i ? "," : "") + "{}";
+    for (int i = 0; i <= 100000; ++i)
+        many += std::string(i ? "," : "") + R"({"name": "O)" + std::to_string(i) + "\"}";
     const std::string flat = errorOf(R"({"objects": [)" + many + "]}");
     EXPECT_EQ(flat, "scenes/s.json: /objects/100000: more than 100000 objects in scenes/s.json");
 }
