@@ -21,6 +21,10 @@ Some rounds also, while velmor runs:
     the store, its log and the services file byte for byte as they were;
   - hold the store's write lock from another connection for a few seconds (BEGIN IMMEDIATE), so
     that a win meets a busy store: the win must not be lost half-way (the checks above).
+Every few rounds is a settings round instead: velmor opens the settings screen from the level
+select and flips a toggle, is asked to stop (SIGTERM, which saves the settings as closing the
+window does) and is killed a moment later, often inside that save. The settings file must then
+hold the toggle's old or new value and still keep the campaign's own keys.
 Rounds go on until `--kills` runs were ended by a signal. With --fresh-when-done, a run that ends
 by itself with status 0 (a finished campaign) has its files set aside after the checks, so that
 the next run starts a new campaign. Prints one line a round that found a fault, and a total
@@ -48,6 +52,9 @@ SECOND_GAME_EVERY = 7
 MOST_EARLY_ENDS = 25
 LOCK_HOLDER_EVERY = 9
 LOCK_HELD_SECONDS = 2.5
+SETTINGS_SAVE_EVERY = 5
+# Opens the settings screen from the level select and flips invert_look; the screen stays up.
+SETTINGS_SCRIPT = "0.5 click Canvas/Settings\n1.0 click Settings/Panel/InvertLook/Control\n"
 
 
 class Levels:
@@ -185,6 +192,31 @@ def second_game(cmd, proc, watched):
     return faults
 
 
+def settings_round(velmor, store, settings, script, schedule):
+    """Kills a settings save in the middle; the faults it left, if any."""
+    cmd = [velmor, "--headless", "--prefs", store, "--settings", settings, "--scene", "levelMenu",
+           "--input", script]
+    proc = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(schedule.uniform(0.2, 0.6))
+    if proc.poll() is not None:
+        return [f"settings round: velmor ended by itself, status {proc.returncode}"]
+    proc.send_signal(signal.SIGTERM)
+    time.sleep(schedule.uniform(0.0, 0.03))
+    proc.kill()
+    proc.wait(timeout=10)
+    try:
+        with open(settings, "rb") as f:
+            values = tomllib.load(f)
+    except (OSError, tomllib.TOMLDecodeError) as e:
+        return [f"settings round: settings.toml: {e}"]
+    faults = []
+    if values.get("log", {}).get("level") != "debug":
+        faults.append("settings round: the campaign's own key log.level is gone")
+    if not isinstance(values.get("input", {}).get("invert_look", False), bool):
+        faults.append("settings round: input.invert_look is not a boolean")
+    return faults
+
+
 class LockHolder(threading.Thread):
     """Another connection holding the store's write lock for a while."""
 
@@ -232,13 +264,24 @@ def main():
             f.write("# the kill campaign's settings: the log says what the store committed\n[log]\nlevel = \"debug\"\n")
 
     schedule = random.Random(a.seed)
-    counts = {"corrupt": 0, "backwards": 0, "disagreeing": 0, "second": 0, "lost": 0}
+    counts = {"corrupt": 0, "backwards": 0, "disagreeing": 0, "second": 0, "lost": 0, "settings": 0}
+    script = os.path.join(a.folder, "settings_round.input")
+    with open(script, "w") as f:
+        f.write(SETTINGS_SCRIPT)
+    settings_rounds = 0
     by_signal = {s.name: 0 for s in set(SIGNALS)}
     finished = kills = campaigns = round_number = seconds_games = lock_rounds = locks_held = 0
     previous = {}
     early_ends = 0
     while kills < a.kills:
         round_number += 1
+        if round_number % SETTINGS_SAVE_EVERY == 0:
+            settings_rounds += 1
+            found = settings_round(a.velmor, store, settings, script, schedule)
+            counts["settings"] += len(found)
+            for fault in found:
+                print(f"round {round_number}: {fault}")
+            continue
         wait = schedule.uniform(0.01, a.longest)
         sig = schedule.choice(SIGNALS)
         with_second = round_number % SECOND_GAME_EVERY == 0
@@ -332,7 +375,8 @@ def main():
           f"campaigns finished {campaigns}, second games {seconds_games}, rounds with a lock holder "
           f"{lock_rounds} (lock taken {locks_held}); corrupt files {counts['corrupt']}, values gone backwards "
           f"{counts['backwards']}, disagreeing win keys {counts['disagreeing']}, second-game faults "
-          f"{counts['second']}, lost writes {counts['lost']}")
+          f"{counts['second']}, lost writes {counts['lost']}; settings saves killed {settings_rounds}, "
+          f"settings faults {counts['settings']}")
     return 1 if any(counts.values()) else 0
 
 
