@@ -18,6 +18,10 @@ public:
     // "left", "center" or "right", optionally prefixed "upper_" or "lower_" ("upper_left").
     std::string alignment = "center";
     bool raycastTarget = false;
+    // A dark rim drawn beneath the glyphs keeps the text readable on bright or busy
+    // backgrounds; 0 draws none. Canvas units, like fontSize.
+    float outlineWidth = 0;
+    Color outlineColor = {0, 0, 0, 0.85f};
 
     static void describe(scene::TypeBuilder<Text>& t);
     std::string validate() const override;

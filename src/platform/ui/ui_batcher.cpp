@@ -86,9 +86,26 @@ void UiBatcher::paintText(const Text& text, const Rect& r, float scale, Color ti
     if (text.text.empty()) return;
     int pixelSize = std::max(1, int(std::lround(float(text.fontSize) * scale)));
     layout_.layout(font_, decodeUtf8(text.text), r, pixelSize, parseAlignment(text.alignment));
+    if (text.outlineWidth > 0) paintOutline(text, scale, tint);
     uint32_t color = render::packColor(multiply(text.color, tint));
     for (const GlyphQuad& q : layout_.quads())
         addQuad(q.rect, q.uvMin, q.uvMax, color, atlasKey());
+}
+
+// The glyphs stamped in the outline colour at eight offsets around their place: cheap, and
+// it needs nothing from the font beyond the atlas it already has.
+void UiBatcher::paintOutline(const Text& text, float scale, Color tint) {
+    const float w = std::max(1.0f, std::round(text.outlineWidth * scale));
+    const uint32_t color = render::packColor(multiply(text.outlineColor, tint));
+    static constexpr int kOffsets[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0},
+                                           {1, 0},   {-1, 1}, {0, 1},  {1, 1}};
+    for (const auto& d : kOffsets)
+        for (const GlyphQuad& q : layout_.quads()) {
+            Rect r = q.rect;
+            r.x += float(d[0]) * w;
+            r.y += float(d[1]) * w;
+            addQuad(r, q.uvMin, q.uvMax, color, atlasKey());
+        }
 }
 
 void UiBatcher::addQuad(const Rect& r, Vec2 uv0, Vec2 uv1, uint32_t color, const void* texture) {

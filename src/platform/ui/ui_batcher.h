@@ -2,7 +2,7 @@
 // Turns the scene's UI into screen quads, on the CPU: canvases by sort order (scene order
 // among equals), elements depth-first in scene order within a canvas, so later elements
 // draw on top. Images draw their sprite (or a plain rectangle) in their colour, texts draw
-// their glyphs; everything under a non-interactable button takes the button's disabled tint,
+// their glyphs (over their outline, if any); everything under a non-interactable button takes the button's disabled tint,
 // and everything under a RectClip is cut to its viewport.
 
 #include <vector>
@@ -41,6 +41,8 @@ private:
     void paint(scene::Object& o, float scale, Color tint, const Rect& clip);
     void paintImage(const Image& image, const Rect& screen, Color tint);
     void paintText(const Text& text, const Rect& screen, float scale, Color tint);
+    // Drawn beneath the glyphs paintText has just laid out.
+    void paintOutline(const Text& text, float scale, Color tint);
     // A quad cut to the clip in force, its texture corners cut with it.
     void addQuad(const Rect& r, Vec2 uv0, Vec2 uv1, uint32_t color, const void* texture);
     Rect screenRectOf(const scene::Object& o, float scale) const;

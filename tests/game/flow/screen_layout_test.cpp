@@ -259,6 +259,9 @@ TEST_P(ScreenLayout, TheHudOfALevelUnderWay) {
     std::vector<Control> controls = controlsUnder(game.at("HUD"));
     addBanner(game, controls);
     expectUsable(controls);
+    // The counter at its widest, two digits each side, still on one line.
+    game.at("HUD/KillCount").getComponent<ui::Text>()->text = "88 /88 terrorists killed";
+    expectReadableText(controlsUnder(game.at("HUD/KillCount")));
     const std::vector<std::string> fight = {"HUD/Joystick", "HUD/Fire", "HUD/Jump", "HUD/Reload", "HUD/Crouch", "HUD/Zoom"};
     int fightControls = 0;
     for (const Control& c : controls) {

@@ -1,5 +1,5 @@
 // The UI drawn off-screen over the 3D view and read back: text inside its rectangle, images
-// in scene and canvas order, greyed buttons, sprites.
+// in scene and canvas order, greyed buttons, sprites, text outlines.
 
 #include <gtest/gtest.h>
 
@@ -44,6 +44,40 @@ TEST_F(UiDrawing, TextLandsInsideItsRect) {
     EXPECT_EQ(outside, 0);
 }
 
+// White letters on a grey plate: an outline darkens the pixels hugging the glyphs and leaves
+// the glyphs white; without one the plate stays untouched around them.
+TEST_F(UiDrawing, TextOutlineDarkensTheRimAroundTheGlyphsOnly) {
+    auto* canvas = testing_support::addCanvas(scene(), "HUD");
+    addImage(canvas, {160, 120}, {320, 240}, {0.5f, 0.5f, 0.5f, 1});
+    auto* label = testing_support::addElement(scene(), canvas, "label", {160, 120}, {220, 40});
+    auto* text = label->addComponent<ui::Text>();
+    text->text = "11 /11";
+    text->fontSize = 22;
+    struct Case {
+        float outlineWidth;
+        bool expectRim;
+    };
+    for (Case c : {Case{0, false}, Case{2, true}}) {
+        SCOPED_TRACE(c.outlineWidth);
+        text->outlineWidth = c.outlineWidth;
+        render::PixelImage frame = drawFrame();
+        int bright = 0, dark = 0, darkFar = 0;
+        for (int y = 0; y < frame.height; ++y)
+            for (int x = 0; x < frame.width; ++x) {
+                float v = frame.pixel(x, y).r;
+                bool nearText = x >= 40 && x <= 280 && y >= 90 && y <= 150;
+                if (v > 0.9f) ++bright;
+                if (v < 0.15f) ++(nearText ? dark : darkFar);
+            }
+        EXPECT_GT(bright, 50) << "the letters stay white";
+        EXPECT_EQ(darkFar, 0) << "the rim stays beside the letters";
+        if (c.expectRim)
+            EXPECT_GT(dark, bright / 2);
+        else
+            EXPECT_EQ(dark, 0);
+    }
+}
+
 TEST_F(UiDrawing, LaterElementsDrawOverEarlierOnes) {
     auto* canvas = testing_support::addCanvas(scene(), "HUD");
     addImage(canvas, {100, 120}, {100, 100}, Color::red());
@@ -56,7 +90,8 @@ TEST_F(UiDrawing, LaterElementsDrawOverEarlierOnes) {
 
 TEST_F(UiDrawing, HigherSortOrderCanvasDrawsOnTop) {
     addImage(testing_support::addCanvas(scene(), "Over", 2), {160, 120}, {320, 240}, Color::red());
-    addImage(testing_support::addCanvas(scene(), "Under", 1), {160, 120}, {320, 240}, Color::green());
+    addImage(testing_support::addCanvas(scene(), "Under", 1), {160, 120}, {320, 240},
+             Color::green());
     EXPECT_TRUE(isReddish(drawFrame().pixel(160, 120)));
 }
 
@@ -87,7 +122,8 @@ TEST_F(UiDrawing, ImageWithASpriteDrawsItsPixelsTintedByItsColour) {
     std::filesystem::create_directories(content().path() / "sprites");
     std::ofstream(content().file("sprites/dot.json"))
         << R"({"size": [8, 8], "shapes": [{"type": "rect", "at": [0, 0], "size": [8, 8], "fill": "#00ff00"}]})";
-    auto* image = addImage(testing_support::addCanvas(scene(), "HUD"), {160, 120}, {64, 64}, Color::white());
+    auto* image =
+        addImage(testing_support::addCanvas(scene(), "HUD"), {160, 120}, {64, 64}, Color::white());
     image->sprite.name = "dot";
     EXPECT_TRUE(isGreenish(drawFrame().pixel(160, 120)));
     image->color = {0.5f, 0.5f, 0.5f, 1};
@@ -96,7 +132,8 @@ TEST_F(UiDrawing, ImageWithASpriteDrawsItsPixelsTintedByItsColour) {
 }
 
 TEST_F(UiDrawing, MissingSpriteDrawsAPlainRectangle) {
-    auto* image = addImage(testing_support::addCanvas(scene(), "HUD"), {160, 120}, {64, 64}, Color::red());
+    auto* image =
+        addImage(testing_support::addCanvas(scene(), "HUD"), {160, 120}, {64, 64}, Color::red());
     image->sprite.name = "no_such_sprite";
     EXPECT_TRUE(isReddish(drawFrame().pixel(160, 120)));
 }
