@@ -300,6 +300,24 @@ TEST_P(ScreenLayout, TheLevelSelectScreen) {
     EXPECT_EQ(levelButtons, 20);
 }
 
+// The level-select camera keeps a 16:9 view, which leaves bars on any other shape: the menu's
+// own backdrop covers the whole screen below the banner, as the HUD's level does.
+TEST_P(ScreenLayout, TheLevelSelectBackdropFillsTheScreen) {
+    testing_support::GameHarness game;
+    game.load("levelMenu");
+    game.stepSeconds(3);
+    const Object& canvas = game.at("Canvas");
+    auto* backdrop = canvas.getComponent<ui::Image>();
+    ASSERT_NE(backdrop, nullptr);
+    EXPECT_TRUE(backdrop->enabled());
+    EXPECT_GE(backdrop->color.a, 1.0f);
+    const ui::Rect r = ui::canvasRectOf(canvas);
+    const float scale = canvas.getComponent<ui::Canvas>()->scaleFactor();
+    const float w = float(render::Screen::width()), h = float(render::Screen::height());
+    EXPECT_GE(r.width * scale, w - kSlackPixels);
+    EXPECT_GE(r.height * scale + ui::reservedTop(), h - kSlackPixels);
+}
+
 // The settings panel as a player opens it, over the level-select screen and over the pause
 // menu of a level, looked at on each of the list's pages: every row must show whole on one.
 TEST_P(ScreenLayout, TheSettingsPanelFromEitherMenu) {
