@@ -95,7 +95,8 @@ void UiBatcher::paintText(const Text& text, const Rect& r, float scale, Color ti
 // The glyphs stamped in the outline colour at eight offsets around their place: cheap, and
 // it needs nothing from the font beyond the atlas it already has.
 void UiBatcher::paintOutline(const Text& text, float scale, Color tint) {
-    const float w = std::max(1.0f, std::round(text.outlineWidth * scale));
+    // Rounded up: a rim thinner than a pixel reads as no rim on a small screen.
+    const float w = std::max(1.0f, std::ceil(text.outlineWidth * scale));
     const uint32_t color = render::packColor(multiply(text.outlineColor, tint));
     static constexpr int kOffsets[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0},
                                            {1, 0},   {-1, 1}, {0, 1},  {1, 1}};
