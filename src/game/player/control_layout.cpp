@@ -92,6 +92,11 @@ void ControlLayout::frame() {
     if (applied_.opacity < 1) fade();
 }
 
+// Off a level there is no HUD to hold the controls, and nothing to report.
+void ControlLayout::removed() {
+    sizeReduced() = false;
+}
+
 void ControlLayout::fade() {
     for (const Placement& p : placements_)
         if (auto* image = p.scaled && p.object ? p.object->getComponent<Image>() : nullptr)

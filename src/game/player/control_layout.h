@@ -34,6 +34,7 @@ public:
 
     void start() override;
     void frame() override;
+    void removed() override;
     // Places every control for `layout` (the frame hook passes the settings in force).
     void apply(const Layout& layout);
     const Layout& applied() const { return applied_; }
