@@ -1,7 +1,7 @@
 // The on-screen controls at every size the settings allow, on every window shape, for either
 // hand: no control lies over another, over the HUD's strips and top-row buttons or the city
-// label, and none leaves the screen. A size the screen cannot hold is brought down, never one
-// it can.
+// label, and none leaves the screen or reaches into an advert's banner. A size the screen cannot
+// hold is brought down, never one it can.
 
 #include "game/player/control_layout.h"
 
@@ -13,6 +13,7 @@
 #include "harness/game_harness.h"
 #include "platform/core/settings.h"
 #include "platform/render/screen.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 
 namespace {
@@ -36,6 +37,7 @@ const char* const kKeptClear[] = {"HUD/KillCount",     "HUD/HealthStrip", "HUD/H
 struct Shape {
     const char* name;
     int width, height;
+    float banner = 0;  // pixels at the top held by an advert's banner
 };
 
 bool overlap(const Rect& a, const Rect& b) {
@@ -46,7 +48,8 @@ bool overlap(const Rect& a, const Rect& b) {
 
 bool onScreen(const Rect& r) {
     constexpr float e = 0.01f;
-    return r.x >= -e && r.y >= -e && r.x + r.width <= float(Screen::width()) + e &&
+    return r.x >= -e && r.y >= platform::ui::reservedTop() - e &&
+           r.x + r.width <= float(Screen::width()) + e &&
            r.y + r.height <= float(Screen::height()) + e;
 }
 
@@ -58,11 +61,13 @@ class ControlsAtEverySize : public ::testing::TestWithParam<Shape> {
         platform::core::setLiveSettings(&live_);
         const Shape& shape = GetParam();
         Screen::setSize(shape.width, shape.height);
+        platform::ui::setReservedTop(shape.banner);
         game.load(kSereKani);
         game.step();
     }
     void TearDown() override {
         platform::core::setLiveSettings(settingsWere_);
+        platform::ui::setReservedTop(0);
         Screen::setSize(screenWas_.first, screenWas_.second);
     }
     Rect rectOf(const char* path) { return game.component<RectTransform>(path).screenRect(); }
@@ -128,6 +133,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, ControlsAtEverySize,
                          ::testing::Values(Shape{"Wide1280x720", 1280, 720},
                                            Shape{"Phone800x360", 800, 360},
                                            Shape{"Phone2400x1080", 2400, 1080},
+                                           Shape{"Phone800x360UnderABanner", 800, 360, 50},
                                            // A portrait window: the band the window draws in, and
                                            // the whole of it as a headless run lays out.
                                            Shape{"PortraitBand720x540", 720, 540},
