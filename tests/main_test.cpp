@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -51,6 +52,34 @@ TEST_F(Program, LevelOptionStartsTheCityAsItsButtonWould) {
     bool labelled = false;
     for (auto& o : dump["objects"]) labelled = labelled || (o.contains("text") && o["text"] == "Kobanî: 2");
     EXPECT_TRUE(labelled) << "no object shows the label \"Kobanî: 2\"";
+}
+
+// Every UI element's rectangle in screen pixels (x, y, width, height from the top left), at the
+// window size the settings ask for even with no window: the joystick sits in the bottom-left
+// corner, 30 canvas units from each edge, whatever the shape.
+TEST_F(Program, StateDumpGivesEachUiElementItsRectangleOnTheScreen) {
+    struct Shape {
+        int width, height;
+    };
+    for (Shape shape : {Shape{1280, 720}, Shape{800, 360}, Shape{720, 1280}}) {
+        const std::string size = std::to_string(shape.width) + "x" + std::to_string(shape.height);
+        std::ofstream(dir.file("window.toml"))
+            << "[window]\nwidth = " << shape.width << "\nheight = " << shape.height << "\n";
+        ProgramRun r = runVelmor("--headless --prefs " + prefs() + " --settings " +
+                                 dir.file("window.toml") + " --frames 5 --level 1 --dump-state -");
+        ASSERT_EQ(r.status, 0) << size << ": " << r.err;
+        auto dump = nlohmann::json::parse(r.out);
+        const float scale = std::min(shape.width / 800.0f, shape.height / 500.0f);
+        auto* stick = findObject(dump, "HUD/Joystick");
+        ASSERT_NE(stick, nullptr) << size;
+        ASSERT_TRUE(stick->contains("screenRect")) << size;
+        const auto& rect = (*stick)["screenRect"];
+        EXPECT_NEAR(rect[0].get<float>(), 30 * scale, 0.5f) << size;
+        EXPECT_NEAR(rect[1].get<float>() + rect[3].get<float>(), shape.height - 30 * scale, 0.5f)
+            << size;
+        EXPECT_NEAR(rect[2].get<float>(), 170 * scale, 0.5f) << size;
+        EXPECT_NEAR(rect[3].get<float>(), 170 * scale, 0.5f) << size;
+    }
 }
 
 // One damaged content file ends the run with one line naming the file and the place, status 2.

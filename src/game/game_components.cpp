@@ -2,6 +2,7 @@
 
 #include "game/autoplay/autoplayer.h"
 #include "game/flow/cam_res.h"
+#include "game/flow/control_size_note.h"
 #include "game/flow/frame_counter.h"
 #include "game/flow/intro.h"
 #include "game/flow/key_binding.h"
@@ -22,8 +23,8 @@
 #include "game/player/selector_movement.h"
 #include "game/services/add_gps.h"
 #include "game/services/banner.h"
-#include "game/services/interstitial_request.h"
 #include "game/services/internet_checker.h"
+#include "game/services/interstitial_request.h"
 #include "game/services/log_in_gps.h"
 #include "game/services/show_leader.h"
 #include "game/services/test_gpg_menu.h"
@@ -59,6 +60,7 @@ void registerComponents() {
     r.add<SettingToggle>("SettingToggle");
     r.add<SettingChoice>("SettingChoice");
     r.add<KeyBinding>("KeyBinding");
+    r.add<ControlSizeNote>("ControlSizeNote");
     // Player.
     r.add<fire>("fire");
     r.add<hs>("hs");

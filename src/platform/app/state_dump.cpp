@@ -11,6 +11,7 @@
 #include "platform/store/pref_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
 
 namespace platform::app {
 
@@ -86,6 +87,12 @@ void dumpObject(scene::Object& o, ordered_json& out) {
     j["active"] = o.activeSelf();
     j["activeInHierarchy"] = o.activeInHierarchy();
     j["position"] = vec(o.position());
+    if (auto* rect = o.getComponent<ui::RectTransform>()) {
+        // Pixels from the top left, as the player's screen shows it: checks from outside need no
+        // canvas arithmetic of their own.
+        ui::Rect r = rect->screenRect();
+        j["screenRect"] = ordered_json::array({r.x, r.y, r.width, r.height});
+    }
     if (auto* t = o.getComponent<ui::Text>()) j["text"] = t->text;
     if (auto* b = o.getComponent<ui::Button>()) j["interactable"] = b->interactable;
     ordered_json comps = ordered_json::object();

@@ -269,11 +269,22 @@ TEST_F(SettingsPanelInPlay, EachControlTakesHoldAtOnce) {
              EXPECT_EQ(rect("HUD/AmmoStrip").anchorMin.x, 0);
              EXPECT_EQ(rect("HUD/AmmoStrip").anchoredPosition.x, 155);
          }},
-        {"control size scales the HUD's controls", [&] { slide("ControlSize", 0.5f); },
+        // To 1.6: this 800 x 360 window holds no more than 1.65.
+        {"control size scales the HUD's controls", [&] { slide("ControlSize", 0.25f); },
          [&] {
-             EXPECT_FLOAT_EQ(rect("HUD/Fire").sizeDelta.x, 230);
-             EXPECT_FLOAT_EQ(rect("HUD/Joystick/Knob").sizeDelta.x, 144);
+             EXPECT_FLOAT_EQ(rect("HUD/Fire").sizeDelta.x, 184);
+             EXPECT_FLOAT_EQ(rect("HUD/Joystick/Knob").sizeDelta.x, 115.2f);
              EXPECT_FLOAT_EQ(rect("HUD/AmmoStrip").sizeDelta.x, 200) << "a read-out keeps its size";
+         }},
+        {"a size the window cannot hold comes down, and the screen says so",
+         [&] { slide("ControlSize", 0.5f); },
+         [&] {
+             EXPECT_FLOAT_EQ(rect("HUD/Fire").sizeDelta.x, 115 * 1.65f);
+             EXPECT_EQ(at("Settings/Panel/ControlSize/ReducedNote").getComponent<ui::Text>()->text,
+                       "Reduced to fit this screen");
+             slide("ControlSize", -0.25f);
+             EXPECT_EQ(at("Settings/Panel/ControlSize/ReducedNote").getComponent<ui::Text>()->text, "")
+                 << "a size that fits needs no note";
          }},
         {"control opacity fades the HUD's controls", [&] { slide("ControlOpacity", -0.5f); },
          [&] {

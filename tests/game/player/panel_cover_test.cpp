@@ -1,6 +1,7 @@
 // The HUD under its full-screen panels: while the pause or death menu, the sister-app panel or
-// the level's success panel is up, the crosshair, the joystick and the fire-side buttons are out
-// of sight; they come back when the panel goes. Hiding them changes nothing the game plays with.
+// the level's success panel is up, the crosshair, the joystick, the fire-side buttons and the
+// pause button are out of sight; they come back when the panel goes. Hiding them changes nothing
+// the game plays with.
 
 #include <gtest/gtest.h>
 
@@ -41,8 +42,8 @@ protected:
     // What a player sees of the play controls: the crosshair's four arms and their images.
     void expectControlsShown(bool shown) {
         EXPECT_EQ(platform::gui::recordedBoxes().size(), shown ? 4u : 0u);
-        for (const char* control : {"HUD/Joystick", "HUD/Joystick/Knob", "HUD/Fire", "HUD/Jump", "HUD/Reload",
-                                    "HUD/Crouch", "HUD/Zoom"})
+        for (const char* control : {"HUD/Joystick", "HUD/Joystick/Knob", "HUD/Fire", "HUD/Jump",
+                                    "HUD/Reload", "HUD/Crouch", "HUD/Zoom", "HUD/Pause"})
             EXPECT_EQ(imageShown(control), shown) << control;
     }
     GameHarness game;
@@ -55,7 +56,6 @@ TEST_P(PanelOverTheHud, HidesTheCrosshairAndThePlayControlsWhileUp) {
     game.step();
     ASSERT_TRUE(game.at(c.panel).activeInHierarchy());
     expectControlsShown(false);
-    EXPECT_TRUE(imageShown("HUD/Pause")) << "other controls stay";
     if (!c.close) return;
     c.close(game);
     game.step();
