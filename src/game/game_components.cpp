@@ -2,6 +2,7 @@
 
 #include "game/autoplay/autoplayer.h"
 #include "game/flow/cam_res.h"
+#include "game/flow/confirm_panel.h"
 #include "game/flow/frame_counter.h"
 #include "game/flow/intro.h"
 #include "game/flow/key_binding.h"
@@ -53,6 +54,7 @@ void registerComponents() {
     r.add<camRes>("camRes");
     r.add<LevelMenuLink>("LevelMenuLink");
     r.add<FrameCounter>("FrameCounter");
+    r.add<ConfirmPanel>("ConfirmPanel");
     // Settings screen.
     r.add<SettingsPanel>("SettingsPanel");
     r.add<SettingSlider>("SettingSlider");

@@ -70,6 +70,11 @@ void AutoplayCampaign::beginFrame() {
 // The first level not finished yet; the whole campaign is done when there is none.
 void AutoplayCampaign::onLevelSelect() {
     if (clock::unscaledTime() < tapAfter_ || leaving_) return;
+    // The Reset button only asks; the answer is what wipes the progress.
+    if (shown("ResetConfirm/Panel")) {
+        leaving_ = tap("ResetConfirm/Panel/Confirm");
+        return;
+    }
     int next = level_;
     if (plan_.wholeCampaign) {
         next = 0;
@@ -78,9 +83,13 @@ void AutoplayCampaign::onLevelSelect() {
     }
     if (next == 0 && round_ < plan_.rounds) {
         // Starting over, as a player who wants the campaign again would.
+        if (!tap("Canvas/Reset")) {
+            say("the level-select screen has no Reset to start round " +
+                std::to_string(round_ + 1) + " with");
+            return finish();
+        }
         ++round_;
         level_ = 0;
-        leaving_ = tap("Canvas/Reset");
         return;
     }
     if (next == 0) return finish();

@@ -32,6 +32,7 @@ TEST_F(OptionsMenu, ResetDeletesEveryKeyAndReopensOnlyTheFirstLevels) {
     const auto* before = &game.scene();
 
     game.click("Canvas/Reset");
+    game.click("ResetConfirm/Panel/Confirm");
     EXPECT_TRUE(game.prefs().all().empty());
     game.step();
     EXPECT_NE(&game.scene(), before);
@@ -42,6 +43,30 @@ TEST_F(OptionsMenu, ResetDeletesEveryKeyAndReopensOnlyTheFirstLevels) {
                   n == 1 || n == 6 || n == 11 || n == 16)
             << "level " << n;
     EXPECT_EQ(game.prefs().all().size(), 4u);
+}
+
+// One tap on Reset only asks; what will be lost is said, and Cancel keeps every key.
+TEST_F(OptionsMenu, ResetAsksFirstAndCancelKeepsTheProgress) {
+    game.prefs().setInt("levelFinished1", 1);
+    game.prefs().setInt("BestScore", 300);
+    const auto keys = game.prefs().all().size();
+    EXPECT_FALSE(game.at("ResetConfirm/Panel").activeInHierarchy());
+
+    game.click("Canvas/Reset");
+    game.step();
+    ASSERT_TRUE(game.at("ResetConfirm/Panel").activeInHierarchy());
+    EXPECT_EQ(game.prefs().all().size(), keys);
+    const std::string question = game.text("ResetConfirm/Panel/Question");
+    for (const char* lost : {"Finished levels", "kills", "score"})
+        EXPECT_NE(question.find(lost), std::string::npos) << question;
+    EXPECT_EQ(game.text("ResetConfirm/Panel/Confirm"), "Reset");
+
+    game.click("ResetConfirm/Panel/Cancel");
+    game.step();
+    EXPECT_FALSE(game.at("ResetConfirm/Panel").activeInHierarchy());
+    EXPECT_EQ(game.prefs().getInt("levelFinished1"), 1);
+    EXPECT_EQ(game.prefs().getInt("BestScore"), 300);
+    EXPECT_EQ(platform::scene::activeName(), "levelMenu");
 }
 
 TEST_F(OptionsMenu, RateOpensTheGamesStorePage) {
