@@ -120,6 +120,23 @@ TEST(SingalBomb, PressingTheButtonDefusesItOnceWithTheBonus) {
     EXPECT_FALSE(level.buttonShown());
 }
 
+// The defusal is told on screen for two seconds of play, whatever the bomb does meanwhile.
+TEST(SingalBomb, ADefusalShowsItsNoticeForTwoSeconds) {
+    Singal level(8);
+    level.game.stepSeconds(2.5f);
+    constexpr const char* kNotice = "HUD/DefusedNotice";
+    EXPECT_FALSE(level.game.at(kNotice).activeSelf()) << "armed";
+    level.standBeforeTheBomb(1.2f);
+    level.game.click(kButton);
+    level.game.step();
+    EXPECT_TRUE(level.game.at(kNotice).activeInHierarchy());
+    EXPECT_EQ(level.game.text(kNotice), "Bomb defused");
+    level.game.stepSeconds(1.8f);
+    EXPECT_TRUE(level.game.at(kNotice).activeSelf());
+    level.game.stepSeconds(0.3f);
+    EXPECT_FALSE(level.game.at(kNotice).activeSelf());
+}
+
 // Either order wins: the defusal after the last kill, or the last kill after the defusal.
 // The bonus on a score near the 32-bit limit stops at it instead of wrapping to a negative.
 class SingalBombNearTheLimit : public ::testing::TestWithParam<int32_t> {};
