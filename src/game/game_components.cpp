@@ -2,6 +2,7 @@
 
 #include "game/autoplay/autoplayer.h"
 #include "game/flow/cam_res.h"
+#include "game/flow/city_summary.h"
 #include "game/flow/confirm_panel.h"
 #include "game/flow/frame_counter.h"
 #include "game/flow/intro.h"
@@ -55,6 +56,7 @@ void registerComponents() {
     r.add<LevelMenuLink>("LevelMenuLink");
     r.add<FrameCounter>("FrameCounter");
     r.add<ConfirmPanel>("ConfirmPanel");
+    r.add<CitySummary>("CitySummary");
     // Settings screen.
     r.add<SettingsPanel>("SettingsPanel");
     r.add<SettingSlider>("SettingSlider");

@@ -49,6 +49,7 @@ void AutoplayCampaign::sceneSetUp(platform::scene::Scene& scene) {
     ++tries_;
     recorded_ = false;
     killsSeen_ = 0;
+    defusalShot_ = false;
     auto* player = body->addComponent<Autoplayer>();
     player->pace = plan_.pace;
     player->runLimit = plan_.runLimit;
@@ -105,6 +106,10 @@ void AutoplayCampaign::onLevel() {
         if (weapon->enemyKilledAmount > 0 && killsSeen_ == 0)
             shoot(levelShot("fight"));
         killsSeen_ = weapon->enemyKilledAmount;
+    }
+    if (!defusalShot_ && shown("HUD/DefusedNotice")) {
+        defusalShot_ = true;
+        shoot(levelShot("defused"));
     }
     const auto outcome = player_->outcome();
     if (leaving_ || clock::unscaledTime() < tapAfter_) return;
