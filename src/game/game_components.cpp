@@ -11,6 +11,7 @@
 #include "game/flow/levels.h"
 #include "game/flow/mission.h"
 #include "game/flow/options.h"
+#include "game/flow/progress_totals.h"
 #include "game/flow/setting_choice.h"
 #include "game/flow/setting_slider.h"
 #include "game/flow/setting_toggle.h"
@@ -57,6 +58,7 @@ void registerComponents() {
     r.add<FrameCounter>("FrameCounter");
     r.add<ConfirmPanel>("ConfirmPanel");
     r.add<CitySummary>("CitySummary");
+    r.add<ProgressTotals>("ProgressTotals");
     // Settings screen.
     r.add<SettingsPanel>("SettingsPanel");
     r.add<SettingSlider>("SettingSlider");
