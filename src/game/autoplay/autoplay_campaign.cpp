@@ -73,7 +73,7 @@ void AutoplayCampaign::onLevelSelect() {
     if (clock::unscaledTime() < tapAfter_ || leaving_) return;
     // The Reset button only asks; the answer is what wipes the progress.
     if (shown("ResetConfirm/Panel")) {
-        leaving_ = tap("ResetConfirm/Panel/Confirm");
+        leaving_ = tap("ResetConfirm/Panel/Box/Confirm");
         return;
     }
     int next = level_;

@@ -297,6 +297,29 @@ TEST_P(ScreenLayout, TheLevelSelectScreen) {
     EXPECT_EQ(levelButtons, 20);
 }
 
+// A campaign played through many times: every button marked, the totals at their widest, and
+// the question Reset asks over the whole screen.
+TEST_P(ScreenLayout, TheLevelSelectScreenWithProgressAndTheResetQuestion) {
+    testing_support::GameHarness game;
+    for (int n = 1; n <= 20; ++n) {
+        game.prefs().setInt(game::ProgressKeys::level(n), 1);
+        game.prefs().setInt(game::ProgressKeys::levelFinished(n), 1);
+    }
+    game.prefs().setInt(game::ProgressKeys::bestScore, 999999);
+    game.prefs().setInt(game::ProgressKeys::tkilled, 99999);
+    game.load("levelMenu");
+    game.stepSeconds(3);
+    std::vector<Control> controls = controlsUnder(game.at("Canvas"));
+    addBanner(game, controls);
+    expectUsable(controls);
+
+    game.click("Canvas/Reset");
+    game.step();
+    std::vector<Control> question = controlsUnder(game.at("ResetConfirm"));
+    addBanner(game, question);
+    expectUsable(question);
+}
+
 // The settings panel as a player opens it, over the level-select screen and over the pause
 // menu of a level, looked at on each of the list's pages: every row must show whole on one.
 TEST_P(ScreenLayout, TheSettingsPanelFromEitherMenu) {
@@ -350,6 +373,9 @@ TEST_P(ScreenLayout, TheTitleAndCityCompleteScreens) {
     for (const char* screen : {"intro", "cityComplete"}) {
         SCOPED_TRACE(screen);
         testing_support::GameHarness game;
+        // The longest city name and numbers past a full campaign's.
+        for (int n = 16; n <= 20; ++n) game.prefs().setInt(game::ProgressKeys::levelFinished(n), 1);
+        game.prefs().setInt(game::ProgressKeys::levelClick, 20);
         game.load(screen);
         game.step();
         expectUsable(controlsUnder(game.at("Canvas")));
