@@ -280,6 +280,13 @@ TEST_P(ScreenLayout, TheHudOfALevelUnderWay) {
     expectUsable(pause);
     game.at("HUD/Orvanel").setActive(false);
     weapon.ExitMenu();
+    // The death menu's own line, as a death opens it.
+    weapon.pausedOrDead = 1;
+    weapon.Pause();
+    ASSERT_TRUE(game.at("HUD/MainMenu/Killed").activeInHierarchy());
+    expectUsable(controlsUnder(game.at("HUD/MainMenu")));
+    weapon.ExitMenu();
+    weapon.pausedOrDead = 0;
 
     game.at("HUD/SuccessMenu").setActive(true);
     expectUsable(controlsUnder(game.at("HUD/SuccessMenu")));
