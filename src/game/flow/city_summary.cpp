@@ -1,5 +1,7 @@
 #include "game/flow/city_summary.h"
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "game/base/level_table.h"
@@ -12,6 +14,12 @@ namespace game {
 namespace store = platform::store;
 
 namespace {
+
+// What a city's finished levels earned, by the score rule.
+struct CityTally {
+    int32_t kills = 0;
+    int32_t score = 0;
+};
 
 // "Sere Kanî: " labels a level; the city alone goes without the separator.
 std::string nameOf(const CityRow& city) {
@@ -28,8 +36,6 @@ const CityRow* cityJustPlayed(const LevelTable& table) {
     return table.findCity(store::getInt(ProgressKeys::levelCity));
 }
 
-}  // namespace
-
 CityTally tallyOfCity(const LevelTable& table, const CityRow& city) {
     CityTally tally;
     for (int n = city.firstLevel; n <= city.lastLevel; ++n) {
@@ -42,6 +48,8 @@ CityTally tallyOfCity(const LevelTable& table, const CityRow& city) {
     }
     return tally;
 }
+
+}  // namespace
 
 void CitySummary::start() {
     const LevelTable& table = levelTable();

@@ -2,25 +2,12 @@
 // The city-completed screen's account of the city just finished: its name, and the kills and
 // score its finished levels earned. The city is the one of the last level played.
 
-#include <cstdint>
-#include <string>
-
 #include "platform/scene/component.h"
 #include "platform/scene/reflect.h"
 #include "platform/scene/refs.h"
 #include "platform/ui/graphic.h"
 
 namespace game {
-
-struct CityRow;
-class LevelTable;
-
-// What a city's finished levels earned, by the score rule.
-struct CityTally {
-    int32_t kills = 0;
-    int32_t score = 0;
-};
-CityTally tallyOfCity(const LevelTable& table, const CityRow& city);
 
 class CitySummary : public platform::scene::Component {
   public:

@@ -12,10 +12,6 @@ void ConfirmPanel::close() {
     if (panel) panel->setActive(false);
 }
 
-bool ConfirmPanel::isOpen() const {
-    return panel && panel->activeSelf();
-}
-
 void ConfirmPanel::describe(platform::scene::TypeBuilder<ConfirmPanel>& t) {
     t.field("panel", &ConfirmPanel::panel)
         .operation("open", &ConfirmPanel::open)

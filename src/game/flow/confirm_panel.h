@@ -14,7 +14,6 @@ class ConfirmPanel : public platform::scene::Component {
 
     void open();
     void close();
-    bool isOpen() const;
 
     static void describe(platform::scene::TypeBuilder<ConfirmPanel>& t);
 };

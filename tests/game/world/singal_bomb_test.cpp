@@ -135,6 +135,19 @@ TEST(SingalBomb, ADefusalShowsItsNoticeForTwoSeconds) {
     EXPECT_TRUE(level.game.at(kNotice).activeSelf());
     level.game.stepSeconds(0.3f);
     EXPECT_FALSE(level.game.at(kNotice).activeSelf());
+
+    // A second press just before the first notice ends keeps it up for two seconds of its own.
+    level.standBeforeTheBomb(8);
+    level.standBeforeTheBomb(1.0f);
+    level.game.click(kButton);
+    level.game.stepSeconds(1);
+    level.standBeforeTheBomb(8);
+    level.standBeforeTheBomb(1.0f);
+    level.game.click(kButton);
+    level.game.stepSeconds(1.5f);
+    EXPECT_TRUE(level.game.at(kNotice).activeSelf()) << "the first press's time is not the second's";
+    level.game.stepSeconds(0.6f);
+    EXPECT_FALSE(level.game.at(kNotice).activeSelf());
 }
 
 // Either order wins: the defusal after the last kill, or the last kill after the defusal.
