@@ -45,8 +45,8 @@ void addAutoplayOptions(OptionTable& t, CommandLine& line) {
                    line.autoplayRounds = n;
                });
     t.addValue("--autoplay-shots", "DIR",
-               "with --autoplay, save screenshots of each level's first kill and\n"
-               "success panel, and of the end, into DIR (windowed runs)",
+               "with --autoplay, save screenshots of each level's first kill, bomb\n"
+               "defusal and success panel, and of the end, into DIR (windowed runs)",
                [&line](const std::string& v) { line.autoplayShots = v; });
     t.addCheck([&line](const OptionTable& given) {
         if (line.autoplay && given.given("--input"))

@@ -2,6 +2,8 @@
 
 #include "game/autoplay/autoplayer.h"
 #include "game/flow/cam_res.h"
+#include "game/flow/city_summary.h"
+#include "game/flow/confirm_panel.h"
 #include "game/flow/control_size_note.h"
 #include "game/flow/frame_counter.h"
 #include "game/flow/intro.h"
@@ -10,6 +12,7 @@
 #include "game/flow/levels.h"
 #include "game/flow/mission.h"
 #include "game/flow/options.h"
+#include "game/flow/progress_totals.h"
 #include "game/flow/setting_choice.h"
 #include "game/flow/setting_slider.h"
 #include "game/flow/setting_toggle.h"
@@ -54,6 +57,9 @@ void registerComponents() {
     r.add<camRes>("camRes");
     r.add<LevelMenuLink>("LevelMenuLink");
     r.add<FrameCounter>("FrameCounter");
+    r.add<ConfirmPanel>("ConfirmPanel");
+    r.add<CitySummary>("CitySummary");
+    r.add<ProgressTotals>("ProgressTotals");
     // Settings screen.
     r.add<SettingsPanel>("SettingsPanel");
     r.add<SettingSlider>("SettingSlider");

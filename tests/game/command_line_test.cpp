@@ -109,8 +109,8 @@ TEST(GameCommandLine, TheHelpListsTheGamesOptionsWithTheLevelRange) {
         << help;
     EXPECT_NE(
         help.find("  --autoplay-shots DIR with --autoplay, save screenshots of each level's first "
-                  "kill and\n"
-                  "                       success panel, and of the end, into DIR (windowed runs)\n"
+                  "kill, bomb\n"
+                  "                       defusal and success panel, and of the end, into DIR (windowed runs)\n"
                   "  --help, --version\n"),
         std::string::npos)
         << help;

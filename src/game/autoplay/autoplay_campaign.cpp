@@ -49,6 +49,7 @@ void AutoplayCampaign::sceneSetUp(platform::scene::Scene& scene) {
     ++tries_;
     recorded_ = false;
     killsSeen_ = 0;
+    defusalShot_ = false;
     auto* player = body->addComponent<Autoplayer>();
     player->pace = plan_.pace;
     player->runLimit = plan_.runLimit;
@@ -70,6 +71,11 @@ void AutoplayCampaign::beginFrame() {
 // The first level not finished yet; the whole campaign is done when there is none.
 void AutoplayCampaign::onLevelSelect() {
     if (clock::unscaledTime() < tapAfter_ || leaving_) return;
+    // The Reset button only asks; the answer is what wipes the progress.
+    if (shown("ResetConfirm/Panel")) {
+        leaving_ = tap("ResetConfirm/Panel/Box/Confirm");
+        return;
+    }
     int next = level_;
     if (plan_.wholeCampaign) {
         next = 0;
@@ -78,9 +84,13 @@ void AutoplayCampaign::onLevelSelect() {
     }
     if (next == 0 && round_ < plan_.rounds) {
         // Starting over, as a player who wants the campaign again would.
+        if (!tap("Canvas/Reset")) {
+            say("the level-select screen has no Reset to start round " +
+                std::to_string(round_ + 1) + " with");
+            return finish();
+        }
         ++round_;
         level_ = 0;
-        leaving_ = tap("Canvas/Reset");
         return;
     }
     if (next == 0) return finish();
@@ -96,6 +106,10 @@ void AutoplayCampaign::onLevel() {
         if (weapon->enemyKilledAmount > 0 && killsSeen_ == 0)
             shoot(levelShot("fight"));
         killsSeen_ = weapon->enemyKilledAmount;
+    }
+    if (!defusalShot_ && shown("HUD/DefusedNotice")) {
+        defusalShot_ = true;
+        shoot(levelShot("defused"));
     }
     const auto outcome = player_->outcome();
     if (leaving_ || clock::unscaledTime() < tapAfter_) return;

@@ -82,6 +82,7 @@ private:
     std::vector<std::string> shots_;
     int level_ = 0, tries_ = 0, round_ = 1;
     int killsSeen_ = 0;
+    bool defusalShot_ = false;
     bool recorded_ = false, leaving_ = false, finished_ = false, pauseSeen_ = false;
     double tapAfter_ = 0;  // unscaled time before which no menu is tapped
 };

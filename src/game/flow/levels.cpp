@@ -6,11 +6,14 @@
 #include "game/base/level_table.h"
 #include "game/base/progress_keys.h"
 #include "platform/scene/object.h"
+#include "platform/scene/scene.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/services/app_services.h"
 #include "platform/core/log.h"
 #include "platform/store/prefs.h"
 #include "platform/ui/button.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
 
 namespace game {
 
@@ -27,6 +30,21 @@ void levels::start() {
         return;
     }
     button->interactable = store::getInt(ProgressKeys::level(numberOfLevel)) == 1;
+    if (store::getInt(ProgressKeys::levelFinished(numberOfLevel)) == 1) markFinished();
+}
+
+// Made here rather than in the scene: the mark follows the button wherever the screen puts it.
+void levels::markFinished() {
+    if (object().findChild("FinishedMark") || !object().scene()) return;
+    platform::scene::Object* mark = object().scene()->createObject("FinishedMark", &object());
+    auto* rect = mark->addComponent<platform::ui::RectTransform>();
+    rect->anchorMin = rect->anchorMax = rect->pivot = {1, 1};
+    rect->sizeDelta = {26, 26};
+    rect->anchoredPosition = {-2, -2};
+    auto* check = mark->addComponent<platform::ui::Text>();
+    check->text = "\xE2\x9C\x93";  // U+2713, a check mark
+    check->color = {0.45f, 0.9f, 0.45f, 1};
+    check->fontSize = 22;
 }
 
 void levels::OpenLevel() {

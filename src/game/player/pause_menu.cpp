@@ -12,6 +12,15 @@
 
 namespace game {
 
+namespace {
+
+// The menu's line saying the player was killed; a menu without one works as before.
+platform::scene::Object* deathLine(const fire& f) {
+    return f.MainMenu ? f.MainMenu->findChild("Killed") : nullptr;
+}
+
+}  // namespace
+
 void PauseMenu::listenForBackground() {
     appEvents_ = platform::core::AppEventSubscription([this](platform::core::AppEvent event) {
         if (event == platform::core::AppEvent::background && owner_.isActiveAndEnabled() &&
@@ -36,6 +45,7 @@ void PauseMenu::open() {
                                            " / " + std::to_string(f.ratsInLevel));
     if (!f.MainMenu) f.warnOnce("MainMenu", "is missing; no menu is shown, time still stops");
     hud::setActive(f.MainMenu, true);
+    hud::setActive(deathLine(f), f.pausedOrDead == 1);
     hud::setActive(f.shootButton, false);
     platform::time::setScale(0);
     platform::input::setMouseCaptured(false);

@@ -43,6 +43,7 @@ void defuse::defuseIt() {
     if (auto* camera = fire::findMainCamera()) playGameSound(defuseSound, camera->position());
     payFirstDefusal();
     showButton(false);
+    if (defusedNotice) startRoutine(showNotice());
     if (goal) goal->testCompletion(*this);
 }
 
@@ -60,6 +61,13 @@ void defuse::showButton(bool shown) {
     if (bombButton) bombButton->setActive(shown);
 }
 
+platform::time::Routine defuse::showNotice() {
+    const int shown = ++noticesShown_;
+    defusedNotice->setActive(true);
+    co_await platform::time::seconds(noticeSeconds);
+    if (shown == noticesShown_ && defusedNotice) defusedNotice->setActive(false);
+}
+
 LevelGoal* defuse::levelGoal() const {
     LevelGoal* goal = level ? level->getComponent<LevelGoal>() : nullptr;
     if (!goal)
@@ -72,6 +80,8 @@ void defuse::describe(platform::scene::TypeBuilder<defuse>& t) {
         .field("level", &defuse::level)
         .field("defuseSound", &defuse::defuseSound)
         .field("bombSuccess", &defuse::bombSuccess)
+        .field("defusedNotice", &defuse::defusedNotice)
+        .field("noticeSeconds", &defuse::noticeSeconds, {0, 60})
         .operation("defuseIt", &defuse::defuseIt);
 }
 

@@ -22,6 +22,8 @@ public:
     ObjectRef level;       // the object carrying the level's goal (`mission`)
     platform::scene::SoundClip defuseSound;
     ObjectRef bombSuccess;  // carries no behaviour
+    ObjectRef defusedNotice;  // shown for noticeSeconds after each defusal; none: no notice
+    float noticeSeconds = 2;
 
     // Lets a bomb defused in an earlier play set the level's flag at once and vanish 1 s later.
     void start() override;
@@ -31,7 +33,8 @@ public:
     void triggerLeave(platform::physics::Collider& other) override;
 
     // The button's press: the bomb drops, the level's bomb flag is set, the sound plays, the
-    // first defusal ever stores its bonus, the button hides and the level's completion test runs.
+    // first defusal ever stores its bonus, the button hides, the notice shows and the level's
+    // completion test runs.
     void defuseIt();
 
     static void describe(platform::scene::TypeBuilder<defuse>& t);
@@ -41,6 +44,9 @@ private:
     LevelGoal* levelGoal() const;
     void payFirstDefusal();
     void showButton(bool shown);
+    platform::time::Routine showNotice();
+
+    int noticesShown_ = 0;  // a later press keeps the notice up for its own full time
 };
 
 }  // namespace game

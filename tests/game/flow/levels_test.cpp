@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/autoplay/fighter_sight.h"
@@ -16,7 +17,10 @@
 #include "harness/content_levels.h"
 #include "harness/game_harness.h"
 #include "harness/temp_folder.h"
+#include "platform/scene/object.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/ui/font.h"
+#include "platform/ui/rect_transform.h"
 
 namespace {
 
@@ -164,6 +168,47 @@ TEST(LevelSelect, ACityThatCannotBeBuiltLeavesTheChoiceUnstored) {
         EXPECT_EQ(game.prefs().getInt("levelCity"), 0) << c.what;
         EXPECT_EQ(game.prefs().getInt("levelClick"), 0) << c.what;
         EXPECT_EQ(platform::scene::activeName(), "levelMenu") << c.what;
+    }
+}
+
+// A finished level's button carries a check in its corner, drawn by the UI's own font; others
+// carry none, and the button's number stays as it was.
+TEST(LevelSelect, FinishedLevelsAreMarkedOnTheirButtons) {
+    GameHarness game;
+    const std::set<int> finished = {1, 2, 7, 20};
+    for (int n : finished) {
+        game.prefs().setInt("level" + std::to_string(n), 1);
+        game.prefs().setInt("levelFinished" + std::to_string(n), 1);
+    }
+    game.prefs().setInt("levelFinished9", 0);
+    game.load("levelMenu");
+    game.step();
+    EXPECT_TRUE(platform::ui::Font::shared().hasGlyph(U'\u2713'));
+    for (int n = 1; n <= contentLevels().levelCount(); ++n) {
+        platform::scene::Object& button = game.at(buttonPath(n));
+        platform::scene::Object* mark = button.findChild("FinishedMark");
+        EXPECT_EQ(mark != nullptr, finished.count(n) == 1) << "level " << n;
+        EXPECT_EQ(game.text(buttonPath(n)), std::to_string(n));
+        if (!mark) continue;
+        EXPECT_EQ(game.text(buttonPath(n) + "/FinishedMark"), "\u2713");
+        const platform::ui::Rect inside = platform::ui::canvasRectOf(button);
+        const platform::ui::Rect corner = platform::ui::canvasRectOf(*mark);
+        EXPECT_TRUE(inside.contains({corner.x, corner.y}) &&
+                    inside.contains({corner.x + corner.width, corner.y + corner.height}))
+            << "level " << n << ": the mark stays on its button";
+    }
+}
+
+// The screen shows the whole score and every kill so far, and a fresh store shows zeros.
+TEST(LevelSelect, ShowsTheScoreAndTheKillsSoFar) {
+    for (auto [score, kills] : {std::pair{0, 0}, std::pair{2700, 36}}) {
+        GameHarness game;
+        if (score) game.prefs().setInt("BestScore", score);
+        if (kills) game.prefs().setInt("Tkilled", kills);
+        game.load("levelMenu");
+        game.step();
+        EXPECT_EQ(game.text("Canvas/Totals/Score"), "Score: " + std::to_string(score));
+        EXPECT_EQ(game.text("Canvas/Totals/Kills"), "Kills: " + std::to_string(kills));
     }
 }
 

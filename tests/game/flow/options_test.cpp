@@ -10,6 +10,8 @@
 #include "platform/scene/scene_manager.h"
 #include "platform/services/app_services.h"
 #include "platform/time/clock.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/rect_transform.h"
 
 namespace {
 
@@ -32,6 +34,7 @@ TEST_F(OptionsMenu, ResetDeletesEveryKeyAndReopensOnlyTheFirstLevels) {
     const auto* before = &game.scene();
 
     game.click("Canvas/Reset");
+    game.click("ResetConfirm/Panel/Box/Confirm");
     EXPECT_TRUE(game.prefs().all().empty());
     game.step();
     EXPECT_NE(&game.scene(), before);
@@ -42,6 +45,46 @@ TEST_F(OptionsMenu, ResetDeletesEveryKeyAndReopensOnlyTheFirstLevels) {
                   n == 1 || n == 6 || n == 11 || n == 16)
             << "level " << n;
     EXPECT_EQ(game.prefs().all().size(), 4u);
+}
+
+// One tap on Reset only asks; what will be lost is said, and Cancel keeps every key.
+TEST_F(OptionsMenu, ResetAsksFirstAndCancelKeepsTheProgress) {
+    game.prefs().setInt("levelFinished1", 1);
+    game.prefs().setInt("BestScore", 300);
+    const auto keys = game.prefs().all().size();
+    EXPECT_FALSE(game.at("ResetConfirm/Panel").activeInHierarchy());
+
+    game.click("Canvas/Reset");
+    game.step();
+    ASSERT_TRUE(game.at("ResetConfirm/Panel").activeInHierarchy());
+    EXPECT_EQ(game.prefs().all().size(), keys);
+    const std::string question = game.text("ResetConfirm/Panel/Box/Question");
+    for (const char* lost : {"Finished levels", "kills", "score"})
+        EXPECT_NE(question.find(lost), std::string::npos) << question;
+    EXPECT_EQ(game.text("ResetConfirm/Panel/Box/Confirm"), "Reset");
+
+    game.click("ResetConfirm/Panel/Box/Cancel");
+    game.step();
+    EXPECT_FALSE(game.at("ResetConfirm/Panel").activeInHierarchy());
+    EXPECT_EQ(game.prefs().getInt("levelFinished1"), 1);
+    EXPECT_EQ(game.prefs().getInt("BestScore"), 300);
+    EXPECT_EQ(platform::scene::activeName(), "levelMenu");
+}
+
+// While the question is up, nothing of the screen under it takes a tap: a finger on Quit or a
+// level button lands on the panel's backdrop, and only the panel's own buttons answer.
+TEST_F(OptionsMenu, TheResetQuestionCoversTheScreenBelow) {
+    game.click("Canvas/Reset");
+    game.step();
+    auto spotOf = [&](const char* path) {
+        return game.at(path).getComponent<platform::ui::RectTransform>()->screenRect().center();
+    };
+    for (const char* below : {"Canvas/Quit", "Canvas/Level1", "Canvas/Reset", "Canvas/Settings"}) {
+        platform::scene::Object* hit = platform::ui::EventSystem::controlAt(spotOf(below));
+        EXPECT_EQ(hit, nullptr) << below << ": the tap went to " << hit->path();
+    }
+    for (const char* answer : {"ResetConfirm/Panel/Box/Confirm", "ResetConfirm/Panel/Box/Cancel"})
+        EXPECT_EQ(platform::ui::EventSystem::controlAt(spotOf(answer)), &game.at(answer)) << answer;
 }
 
 TEST_F(OptionsMenu, RateOpensTheGamesStorePage) {

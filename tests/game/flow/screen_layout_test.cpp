@@ -283,6 +283,13 @@ TEST_P(ScreenLayout, TheHudOfALevelUnderWay) {
     expectUsable(pause);
     game.at("HUD/Orvanel").setActive(false);
     weapon.ExitMenu();
+    // The death menu's own line, as a death opens it.
+    weapon.pausedOrDead = 1;
+    weapon.Pause();
+    ASSERT_TRUE(game.at("HUD/MainMenu/Killed").activeInHierarchy());
+    expectUsable(controlsUnder(game.at("HUD/MainMenu")));
+    weapon.ExitMenu();
+    weapon.pausedOrDead = 0;
 
     game.at("HUD/SuccessMenu").setActive(true);
     expectUsable(controlsUnder(game.at("HUD/SuccessMenu")));
@@ -316,6 +323,29 @@ TEST_P(ScreenLayout, TheLevelSelectBackdropFillsTheScreen) {
     const float w = float(render::Screen::width()), h = float(render::Screen::height());
     EXPECT_GE(r.width * scale, w - kSlackPixels);
     EXPECT_GE(r.height * scale + ui::reservedTop(), h - kSlackPixels);
+}
+
+// A campaign played through many times: every button marked, the totals at their widest, and
+// the question Reset asks over the whole screen.
+TEST_P(ScreenLayout, TheLevelSelectScreenWithProgressAndTheResetQuestion) {
+    testing_support::GameHarness game;
+    for (int n = 1; n <= 20; ++n) {
+        game.prefs().setInt(game::ProgressKeys::level(n), 1);
+        game.prefs().setInt(game::ProgressKeys::levelFinished(n), 1);
+    }
+    game.prefs().setInt(game::ProgressKeys::bestScore, 999999);
+    game.prefs().setInt(game::ProgressKeys::tkilled, 99999);
+    game.load("levelMenu");
+    game.stepSeconds(3);
+    std::vector<Control> controls = controlsUnder(game.at("Canvas"));
+    addBanner(game, controls);
+    expectUsable(controls);
+
+    game.click("Canvas/Reset");
+    game.step();
+    std::vector<Control> question = controlsUnder(game.at("ResetConfirm"));
+    addBanner(game, question);
+    expectUsable(question);
 }
 
 // The settings panel as a player opens it, over the level-select screen and over the pause
@@ -371,6 +401,9 @@ TEST_P(ScreenLayout, TheTitleAndCityCompleteScreens) {
     for (const char* screen : {"intro", "cityComplete"}) {
         SCOPED_TRACE(screen);
         testing_support::GameHarness game;
+        // The longest city name and numbers past a full campaign's.
+        for (int n = 16; n <= 20; ++n) game.prefs().setInt(game::ProgressKeys::levelFinished(n), 1);
+        game.prefs().setInt(game::ProgressKeys::levelClick, 20);
         game.load(screen);
         game.step();
         expectUsable(controlsUnder(game.at("Canvas")));

@@ -83,3 +83,31 @@ TEST(PlayerPrefab, ScenesPlaceTheRigAndHudInOneEntryAndNeverCopyThem) {
 }
 
 }  // namespace
+
+namespace {
+
+// The menu says the player was killed only when a death opened it, never over a pause.
+TEST(DeathMenu, SaysThePlayerWasKilledOnlyAfterADeath) {
+    testing_support::GameHarness game;
+    game.load(1);
+    game.step();
+    auto& weapon = game.component<game::fire>("Player/Head/Camera");
+    weapon.Pause();
+    game.step();
+    EXPECT_TRUE(game.at("HUD/MainMenu").activeInHierarchy());
+    EXPECT_FALSE(game.at("HUD/MainMenu/Killed").activeInHierarchy()) << "paused, not killed";
+    weapon.replay();
+    game.step();
+
+    for (int hit = 0; hit < 10; ++hit) {
+        weapon.startRoutine(weapon.shotByEnemy());
+        game.stepSeconds(0.25f);
+    }
+    game.stepSeconds(2);
+    ASSERT_EQ(weapon.pausedOrDead, 1);
+    ASSERT_TRUE(game.at("HUD/MainMenu").activeInHierarchy());
+    EXPECT_TRUE(game.at("HUD/MainMenu/Killed").activeInHierarchy());
+    EXPECT_EQ(game.text("HUD/MainMenu/Killed"), "You were killed");
+}
+
+}  // namespace

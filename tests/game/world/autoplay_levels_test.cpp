@@ -191,6 +191,32 @@ TEST(AutoplayCampaign, PlaysOnAfterThePauseMenuOpenedFromOutside) {
     EXPECT_EQ(autoplay->results().front().tries, 1);
 }
 
+// A second round starts over through the Reset button's question: the campaign answers it, the
+// store is wiped, and level 1 is started again.
+TEST(AutoplayCampaign, StartsTheNextRoundByConfirmingTheReset) {
+    testing_support::GameHarness game;
+    std::ostringstream report;
+    AutoplayCampaign::Plan plan;
+    plan.rounds = 2;
+    plan.report = &report;
+    addCampaign(game, plan, game::AutoplayRoutes{});
+    const int levelCount = contentLevels().levelCount();
+    for (int n = 1; n <= levelCount; ++n)
+        platform::store::setInt(ProgressKeys::levelFinished(n), 1);
+    game.load(game::SceneNames::levelMenu);
+    bool asked = false;
+    for (int i = 0; i < 10 * 60 && platform::scene::activeBuildIndex() != 1; ++i) {
+        game.step();
+        if (platform::scene::activeName() == game::SceneNames::levelMenu)
+            asked = asked || game.at("ResetConfirm/Panel").activeInHierarchy();
+    }
+    EXPECT_TRUE(asked) << "Reset asked first";
+    ASSERT_EQ(platform::scene::activeBuildIndex(), 1) << report.str();
+    EXPECT_EQ(platform::store::getInt(ProgressKeys::levelClick), 1);
+    for (int n = 2; n <= levelCount; ++n)
+        EXPECT_EQ(platform::store::getInt(ProgressKeys::levelFinished(n)), 0) << "level " << n;
+}
+
 // A level the player cannot win ends after three tries with a "lost" line and a failing status.
 TEST(AutoplayCampaign, GivesUpALevelAfterThreeLostTries) {
     testing_support::GameHarness game;

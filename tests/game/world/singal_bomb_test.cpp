@@ -120,6 +120,36 @@ TEST(SingalBomb, PressingTheButtonDefusesItOnceWithTheBonus) {
     EXPECT_FALSE(level.buttonShown());
 }
 
+// The defusal is told on screen for two seconds of play, whatever the bomb does meanwhile.
+TEST(SingalBomb, ADefusalShowsItsNoticeForTwoSeconds) {
+    Singal level(8);
+    level.game.stepSeconds(2.5f);
+    constexpr const char* kNotice = "HUD/DefusedNotice";
+    EXPECT_FALSE(level.game.at(kNotice).activeSelf()) << "armed";
+    level.standBeforeTheBomb(1.2f);
+    level.game.click(kButton);
+    level.game.step();
+    EXPECT_TRUE(level.game.at(kNotice).activeInHierarchy());
+    EXPECT_EQ(level.game.text(kNotice), "Bomb defused");
+    level.game.stepSeconds(1.8f);
+    EXPECT_TRUE(level.game.at(kNotice).activeSelf());
+    level.game.stepSeconds(0.3f);
+    EXPECT_FALSE(level.game.at(kNotice).activeSelf());
+
+    // A second press just before the first notice ends keeps it up for two seconds of its own.
+    level.standBeforeTheBomb(8);
+    level.standBeforeTheBomb(1.0f);
+    level.game.click(kButton);
+    level.game.stepSeconds(1);
+    level.standBeforeTheBomb(8);
+    level.standBeforeTheBomb(1.0f);
+    level.game.click(kButton);
+    level.game.stepSeconds(1.5f);
+    EXPECT_TRUE(level.game.at(kNotice).activeSelf()) << "the first press's time is not the second's";
+    level.game.stepSeconds(0.6f);
+    EXPECT_FALSE(level.game.at(kNotice).activeSelf());
+}
+
 // Either order wins: the defusal after the last kill, or the last kill after the defusal.
 // The bonus on a score near the 32-bit limit stops at it instead of wrapping to a negative.
 class SingalBombNearTheLimit : public ::testing::TestWithParam<int32_t> {};
