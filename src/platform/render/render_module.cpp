@@ -70,14 +70,22 @@ void RenderModule::sceneUnloading(scene::Scene&) {
     if (ready_) parts_->scene.forgetScene();
 }
 
+namespace {
+// The window's fullscreen state is the player's setting (the settings screen and F11 set it).
+void applyResolution(Window& window, Resolution wanted) {
+    Resolution now{window.drawableWidth(), window.drawableHeight(), window.fullscreen()};
+    Resolution next = Screen::windowFor(wanted, now, Screen::kDesktop);
+    if (next.fullscreen != now.fullscreen) window.setFullscreen(next.fullscreen);
+    if (!next.fullscreen && (next.width != now.width || next.height != now.height))
+        window.resize(next.width, next.height);
+}
+}  // namespace
+
 void RenderModule::beginFrame() {
     Window* window = Window::current();
     if (!ready_ || !window) return;
     Resolution wanted;
-    if (Screen::takePendingResolution(wanted)) {
-        if (wanted.fullscreen != window->fullscreen()) window->setFullscreen(wanted.fullscreen);
-        if (!wanted.fullscreen) window->resize(wanted.width, wanted.height);
-    }
+    if (Screen::takePendingResolution(wanted)) applyResolution(*window, wanted);
     stats_ = {};
 }
 

@@ -37,6 +37,12 @@ bool Screen::takePendingResolution(Resolution& out) {
 
 Resolution Screen::lastRequest() { return state().request; }
 
+Resolution Screen::windowFor(Resolution request, Resolution window, bool desktop) {
+    if (!desktop) return {window.width, window.height, true};
+    if (request.fullscreen || window.fullscreen) return window;
+    return {request.width, request.height, false};
+}
+
 Screen::Area Screen::letterbox(int drawableWidth, int drawableHeight) {
     if (drawableWidth <= 0 || drawableHeight <= 0) return {};
     if (float(drawableWidth) >= kNarrowestAspect * float(drawableHeight))

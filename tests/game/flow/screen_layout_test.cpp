@@ -397,6 +397,38 @@ TEST_P(ScreenLayout, TheSettingsPanelFromEitherMenu) {
     }
 }
 
+// The full-screen advert a refill brings: its countdown, then its close control, stand whole
+// on the screen and clear of the advert's card.
+TEST_P(ScreenLayout, TheAdvertCountdownAndCloseStayOnScreen) {
+    testing_support::GameHarness game;
+    random::seed(1);
+    game.prefs().setInt("InternetOn", 1);
+    game.load("levelMenu");
+    game.stepSeconds(3);
+    game.click("Canvas/Level1");
+    game.step(2);
+    game.stepSeconds(1);
+    game.click("HUD/AdButton");
+    game.stepSeconds(1);
+    ASSERT_TRUE(game.at("AdInterstitial").activeInHierarchy()) << "no advert shown";
+    auto placed = [&](const char* name) {
+        Object& o = game.at(std::string("AdInterstitial/") + name);
+        EXPECT_TRUE(o.activeSelf()) << name;
+        return Control{&o, o.getComponent<ui::RectTransform>()->screenRect(), o.getComponent<ui::Button>() != nullptr};
+    };
+    const Control card = placed("Card");
+
+    const Control countdown = placed("Countdown");
+    expectOnScreen({countdown});
+    expectNoOverlap({countdown, card});
+    game.stepSeconds(3);
+    const Control close = placed("Close");
+    expectOnScreen({close});
+    expectNoOverlap({close, card});
+    game.click("AdInterstitial/Close");
+    game.step(2);
+}
+
 TEST_P(ScreenLayout, TheTitleAndCityCompleteScreens) {
     for (const char* screen : {"intro", "cityComplete"}) {
         SCOPED_TRACE(screen);

@@ -1,5 +1,6 @@
-// The window itself: no display gives an error text, the game's resolution request becomes
-// the window size, and the frame is drawn in the window or off-screen between bars.
+// The window itself: no display gives an error text, a windowed resolution request becomes
+// the window size while a full-screen one leaves the player's window as it is, and the frame
+// is drawn in the window or off-screen between bars.
 
 #include <gtest/gtest.h>
 
@@ -43,6 +44,22 @@ TEST_F(WindowSize, ResolutionRequestBecomesTheWindowAndScreenSize) {
     EXPECT_EQ(frame.width, 400);
     EXPECT_EQ(frame.height, 300);
     EXPECT_GT(frame.pixel(399, 299).b, 0.9f) << "the view fills the new size";
+}
+
+// The level select asks for 800 x 500 full screen; a desktop window the player sized keeps
+// its size and stays windowed, and the frame fills it.
+TEST_F(WindowSize, AFullScreenRequestLeavesTheWindowAtItsSize) {
+    addCamera({}, Color{0, 0, 1, 1});
+    drawFrame();
+    render::Screen::requestResolution(800, 500, true);
+    drawFrame();
+    render::PixelImage frame = drawFrame();
+    EXPECT_FALSE(render::Window::current()->fullscreen());
+    EXPECT_EQ(render::Screen::width(), 320);
+    EXPECT_EQ(render::Screen::height(), 240);
+    ASSERT_EQ(frame.width, 320);
+    ASSERT_EQ(frame.height, 240);
+    EXPECT_GT(frame.pixel(319, 0).b, 0.9f) << "the view fills the window";
 }
 
 // A frame that fills the window is drawn straight into it and presented without a copy; its
