@@ -199,8 +199,9 @@ bool EventSystem::press(scene::Object& control, Vec2 fraction, int id) {
 }
 
 void EventSystem::moveTo(scene::Object& control, Vec2 fraction, int id) {
-    auto it = heldPointers().find(id);
-    if (it == heldPointers().end() || it->second.control.get() != &control) {
+    // A held pointer only moves, as a finger does, even when the list above has taken its drag
+    // from the control it came down on: pressing that control again would tap it on release.
+    if (!heldPointers().count(id)) {
         press(control, fraction, id);
         return;
     }

@@ -371,6 +371,20 @@ TEST_F(SettingsPanelInPlay, AThumbsDragScrollsTheListByWholeLinesAndTapsNothing)
     EXPECT_DOUBLE_EQ(settings_.audio.masterVolume, 0.5);
 }
 
+// An input script's drag goes the way a finger does: once the list has taken it, later steps of
+// the drag named by the button it began on move the list, and the release taps nothing.
+TEST_F(SettingsPanelInPlay, AScriptedDragFromAToggleScrollsAndFlipsNothing) {
+    game::SettingsPanel& list = panel();
+    ASSERT_EQ(list.firstLine(), 0);
+    scene::Object& toggle = at("Settings/Panel/LeftHanded/Control");
+    constexpr int kScriptPointer = 900;
+    for (float up : {0.0f, 1.0f, 2.0f, 3.0f, 4.0f}) ui::EventSystem::moveTo(toggle, {0, up}, kScriptPointer);
+    ui::EventSystem::release(kScriptPointer, true);
+    frame();
+    EXPECT_GT(list.firstLine(), 0) << "the list followed the drag";
+    EXPECT_FALSE(settings_.input.leftHanded) << "the drag tapped the toggle it began on";
+}
+
 TEST_F(SettingsPanelInPlay, F11ChangesTheFullscreenSettingAsTheToggleDoes) {
     auto shown = [&] { return at("Settings/Panel/Fullscreen/Control/Label").getComponent<ui::Text>()->text; };
     ASSERT_EQ(shown(), "off");
