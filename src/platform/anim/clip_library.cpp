@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "platform/core/log.h"
+#include "platform/core/text_file.h"
 
 namespace platform::anim {
 
@@ -11,8 +12,7 @@ namespace {
 std::unique_ptr<Clip> readClip(const std::string& contentDir, const std::string& name) {
     std::string relative = "clips/" + name + ".json";
     std::string path = (std::filesystem::path(contentDir) / relative).string();
-    std::error_code ec;  // a link loop is read, and refused, below
-    if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
+    if (!core::anythingAt(path)) {
         log::error(relative + ": no such clip in " + contentDir);
         return nullptr;
     }

@@ -120,7 +120,7 @@ std::string usage(const AddOptions& addGameOptions) {
 
 std::string contentOption(const std::vector<std::string>& args) {
     std::string folder;
-    // The last one counts, as in parseOptions.
+    // The last one, should there be several: parseOptions then refuses the repeat itself.
     for (size_t i = 0; i + 1 < args.size(); ++i)
         if (args[i] == "--content") folder = args[i + 1];
     return folder;

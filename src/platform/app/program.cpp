@@ -18,6 +18,7 @@
 #include "platform/app/standard_modules.h"
 #include "platform/app/state_dump.h"
 #include "platform/app/stop_signals.h"
+#include "platform/core/text_file.h"
 #include "platform/random/random.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_manager.h"
@@ -141,8 +142,7 @@ int runProgram(const std::vector<std::string>& args, const std::string& programP
                const GameHooks& hooks) {
     // The content folder comes first: the game's options may read from it (the level count).
     const std::string contentDir = findContentDir(contentOption(args), programPath);
-    std::error_code noFolder;
-    if (!fs::exists(fs::symlink_status(fs::path(contentDir) / "build.json", noFolder)))
+    if (!core::anythingAt((fs::path(contentDir) / "build.json").string()))
         return failWith(contentDir + ": not a content folder (expected build.json in it)");
     AddOptions addGameOptions;
     if (hooks.addOptions)

@@ -5,6 +5,7 @@
 #include "platform/audio/sound_recipe.h"
 #include "platform/audio/synthesizer.h"
 #include "platform/core/log.h"
+#include "platform/core/text_file.h"
 
 namespace platform::audio {
 
@@ -12,8 +13,7 @@ namespace {
 
 std::unique_ptr<Clip> synthesizeClip(const std::string& folder, const std::string& name) {
     std::string path = (std::filesystem::path(folder) / (name + ".json")).string();
-    std::error_code ec;  // a link loop is read, and refused, below
-    if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
+    if (!core::anythingAt(path)) {
         log::error("audio: no sound \"" + name + "\" (" + path + " is missing)");
         return nullptr;
     }

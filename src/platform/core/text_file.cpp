@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 namespace platform::core {
 
@@ -39,6 +40,11 @@ class OpenFile {
 
 TextFileError::TextFileError(const std::string& path, std::string problem)
     : std::runtime_error(path + ": " + problem), problem_(std::move(problem)) {}
+
+bool anythingAt(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+}
 
 std::string readTextFile(const std::string& path, std::string_view kind, std::size_t maxBytes) {
     const std::string cannotRead = "cannot read the " + std::string(kind);

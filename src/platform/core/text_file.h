@@ -27,6 +27,10 @@ class TextFileError : public std::runtime_error {
     std::string problem_;
 };
 
+// Whether anything stands at `path`: a file, a folder, a link even to nowhere or round a loop
+// (reading it then says what is wrong). False when the path cannot be looked at; never throws.
+bool anythingAt(const std::string& path);
+
 // The whole text of the regular file at `path`. `kind` ("map file", "input script") words the
 // messages.
 std::string readTextFile(const std::string& path, std::string_view kind, std::size_t maxBytes);

@@ -22,6 +22,8 @@ bool keyDown(std::string_view k) { return State::instance().keyDown(k); }
 bool key(std::string_view k) { return State::instance().key(k); }
 Vec2 lookDelta() { return State::instance().look(); }
 const std::vector<std::string>& keysDownThisFrame() { return State::instance().keysDown(); }
+
+bool isAxisName(std::string_view name) { return name == "Horizontal" || name == "Vertical"; }
 void holdBindings(bool held) { bindingsHeldFlag() = held; }
 bool bindingsHeld() { return bindingsHeldFlag(); }
 

@@ -175,8 +175,7 @@ std::optional<NavMeshData> NavCache::load(uint64_t key, std::string& problem) {
     problem.clear();
     std::string file = path(key);
     if (file.empty()) return std::nullopt;
-    std::error_code ec;
-    if (!fs::exists(fs::symlink_status(file, ec))) return std::nullopt;
+    if (!core::anythingAt(file)) return std::nullopt;
     std::string text;
     try {
         text = core::readTextFile(file, "navigation cache file", core::kContentFileMaxBytes);

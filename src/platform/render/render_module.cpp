@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "platform/core/text_file.h"
 #include "platform/render/camera.h"
 #include "platform/render/detail/gl_objects.h"
 #include "platform/render/detail/overlay_frame.h"
@@ -120,10 +121,10 @@ void RenderModule::saveNumberedScreenshot() {
     namespace fs = std::filesystem;
     fs::path folder = fs::path(log::filePath()).parent_path();
     fs::path file;
-    std::error_code ec;  // whatever stands at a name (a link loop too) keeps that name taken
+    // Whatever stands at a name (a link loop too) keeps that name taken.
     do {
         file = folder / ("screenshot-" + std::to_string(++screenshotNumber_) + ".png");
-    } while (fs::symlink_status(file, ec).type() != fs::file_type::not_found && !ec);
+    } while (core::anythingAt(file.string()));
     saveScreenshot(file.string());
 }
 

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/core/text_file.h"
 #include "platform/scene/detail/scene_passes.h"
 #include "platform/scene/reflect.h"
 #include "platform/scene/scene.h"
@@ -278,9 +279,7 @@ void SceneLoader::startPlacing(std::string by) {
 
 DataNode SceneLoader::prefabBody(const std::string& name, DataNode at) {
     std::string file = std::string(assetFolder(AssetKind::prefab)) + "/" + name + ".json";
-    std::error_code ec;  // a link loop is read, and refused, with the prefab
-    if (!documents_.count(file) &&
-        !std::filesystem::exists(std::filesystem::symlink_status(std::filesystem::path(contentDir_) / file, ec))) {
+    if (!documents_.count(file) && !core::anythingAt((std::filesystem::path(contentDir_) / file).string())) {
         std::string problem = "no prefab named \"" + name + "\" (expected " + file + ")";
         if (at) at.fail(problem);
         core::failAt("(spawn)", "/prefab", problem);

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <iterator>
 
+#include "platform/core/text_file.h"
+
 namespace fs = std::filesystem;
 
 namespace platform::store {
@@ -29,11 +31,9 @@ std::string utcStamp() {
 }
 
 bool nameTaken(const std::string& name) {
-    std::error_code ignored;
-    if (fs::exists(fs::symlink_status(name, ignored))) return true;
-    return std::any_of(
-        std::begin(kCompanionSuffixes), std::end(kCompanionSuffixes),
-        [&](const char* suffix) { return fs::exists(fs::symlink_status(name + suffix, ignored)); });
+    if (core::anythingAt(name)) return true;
+    return std::any_of(std::begin(kCompanionSuffixes), std::end(kCompanionSuffixes),
+                       [&](const char* suffix) { return core::anythingAt(name + suffix); });
 }
 
 // 0, or the errno; EEXIST when `to` is there, which a plain rename would replace.

@@ -11,6 +11,7 @@
 #include "platform/core/services.h"
 #include "platform/core/data_document.h"
 #include "platform/core/log.h"
+#include "platform/core/text_file.h"
 
 namespace platform::ui {
 namespace {
@@ -402,8 +403,7 @@ namespace {
 
 std::unique_ptr<SpriteImage> drawSprite(const std::string& folder, const std::string& name) {
     std::string path = (std::filesystem::path(folder) / (name + ".json")).string();
-    std::error_code ec;  // a link loop is read, and refused, below
-    if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
+    if (!core::anythingAt(path)) {
         log::error("ui: no sprite \"" + name + "\" (" + path + " is missing)");
         return nullptr;
     }
