@@ -42,7 +42,7 @@ FIGHTERS = {
         "prefab": "enemy_standing.json", "headgear": "balaclava", "gear": "chest_rig",
         "skin": people.SKIN_TONES["light"], "hair": (0.2, 0.13, 0.08), "sleeve_end": 1.2,
         "girth": 0.96,
-        "colours": {"shirt": (0.5, 0.45, 0.33), "trousers": (0.27, 0.26, 0.2),
+        "colours": {"shirt": (0.27, 0.29, 0.24), "trousers": (0.46, 0.42, 0.32),
                     "gear": (0.6, 0.52, 0.36), "boots": (0.24, 0.18, 0.12),
                     "headgear": (0.1, 0.105, 0.09)}},
     "fighter_lying_a": {
@@ -118,8 +118,9 @@ def arms_file():
 
     def joint_of(part):
         return {"magazine": "Kick/AK47/Magazine", "bolt": "Kick/AK47/Bolt"}.get(part, "Kick/AK47")
-    m = rifle.rifle_model(ARM_JOINTS, place, rifle.PLAYER_FIT, 0, PLAYER_RIFLE, joint_of)
-    rifle.player_arms(m, rig, sleeve_colour=(0.28, 0.33, 0.2), glove_colour=(0.16, 0.15, 0.13),
+    # Seen close up: the finest rifle there is (level -1).
+    m = rifle.rifle_model(ARM_JOINTS, place, rifle.PLAYER_FIT, -1, PLAYER_RIFLE, joint_of)
+    rifle.player_arms(m, rig, sleeve_colour=(0.28, 0.33, 0.2), glove_colour=(0.36, 0.33, 0.25),
                       skin_colour=people.SKIN_TONES["olive"], place_rifle=place)
     return [("LOD0", m)], ARM_JOINTS, rests
 

@@ -382,11 +382,11 @@ class Model:
         return self.regions[name]
 
     def add(self, shape, pick, weigh):
-        """Add `shape`; pick(triangle index, centroid) -> Region (or None to drop it)."""
+        """Add `shape`; pick((ring, segment), centroid) -> Region (or None to drop it)."""
         maps = {}
         for t, (a, b, c) in enumerate(shape.tris):
             centroid = mul(add(add(shape.pos[a], shape.pos[b]), shape.pos[c]), 1.0 / 3.0)
-            reg = pick(t, centroid) if callable(pick) else pick
+            reg = pick(shape.tag[t], centroid) if callable(pick) else pick
             if reg is None:
                 continue
             remap = maps.setdefault(reg.name, {})
@@ -474,8 +474,10 @@ class GlbWriter:
         return len(self.accessors) - 1
 
 
-def write_glb(path, levels, joints, inverse_binds, joint_matrices):
-    """levels: list of (node name, Model); joints: joint names; matrices row-major."""
+def write_glb(path, levels, joints, inverse_binds, joint_matrices, names=None):
+    """levels: list of (node name, Model); joints: joint names; matrices row-major.
+
+    `names` renames joints in the file only (to make damaged files for the checks)."""
     w = GlbWriter()
     materials, meshes, nodes = [], [], []
     material_index = {}
@@ -513,7 +515,7 @@ def write_glb(path, levels, joints, inverse_binds, joint_matrices):
         nodes.append({"name": name, "mesh": len(meshes) - 1, "skin": 0})
     first_joint = len(nodes)
     for jname, m in zip(joints, joint_matrices):
-        node = {"name": jname}
+        node = {"name": (names or {}).get(jname, jname)}
         if any(abs(a - b) > 1e-9 for a, b in zip(m, IDENTITY)):
             node["matrix"] = column_major(m)
         nodes.append(node)

@@ -20,10 +20,22 @@ JOINTS = [PELVIS, TORSO, HEAD, ARM["L"], FOREARM["L"], ARM["R"], FOREARM["R"], T
 
 # Segments round a ring and rings along a limb, finest to coarsest level.
 DETAIL = [
-    {"trunk": 14, "limb": 9, "head": 12, "head_rings": 9, "small": 6, "hand": 6, "face": True},
-    {"trunk": 9, "limb": 6, "head": 8, "head_rings": 6, "small": 4, "hand": 4, "face": True},
-    {"trunk": 6, "limb": 4, "head": 6, "head_rings": 4, "small": 3, "hand": 3, "face": False},
+    {"trunk": 14, "limb": 9, "head": 12, "head_rings": 9, "small": 6, "hand": 6, "face": 2,
+     "coarse": False},
+    {"trunk": 8, "limb": 6, "head": 8, "head_rings": 6, "small": 4, "hand": 4, "face": 1,
+     "coarse": False},
+    {"trunk": 6, "limb": 4, "head": 6, "head_rings": 4, "small": 3, "hand": 3, "face": 0,
+     "coarse": True},
 ]
+
+
+def pick_rows(rows, keep, coarse, mid=None, d=None):
+    """The rows a level keeps: all at the finest, `mid` at the middle one, `keep` at the coarsest."""
+    if coarse:
+        return [rows[i] for i in keep]
+    if mid and d and d["trunk"] < 14:
+        return [rows[i] for i in mid]
+    return rows
 
 SKIN_TONES = {
     "light": (0.80, 0.62, 0.48),
@@ -93,18 +105,20 @@ class Body:
     def __init__(self, girth=1.0):
         self.g = girth
         self.head_c = (0.0, 1.795, 0.012)
-        self.head_r = (0.083, 0.118, 0.1)
+        self.head_r = (0.087, 0.121, 0.103)
 
-    def torso_rings(self, grow=1.0, lo=1.0, hi=1.665):
+    def torso_rings(self, grow=1.0, lo=1.0, hi=1.665, coarse=False, detail=None):
         g = self.g * grow
         rows = [(1.00, 0.165, 0.115, 0.0), (1.10, 0.158, 0.108, 0.0), (1.22, 0.164, 0.112, 0.006),
-                (1.34, 0.180, 0.120, 0.012), (1.45, 0.196, 0.124, 0.012),
-                (1.54, 0.206, 0.114, 0.0), (1.60, 0.196, 0.100, -0.006),
-                (1.64, 0.140, 0.084, -0.01), (1.665, 0.072, 0.064, 0.0)]
+                (1.34, 0.180, 0.120, 0.012), (1.45, 0.198, 0.124, 0.012),
+                (1.54, 0.206, 0.116, 0.0), (1.595, 0.21, 0.104, -0.006),
+                (1.635, 0.16, 0.086, -0.01), (1.665, 0.075, 0.066, 0.0)]
+        rows = pick_rows(rows, (0, 2, 4, 6, 7, 8), coarse, (0, 1, 3, 4, 5, 6, 7, 8), detail)
         return [vertical((0, y, z), rx * g, rz * g) for y, rx, rz, z in rows if lo <= y <= hi]
 
-    def torso(self, segs, grow=1.0):
-        return sweep(self.torso_rings(grow), segs, radius=superellipse(2.6))
+    def torso(self, d, grow=1.0):
+        return sweep(self.torso_rings(grow, coarse=d["coarse"], detail=d), d["trunk"],
+                     radius=superellipse(2.6))
 
     def front_z(self, y, grow=1.0):
         """How far forward the torso's front is at height y."""
@@ -115,51 +129,57 @@ class Body:
                 return a[0][2] + a[4] + (b[0][2] + b[4] - a[0][2] - a[4]) * t
         return rings[-1][4]
 
-    def hips(self, segs):
+    def hips(self, d):
         g = self.g
         rows = [(1.09, 0.158, 0.108), (1.00, 0.168, 0.114), (0.92, 0.175, 0.116),
                 (0.86, 0.165, 0.108)]
+        rows = pick_rows(rows, (0, 2, 3), d["coarse"])
         rings = [vertical((0, y, 0), rx * g, rz * g) for y, rx, rz in rows]
-        return sweep(rings, segs, cap_start=(0, 0.82, 0.0), radius=superellipse(2.4))
+        return sweep(rings, d["trunk"], cap_start=False, cap_end=(0, 0.82, 0.0),
+                     radius=superellipse(2.4))
 
-    def leg(self, side, segs):
+    def leg(self, side, d):
+        segs = d["limb"]
         x = -0.1 if side == "L" else 0.1
         g = self.g
         rows = [(0.93, 0.082, 0.0), (0.85, 0.085, 0.0), (0.74, 0.075, 0.004), (0.62, 0.066, 0.006),
                 (0.51, 0.057, 0.01), (0.45, 0.055, 0.014), (0.38, 0.056, 0.004),
                 (0.30, 0.057, -0.006), (0.21, 0.048, -0.004), (0.14, 0.045, 0.0)]
-        if segs < 6:
-            rows = rows[::2] + [rows[-1]]
+        rows = pick_rows(rows, (0, 3, 5, 7, 9), d["coarse"], (0, 1, 3, 5, 7, 9), d)
         rings = [vertical((x, y, z), r * g, r * g) for y, r, z in rows]
         return sweep(rings, segs)
 
-    def boot(self, side, segs):
+    def boot(self, side, d):
         x = -0.1 if side == "L" else 0.1
-        shaft = sweep([vertical((x, 0.07, -0.01), 0.06, 0.062),
-                       vertical((x, 0.25, -0.004), 0.058, 0.058)], segs)
+        segs = d["limb"]
         rows = [(-0.085, 0.045, 0.05, 0.05), (-0.04, 0.052, 0.056, 0.056),
                 (0.05, 0.054, 0.046, 0.046), (0.13, 0.05, 0.034, 0.034), (0.18, 0.043, 0.026, 0.026)]
-        if segs < 6:
-            rows = [rows[0], rows[2], rows[4]]
+        if d["coarse"]:
+            # One block: the shaft and the foot as a single wedge.
+            return [sweep([along_z((x, 0.12, -0.085), 0.05, 0.12), along_z((x, 0.1, 0.03), 0.055, 0.1),
+                           along_z((x, 0.035, 0.18), 0.045, 0.035)], 4, radius=superellipse(6.0))]
+        rows = pick_rows(rows, (), False, (0, 2, 4), d)
+        shaft = sweep([vertical((x, 0.07, -0.01), 0.06, 0.062),
+                       vertical((x, 0.25, -0.004), 0.058, 0.058)], segs)
         foot = sweep([along_z((x, y, z), rx, ry) for z, rx, ry, y in rows], segs,
                      cap_end=(x, 0.026, 0.198), radius=superellipse(3.0))
         return [shaft, foot]
 
-    def arm(self, side, segs):
-        x = -0.27 if side == "L" else 0.27
+    def arm(self, side, d):
+        x = -0.252 if side == "L" else 0.252
         g = self.g
-        rows = [(1.63, 0.05, 0.054), (1.58, 0.061, 0.063), (1.48, 0.056, 0.057),
+        rows = [(1.60, 0.052, 0.056), (1.56, 0.06, 0.062), (1.48, 0.056, 0.057),
                 (1.38, 0.05, 0.051), (1.30, 0.046, 0.047), (1.22, 0.046, 0.048),
                 (1.12, 0.039, 0.041), (1.04, 0.033, 0.036)]
-        if segs < 6:
-            rows = [rows[0], rows[1], rows[3], rows[4], rows[6], rows[7]]
+        rows = pick_rows(rows, (0, 1, 4, 7), d["coarse"], (0, 1, 3, 4, 5, 7), d)
         rings = [vertical((x, y, 0), rx * g, rz * g) for y, rx, rz in rows]
-        return sweep(rings, segs, cap_start=False, cap_end=(x, 1.67, 0))
+        return sweep(rings, d["limb"], cap_start=(x - 0.012 * (1 if x > 0 else -1), 1.632, 0),
+                     cap_end=True)
 
     def hand(self, side, segs):
         """A fist closed round a grip whose axis runs forward: palm, grouped fingers, thumb."""
         s = -1.0 if side == "L" else 1.0
-        x = 0.27 * s
+        x = 0.252 * s
         palm = sweep([vertical((x, 1.05, 0.0), 0.028, 0.036), vertical((x, 1.0, 0.002), 0.024, 0.043),
                       vertical((x, 0.955, 0.004), 0.022, 0.044)], segs, cap_start=False,
                      radius=superellipse(2.5))
@@ -179,8 +199,10 @@ class Body:
         return [palm, fingers, thumb]
 
     def neck(self, segs):
-        return sweep([vertical((0, 1.6, -0.004), 0.053 * self.g, 0.05 * self.g),
-                      vertical((0, 1.76, 0.0), 0.05, 0.048)], segs, cap_start=False, cap_end=False)
+        rows = [(1.6, 0.058 * self.g, 0.055 * self.g, -0.004), (1.68, 0.055, 0.053, -0.002),
+                (1.76, 0.054, 0.052, 0.0)]
+        return sweep([vertical((0, y, z), rx, rz) for y, rx, rz, z in rows], segs, cap_start=False,
+                     cap_end=False)
 
     def head(self, segs, rings):
         def jaw(a, i):
@@ -198,19 +220,21 @@ class Body:
 
         return ellipsoid(self.head_c, self.head_r, segs, rings, radius=jaw)
 
-    def face_parts(self):
+    def face_parts(self, fine=True):
         """Nose, eyes, irises, brows, mouth and ears at the head's front and sides."""
         cx, cy, cz = self.head_c
         fz = cz + self.head_r[2]
         parts = {}
         parts["nose"] = [nose_wedge((0.0, 1.802, fz - 0.012), (0.0, 1.762, fz + 0.018), 0.016)]
-        parts["eyes"] = [ellipsoid((sx * 0.033, 1.81, fz - 0.012), (0.014, 0.008, 0.007), 6, 3)
+        segs = 6 if fine else 4
+        parts["eyes"] = [ellipsoid((sx * 0.033, 1.81, fz - 0.012), (0.014, 0.008, 0.007), segs, 3)
                          for sx in (-1, 1)]
-        parts["irises"] = [ellipsoid((sx * 0.033, 1.81, fz - 0.006), (0.006, 0.006, 0.003), 5, 3)
-                           for sx in (-1, 1)]
+        if fine:
+            parts["irises"] = [ellipsoid((sx * 0.033, 1.81, fz - 0.006), (0.006, 0.006, 0.003), 5, 3)
+                               for sx in (-1, 1)]
         parts["brows"] = [box((sx * 0.034, 1.829, fz - 0.01), (0.017, 0.004, 0.006)) for sx in (-1, 1)]
         parts["mouth"] = [box((0, 1.733, fz - 0.012), (0.019, 0.0035, 0.005))]
-        parts["ears"] = [ellipsoid((sx * 0.083, 1.795, cz - 0.008), (0.011, 0.028, 0.018), 6, 3)
+        parts["ears"] = [ellipsoid((sx * self.head_r[0], 1.795, cz - 0.008), (0.011, 0.028, 0.018), segs, 3)
                          for sx in (-1, 1)]
         return parts
 
@@ -252,15 +276,14 @@ def build_fighter(desc, level, body_matrix):
     hands = m.region("gloves", "leather", col["gloves"]) if "gloves" in col else skin
 
     # Trunk and legs.
-    m.add(body.torso(d["trunk"]), shirt, trunk_weights)
-    m.add(body.hips(d["trunk"]),
-          lambda t, c: belt if 0.975 < c[1] < 1.03 else trousers, leg_weights)
+    m.add(body.torso(d), shirt, trunk_weights)
+    m.add(body.hips(d), lambda t, c: belt if 0.975 < c[1] < 1.03 else trousers, leg_weights)
     for side in "LR":
-        m.add(body.leg(side, d["limb"]), trousers, leg_weights)
-        for part in body.boot(side, d["limb"]):
+        m.add(body.leg(side, d), trousers, leg_weights)
+        for part in body.boot(side, d):
             m.add(part, lambda t, c: soles if c[1] < 0.014 else boots, only(SHIN[side]))
         sleeve_end = desc.get("sleeve_end", 0.0)
-        m.add(body.arm(side, d["limb"]),
+        m.add(body.arm(side, d),
               lambda t, c, e=sleeve_end: skin if c[1] < e else shirt, arm_weights(side))
         for part in body.hand(side, d["hand"]):
             m.add(part, hands, only(FOREARM[side]))
@@ -274,7 +297,7 @@ def _face(m, body, d, desc, skin, cover=None):
     """The face features; `cover` paints those a headgear hides in its own cloth."""
     if not d["face"]:
         return
-    parts = body.face_parts()
+    parts = body.face_parts(d["face"] > 1)
     eyes = m.region("eyes", "eye", (0.86, 0.84, 0.8))
     irises = m.region("irises", "eye", desc.get("eye_colour", (0.2, 0.13, 0.08)))
     brows = m.region("brows", "hair", desc["hair"])
@@ -315,7 +338,7 @@ def keffiyeh(m, body, d, desc):
         face = c[2] > cz + 0.035 and c[1] < 1.852 and abs(c[0]) < 0.072
         if face:
             return beard if desc.get("beard") and c[1] < 1.752 else skin
-        return check if t // 2 % 3 == 0 and c[1] > 1.86 else cloth
+        return check if t[0] % 2 == 0 and t[1] % 2 == 0 and c[1] > 1.86 else cloth
     m.add(body.head(d["head"], d["head_rings"]), pick, only(HEAD))
     m.add(body.neck(d["small"] + 2), skin, neck_weights)
     hx, _, hz = body.head_r
@@ -330,7 +353,9 @@ def keffiyeh(m, body, d, desc):
         rows = [rows[0], rows[2], rows[3]]
     drape = sweep([vertical((0, y, z), rx * body.g, rz * body.g) for y, rx, rz, z in rows],
                   d["trunk"], arc=(math.radians(120), math.radians(420)))
-    m.add(drape, lambda t, c: check if t // 2 % 4 == 1 else cloth, neck_weights_draped)
+    last = len(rows) - 2
+    m.add(drape, lambda t, c: check if t[0] == last or (t[0] + t[1]) % 3 == 0 else cloth,
+          neck_weights_draped)
     _face(m, body, d, desc, skin)
 
 
@@ -382,6 +407,9 @@ def chest_rig(m, body, d, desc):
     pouch = m.region("pouches", "cloth", tuple(c * 0.85 for c in desc["colours"]["gear"]))
     fz = body.front_z(1.38)
     m.add(box((0, 1.37, fz + 0.012), (0.15, 0.085, 0.022)), rig, trunk_weights)
+    if d["coarse"]:
+        m.add(box((0, 1.35, fz + 0.045), (0.125, 0.055, 0.02)), pouch, trunk_weights)
+        return
     for x in (-0.085, 0.0, 0.085):
         m.add(box((x, 1.35, fz + 0.045), (0.038, 0.055, 0.02)), pouch, trunk_weights)
     _straps(m, body, rig)
@@ -402,7 +430,11 @@ def explosive_vest(m, body, d, desc):
     rings = [r for r in body.torso_rings(1.12, 1.2, 1.56)]
     m.add(sweep(rings, d["trunk"], cap_start=False, cap_end=False, radius=superellipse(2.6)), vest,
           trunk_weights)
-    segs = d["small"] + 2 if d["small"] > 3 else 5
+    segs = d["small"] + 2
+    if d["coarse"]:
+        for z in (body.front_z(1.38, 1.12) + 0.02, -0.15 * body.g):
+            m.add(box((0, 1.38, z), (0.18, 0.13, 0.035)), charge, trunk_weights)
+        return
     for face in (1, -1):
         for x in (-0.14, -0.047, 0.047, 0.14):
             if face < 0 and d["trunk"] < 8 and abs(x) < 0.1:

@@ -5,7 +5,7 @@ receiver's middle; `fit` stretches it onto the parts the prefab places."""
 
 import math
 
-from kit import (Model, along_z, box, cross, ellipsoid, mat_trs, normalized, sub, superellipse, sweep,
+from kit import (Model, along_z, box, cross, ellipsoid, mat_inverse, mat_trs, normalized, sub, superellipse, sweep,
                  transform_point, tube_between)
 
 DARK_METAL = (0.16, 0.16, 0.17)
@@ -14,8 +14,10 @@ BLUED = (0.24, 0.24, 0.26)
 
 def rifle_shapes(fit, level):
     """The rifle's parts as (part name, shape): part names say which joint moves them."""
-    seg = [12, 8, 5][level]
-    small = [8, 5, 4][level]
+    if level == 2:
+        return coarse_rifle(fit)
+    seg = [12, 7, 16][level if level >= 0 else 2]
+    small = [8, 4, 10][level if level >= 0 else 2]
     f = fit
     out = []
     r_lo, r_hi = f["receiver"]
@@ -63,7 +65,7 @@ def rifle_shapes(fit, level):
     out.append(("butt", box((0, -0.047, s_lo - 0.004), (0.023, 0.048, 0.005))))
     # Magazine: a curved box bending forward as it drops.
     mg = f["magazine"]
-    steps = 4 if level == 0 else 2
+    steps = 6 if level < 0 else 4 if level == 0 else 2
     rings = []
     for k in range(steps + 1):
         t = k / steps
@@ -80,6 +82,24 @@ def rifle_shapes(fit, level):
     out.append(("bolt", ellipsoid((0.047, 0.02, r_hi - 0.075), (0.007, 0.007, 0.007), small, 3)))
     out.append(("selector", box((0.026, 0.006, r_lo + 0.09), (0.002, 0.01, 0.045))))
     return out
+
+
+def coarse_rifle(f):
+    """A handful of blocks with the rifle's outline, for far away."""
+    r_lo, r_hi = f["receiver"]
+    h_lo, h_hi = f["handguard"]
+    by, g, mg, s_lo = f["bore_y"], f["grip"], f["magazine"], f["stock_end"]
+    tilt = mat_trs((0, 0, 0), (-18, 0, 0))
+    return [
+        ("receiver", box((0, 0.005, (r_lo + r_hi) / 2), (0.024, 0.038, (r_hi - r_lo) / 2))),
+        ("handguard", box((0, 0.0, (h_lo + h_hi) / 2), (0.027, 0.03, (h_hi - h_lo) / 2))),
+        ("barrel", box((0, by, (h_hi + f["muzzle"]) / 2), (0.011, 0.011, (f["muzzle"] - h_hi) / 2))),
+        ("grip", box((0, g[1] - 0.01, g[2]), (0.016, 0.045, 0.021), tilt)),
+        ("stock", sweep([along_z((0, -0.004, r_lo), 0.021, 0.026), along_z((0, -0.047, s_lo), 0.022, 0.047)],
+                        4, radius=superellipse(8.0))),
+        ("magazine", box((0, mg[1] - 0.07, mg[2] + 0.02), (0.013, 0.075, 0.03),
+                         mat_trs((0, 0, 0), (-20, 0, 0)))),
+    ]
 
 
 def along_z_tilted(c, rx, rz, degrees):
@@ -125,58 +145,74 @@ def rifle_model(joints, place, fit, level, colours, part_joint):
 def player_arms(m, rig, sleeve_colour, glove_colour, skin_colour, place_rifle):
     """Sleeves, wrists and gloved hands on the grip and under the handguard.
 
-    Hands are shaped in the rifle's space round its grip and handguard; sleeves in each arm's
-    own space along its length."""
+    Hands are shaped in the rifle's space round its grip and handguard; each sleeve runs back
+    from just behind its hand along its arm's length (the arm's -z), off the screen's edge."""
     right, left = "Kick/RightArm", "Kick/LeftArm"
     sleeve = m.region("sleeves", "cloth", sleeve_colour)
     cuff = m.region("cuffs", "cloth", tuple(c * 0.8 for c in sleeve_colour))
     glove = m.region("gloves", "leather", glove_colour)
     skin = m.region("skin", "skin", skin_colour)
-    knuckles = m.region("knuckle_pads", "rubber", tuple(c * 0.7 for c in glove_colour))
+    pads = m.region("knuckle_pads", "rubber", tuple(c * 0.7 for c in glove_colour))
 
-    # Sleeves run back from the wrist along each arm's -z (toward the shoulder, off screen).
-    for joint, wrist, back in ((right, (0.0, 0.0, 0.0), -0.34), (left, (-0.02, -0.01, -0.01), -0.36)):
-        arm = rig.rest(joint)
-        rows = [(wrist[2] - 0.01, 0.036, 0.038), (wrist[2] - 0.05, 0.041, 0.043),
-                (wrist[2] - 0.16, 0.047, 0.05), (back, 0.056, 0.058)]
-        tube = sweep([along_z((wrist[0], wrist[1], z), rx, ry) for z, rx, ry in rows], 14,
-                     cap_start=True, cap_end=False)
-        m.add(tube.transformed(arm), lambda t, c: cuff if t < 28 else sleeve, fixed(joint))
-        wrist_skin = sweep([along_z((wrist[0], wrist[1], z), rx, ry) for z, rx, ry in
-                            ((wrist[2] - 0.02, 0.031, 0.033), (wrist[2] + 0.035, 0.028, 0.03))], 10)
-        m.add(wrist_skin.transformed(arm), skin, fixed(joint))
-
-    # Right hand round the pistol grip: palm on the right, fingers round the front, thumb left.
     g = PLAYER_FIT["grip"]
     gy, gz = g[1] - 0.02, g[2] - 0.006
-    hand = []
-    hand.append(ellipsoid((0.027, gy + 0.005, gz - 0.01), (0.016, 0.045, 0.04), 10, 6))
-    for k, dy in enumerate((0.02, 0.0, -0.02, -0.038)):
-        hand.append(finger_wrap((0.0, gy + dy, gz), 0.028, 0.026, 0.0085 - 0.0007 * k,
-                                math.radians(-40), math.radians(200), 6, 6, tilt=-18))
-    hand.append(tube_between((0.02, gy + 0.035, gz + 0.015), (-0.024, gy + 0.045, gz + 0.03), 0.011,
-                             0.009, 8))
-    # Trigger finger along the guard.
-    hand.append(tube_between((0.022, -0.044, gz + 0.035), (0.008, -0.046, gz + 0.085), 0.0085,
-                             0.0075, 6))
-    for s in hand:
-        m.add(s.transformed(place_rifle), glove, fixed(right))
-    m.add(box((0.04, gy + 0.0, gz - 0.032), (0.006, 0.035, 0.018)).transformed(place_rifle),
-          knuckles, fixed(right))
-
-    # Left hand under the handguard: palm beneath, thumb up the left side, fingers up the right.
     h_lo, h_hi = PLAYER_FIT["handguard"]
     hz = (h_lo + h_hi) / 2 + 0.02
-    palm = ellipsoid((-0.006, -0.044, hz - 0.005), (0.03, 0.016, 0.045), 10, 6)
-    m.add(palm.transformed(place_rifle), glove, fixed(left))
-    thumb = tube_between((-0.03, -0.035, hz - 0.03), (-0.034, 0.005, hz + 0.03), 0.011, 0.009, 8)
+    right_palm = (0.03, gy + 0.004, gz - 0.014)
+    left_palm = (-0.01, -0.043, hz - 0.012)
+    for joint, palm in ((right, right_palm), (left, left_palm)):
+        arm_sleeve(m, rig.rest(joint), transform_point(place_rifle, palm), fixed(joint),
+                   sleeve, cuff, skin, glove)
+
+    # Right hand round the pistol grip: palm on the right, fingers round the front, thumb left.
+    hand = [ellipsoid(right_palm, (0.017, 0.046, 0.042), 12, 7)]
+    for k, dy in enumerate((0.018, -0.002, -0.021, -0.038)):
+        hand.append(finger_wrap((0.0, gy + dy, gz), 0.029, 0.027, 0.0088 - 0.0007 * k,
+                                math.radians(-40), math.radians(205), 7, 7, tilt=-18))
+    hand.append(tube_between((0.024, gy + 0.036, gz + 0.012), (-0.022, gy + 0.047, gz + 0.028),
+                             0.0115, 0.0095, 8))
+    hand.append(tube_between((0.024, -0.043, gz + 0.032), (0.006, -0.046, gz + 0.083), 0.0088,
+                             0.0078, 7))  # the trigger finger along the guard
+    for s in hand:
+        m.add(s.transformed(place_rifle), glove, fixed(right))
+    m.add(box((0.045, gy + 0.002, gz - 0.03), (0.005, 0.034, 0.018)).transformed(place_rifle),
+          pads, fixed(right))
+
+    # Left hand under the handguard: palm beneath, thumb up the left side, fingers up the right.
+    m.add(ellipsoid(left_palm, (0.031, 0.017, 0.047), 12, 7).transformed(place_rifle), glove,
+          fixed(left))
+    thumb = tube_between((-0.028, -0.04, hz - 0.035), (-0.034, 0.004, hz + 0.028), 0.0115, 0.0095, 8)
     m.add(thumb.transformed(place_rifle), glove, fixed(left))
-    fingers = [("Kick/LeftArm/IndexFinger", hz + 0.03), ("Kick/LeftArm/MiddleFinger", hz + 0.008),
-               (left, hz - 0.014), (left, hz - 0.034)]
+    m.add(box((-0.006, -0.062, hz - 0.014), (0.024, 0.004, 0.034)).transformed(place_rifle), pads,
+          fixed(left))
+    fingers = [("Kick/LeftArm/IndexFinger", hz + 0.028), ("Kick/LeftArm/MiddleFinger", hz + 0.007),
+               (left, hz - 0.014), (left, hz - 0.033)]
     for k, (joint, z) in enumerate(fingers):
-        f = finger_wrap((0.0, -0.004, z), 0.034, 0.035, 0.0088 - 0.0006 * k, math.radians(-110),
-                        math.radians(40), 6, 6, axis_z=True)
+        f = finger_wrap((0.0, -0.004, z), 0.035, 0.036, 0.009 - 0.0006 * k, math.radians(-125),
+                        math.radians(35), 7, 7, axis_z=True)
         m.add(f.transformed(place_rifle), glove, fixed(joint))
+
+
+def arm_sleeve(m, arm, palm, weigh, sleeve, cuff, skin, glove, drop=0.9):
+    """A glove's cuff, a band of wrist and the sleeve behind a palm, running back along the
+    arm's length and down by `drop` (the elbow hangs below the hands)."""
+    local = transform_point(mat_inverse(arm), palm)
+    back = normalized((0.0, -drop, -1.0))
+    u = (1.0, 0.0, 0.0)
+    v = normalized(cross(back, u))
+    start = (local[0], local[1], local[2] - 0.05)
+
+    def ring(t, rx, ry):
+        # t > 0 runs back toward the elbow; t < 0 forward into the hand.
+        c = (start[0] + back[0] * t, start[1] + back[1] * t, start[2] + back[2] * t)
+        return (c, u, v, rx, ry)
+    wrist = sweep([ring(0.012, 0.029, 0.031), ring(-0.03, 0.027, 0.029)], 12, False, False)
+    m.add(wrist.transformed(arm), skin, weigh)
+    glove_cuff = sweep([ring(0.0, 0.032, 0.034), ring(-0.045, 0.03, 0.031)], 12, False, False)
+    m.add(glove_cuff.transformed(arm), glove, weigh)
+    rows = [(0.008, 0.037, 0.039), (0.035, 0.042, 0.044), (0.15, 0.048, 0.051), (0.36, 0.057, 0.059)]
+    tube = sweep([ring(t, rx, ry) for t, rx, ry in rows], 16, cap_start=False, cap_end=True)
+    m.add(tube.transformed(arm), lambda t, c: cuff if t[0] == 0 else sleeve, weigh)
 
 
 def finger_wrap(centre, rx, ry, r, a0, a1, steps, segs, tilt=0.0, axis_z=False):
