@@ -20,11 +20,11 @@ JOINTS = [PELVIS, TORSO, HEAD, ARM["L"], FOREARM["L"], ARM["R"], FOREARM["R"], T
 
 # Segments round a ring and rings along a limb, finest to coarsest level.
 DETAIL = [
-    {"trunk": 14, "limb": 9, "head": 12, "head_rings": 9, "small": 6, "hand": 6, "face": 2,
+    {"level": 0, "trunk": 14, "limb": 9, "head": 16, "small": 6, "hand": 6, "face": 2,
      "coarse": False},
-    {"trunk": 8, "limb": 6, "head": 8, "head_rings": 6, "small": 4, "hand": 4, "face": 1,
+    {"level": 1, "trunk": 8, "limb": 6, "head": 12, "small": 4, "hand": 4, "face": 1,
      "coarse": False},
-    {"trunk": 6, "limb": 4, "head": 6, "head_rings": 4, "small": 3, "hand": 3, "face": 0,
+    {"level": 2, "trunk": 6, "limb": 4, "head": 6, "small": 3, "hand": 3, "face": 0,
      "coarse": True},
 ]
 
@@ -204,9 +204,18 @@ class Body:
         return sweep([vertical((0, y, z), rx, rz) for y, rx, rz, z in rows], segs, cap_start=False,
                      cap_end=False)
 
-    def head(self, segs, rings):
+    # Ring heights of the head: chin, mouth, nose, the eyes' band, brow, crown. Headgear and
+    # beards follow these rows, so their edges run straight.
+    HEAD_ROWS = [(1.688, 1.71, 1.745, 1.77, 1.79, 1.812, 1.835, 1.86, 1.885, 1.905),
+                 (1.70, 1.745, 1.79, 1.835, 1.87, 1.9), (1.72, 1.79, 1.86)]
+
+    def head(self, d):
+        cx, cy, cz = self.head_c
+        rx, ry, rz = self.head_r
+        rows = self.HEAD_ROWS[d["level"]]
+
         def jaw(a, i):
-            y = -math.cos(math.pi * (i + 1) / rings)  # -1 at the chin, +1 at the crown
+            y = (rows[i] - cy) / ry  # -1 at the chin, +1 at the crown
             front = math.sin(a)
             side = abs(math.cos(a))
             f = 1.0
@@ -218,7 +227,16 @@ class Body:
                 f += 0.06 * (-front) * max(0.0, 1 - abs(y - 0.25))
             return f
 
-        return ellipsoid(self.head_c, self.head_r, segs, rings, radius=jaw)
+        rings = []
+        for y in rows:
+            k = math.sqrt(max(0.0, 1 - ((y - cy) / ry) ** 2))
+            rings.append(vertical((cx, y, cz), rx * k, rz * k))
+        return sweep(rings, d["head"], cap_start=(cx, cy - ry, cz + 0.01), cap_end=(cx, cy + ry, cz),
+                     radius=jaw)
+
+    def facing(self, c):
+        """Degrees round the head from its right (0) through the front (90) to its left (180)."""
+        return math.degrees(math.atan2(c[2] - self.head_c[2], c[0] - self.head_c[0]))
 
     def face_parts(self, fine=True):
         """Nose, eyes, irises, brows, mouth and ears at the head's front and sides."""
@@ -312,15 +330,22 @@ def _face(m, body, d, desc, skin, cover=None):
             m.add(s, reg, only(HEAD))
 
 
+def bearded(body, c):
+    """Jaw and chin below the mouth's row, sideburns up to the eyes at the sides."""
+    a = body.facing(c)
+    if -155 < a < -25:  # the back of the neck
+        return False
+    return c[1] < 1.745 or (c[1] < 1.79 and not 44 < a < 136)
+
+
 def balaclava(m, body, d, desc):
     skin = m.region("skin", "skin", desc["skin"])
     cloth = m.region("balaclava", "cloth", desc["colours"]["headgear"])
-    cz = body.head_c[2]
 
     def pick(t, c):
-        slit = c[2] > cz + 0.05 and 1.787 < c[1] < 1.84 and abs(c[0]) < 0.066
+        slit = 1.79 < c[1] < 1.835 and 44 < body.facing(c) < 136
         return skin if slit else cloth
-    m.add(body.head(d["head"], d["head_rings"]), pick, only(HEAD))
+    m.add(body.head(d), pick, only(HEAD))
     m.add(body.neck(d["small"] + 2), cloth, neck_weights)
     desc = dict(desc, covered=("nose", "mouth", "ears"))
     _face(m, body, d, desc, skin, cover=cloth)
@@ -335,11 +360,10 @@ def keffiyeh(m, body, d, desc):
     cz = body.head_c[2]
 
     def pick(t, c):
-        face = c[2] > cz + 0.035 and c[1] < 1.852 and abs(c[0]) < 0.072
-        if face:
-            return beard if desc.get("beard") and c[1] < 1.752 else skin
+        if c[1] < 1.86 and 44 < body.facing(c) < 136:
+            return beard if desc.get("beard") and bearded(body, c) else skin
         return check if t[0] % 2 == 0 and t[1] % 2 == 0 and c[1] > 1.86 else cloth
-    m.add(body.head(d["head"], d["head_rings"]), pick, only(HEAD))
+    m.add(body.head(d), pick, only(HEAD))
     m.add(body.neck(d["small"] + 2), skin, neck_weights)
     hx, _, hz = body.head_r
     g = 1.075
@@ -367,20 +391,16 @@ def cap(m, body, d, desc):
     skin = m.region("skin", "skin", desc["skin"])
     cloth = m.region("cap", "cloth", desc["colours"]["headgear"])
     hair = m.region("hair", "hair", desc["hair"])
-    cz = body.head_c[2]
 
     def pick(t, c):
-        if c[1] > 1.835:
+        a = body.facing(c)
+        if c[1] > 1.835 or (c[1] > 1.745 and not 20 < a < 160):
             return hair
-        if c[2] < cz - 0.02 and c[1] > 1.75:
-            return hair
-        if desc.get("beard") and c[1] < 1.752 and c[2] > cz - 0.03:
-            return hair
-        return skin
-    m.add(body.head(d["head"], d["head_rings"]), pick, only(HEAD))
+        return hair if desc.get("beard") and bearded(body, c) else skin
+    m.add(body.head(d), pick, only(HEAD))
     m.add(body.neck(d["small"] + 2), skin, neck_weights)
     hx, hy, hz = body.head_r
-    cy = body.head_c[1]
+    cy, cz = body.head_c[1], body.head_c[2]
     top = cy + hy * 1.06
     steps = 4 if d["head"] > 8 else 2
     rings = []

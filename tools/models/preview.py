@@ -226,14 +226,15 @@ def fighter_tris(path, poser, level, rifle_path):
 def fighter_sheet(path, poser, rifle_path, out, lying=False):
     tile_w, tile_h = 240, 360
     sheet = Canvas(tile_w * 4, tile_h * 2)
-    centre = (0.0, 0.25, -0.3) if lying else (0.0, 0.95, 0.0)
-    views = [(0, 0), (90, 0), (180, 0), (35, 15)]
+    # The lying kind is looked at from higher up and further away: it is long, not tall.
+    centre = (0.0, 0.25, -0.15) if lying else (0.0, 0.95, 0.0)
+    views = [(0, 25), (90, 25), (180, 25), (35, 40)] if lying else [(0, 0), (90, 0), (180, 0), (35, 15)]
+    dist = 5.5 if lying else 4.2
     tris0 = fighter_tris(path, poser, "LOD0", rifle_path)
     for k, (yaw, pitch) in enumerate(views):
         c = Canvas(tile_w, tile_h)
         a, e = math.radians(yaw), math.radians(pitch)
-        dist = 4.2
-        eye = (centre[0] + math.sin(a) * math.cos(e) * dist, centre[1] + math.sin(e) * dist + (1.2 if lying else 0),
+        eye = (centre[0] + math.sin(a) * math.cos(e) * dist, centre[1] + math.sin(e) * dist,
                centre[2] + math.cos(a) * math.cos(e) * dist)
         c.draw(tris0, eye, centre, 30)
         sheet.paste(c, k * tile_w, 0)

@@ -16,8 +16,8 @@ def rifle_shapes(fit, level):
     """The rifle's parts as (part name, shape): part names say which joint moves them."""
     if level == 2:
         return coarse_rifle(fit)
-    seg = [12, 7, 16][level if level >= 0 else 2]
-    small = [8, 4, 10][level if level >= 0 else 2]
+    seg = [10, 6, 16][level if level >= 0 else 2]
+    small = [6, 4, 10][level if level >= 0 else 2]
     f = fit
     out = []
     r_lo, r_hi = f["receiver"]
