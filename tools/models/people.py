@@ -362,13 +362,17 @@ def keffiyeh(m, body, d, desc):
     def pick(t, c):
         if c[1] < 1.86 and 44 < body.facing(c) < 136:
             return beard if desc.get("beard") and bearded(body, c) else skin
-        return check if t[0] % 2 == 0 and t[1] % 2 == 0 and c[1] > 1.86 else cloth
+        # A sparse check round the sides; the crown stays plain (checks there would fan out).
+        return check if t[0] % 2 == 0 and t[1] % 2 == 0 and 1.86 < c[1] < 1.89 else cloth
     m.add(body.head(d), pick, only(HEAD))
     m.add(body.neck(d["small"] + 2), skin, neck_weights)
-    hx, _, hz = body.head_r
-    g = 1.075
-    band = sweep([vertical((0, 1.853, cz), hx * g + 0.004, hz * g), vertical((0, 1.877, cz), hx * g, hz * g - 0.004)],
-                 d["head"], cap_start=False, cap_end=False)
+    hx, hy, hz = body.head_r
+
+    def cord_ring(y, grow):
+        k = math.sqrt(1 - ((y - body.head_c[1]) / hy) ** 2)
+        return vertical((0, y, cz), hx * k * 1.06 + grow, hz * k * 1.06 + grow)
+    band = sweep([cord_ring(1.852, 0.006), cord_ring(1.874, 0.004)], d["head"], cap_start=False,
+                 cap_end=False)
     m.add(band, cord, only(HEAD))
     # The cloth falls from the head over the neck and shoulders, open at the face.
     rows = [(1.80, 0.092, 0.106, -0.004), (1.72, 0.098, 0.1, -0.02), (1.64, 0.15, 0.12, -0.02),
@@ -378,8 +382,7 @@ def keffiyeh(m, body, d, desc):
     drape = sweep([vertical((0, y, z), rx * body.g, rz * body.g) for y, rx, rz, z in rows],
                   d["trunk"], arc=(math.radians(120), math.radians(420)))
     last = len(rows) - 2
-    m.add(drape, lambda t, c: check if t[0] == last or (t[0] + t[1]) % 3 == 0 else cloth,
-          neck_weights_draped)
+    m.add(drape, lambda t, c: check if t[0] == last or t[1] % 4 == 0 else cloth, neck_weights_draped)
     _face(m, body, d, desc, skin)
 
 
