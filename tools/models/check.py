@@ -55,7 +55,7 @@ def check_file(path, spec, faults, notes):
         faults.append(f"{name}: cannot be read ({e})")
         return None
     order = [n for n in ("LOD0", "LOD1", "LOD2") if n in levels]
-    if "LOD0" not in levels or set(levels) != set(order) or order != ["LOD0", "LOD1", "LOD2"][:len(order)]:
+    if "LOD0" not in levels or len(levels) != len(order) or order != ["LOD0", "LOD1", "LOD2"][:len(order)]:
         faults.append(f"{name}: mesh nodes {sorted(levels)}, expected LOD0 then LOD1, LOD2")
     if names != spec.joints:
         faults.append(f"{name}: joints {names}, expected {spec.joints}")
@@ -166,8 +166,10 @@ def check_folder(folder, compare_with=None):
         if got:
             counts[f] = got
         if compare_with:
-            with open(os.path.join(folder, f), "rb") as a, open(os.path.join(compare_with, f), "rb") as b:
-                if a.read() != b.read():
+            with open(os.path.join(folder, f), "rb") as a:
+                committed = a.read()
+            with open(os.path.join(compare_with, f), "rb") as b:
+                if committed != b.read():
                     faults.append(f"{f}: differs from what tools/models/generate.py makes now "
                                   "(run it and commit the result)")
     check_budgets(counts, faults)
@@ -238,7 +240,8 @@ def halve_first_weight(data):
     """The file with its first vertex's first weight halved, as a damaged writer might leave it."""
     model = glb.parse(data)
     prim = model.doc["meshes"][0]["primitives"][0]
-    view = model.doc["bufferViews"][model.doc["accessors"][prim["attributes"]["WEIGHTS_0"]]["bufferView"]]
+    accessor = model.doc["accessors"][prim["attributes"]["WEIGHTS_0"]]
+    view = model.doc["bufferViews"][accessor["bufferView"]]
     at = 20 + struct.unpack_from("<I", data, 12)[0] + 8 + view["byteOffset"]
     first = struct.unpack_from("<f", data, at)[0]
     return data[:at] + struct.pack("<f", first * 0.5) + data[at + 4:]

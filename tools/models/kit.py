@@ -489,11 +489,12 @@ def write_glb(path, levels, joints, inverse_binds, joint_matrices, names=None):
             key = (reg.name, reg.material, reg.colour)
             if key not in material_index:
                 material_index[key] = len(materials)
+                shiny = reg.material in ("metal", "eye")
                 materials.append({"name": reg.material,
                                   "pbrMetallicRoughness": {
                                       "baseColorFactor": [round(c, 4) for c in reg.colour] + [1.0],
                                       "metallicFactor": 1.0 if reg.material == "metal" else 0.0,
-                                      "roughnessFactor": 0.4 if reg.material in ("metal", "eye") else 0.9},
+                                      "roughnessFactor": 0.4 if shiny else 0.9},
                                   "extras": {"region": reg.name}})
             pos = [tuple(_snap(c) for c in p) for p in reg.pos]
             nrm = [tuple(_snap(c) for c in normalized(n)) for n in reg.nrm]

@@ -252,8 +252,8 @@ class Body:
                                for sx in (-1, 1)]
         parts["brows"] = [box((sx * 0.034, 1.829, fz - 0.01), (0.017, 0.004, 0.006)) for sx in (-1, 1)]
         parts["mouth"] = [box((0, 1.733, fz - 0.012), (0.019, 0.0035, 0.005))]
-        parts["ears"] = [ellipsoid((sx * self.head_r[0], 1.795, cz - 0.008), (0.011, 0.028, 0.018), segs, 3)
-                         for sx in (-1, 1)]
+        parts["ears"] = [ellipsoid((sx * self.head_r[0], 1.795, cz - 0.008), (0.011, 0.028, 0.018),
+                                   segs, 3) for sx in (-1, 1)]
         return parts
 
 

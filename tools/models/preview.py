@@ -23,8 +23,8 @@ import zlib
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import glb  # noqa: E402
-from kit import (Rig, cross, dot, local_matrix, mat_mul, mat_trs, normalized, sub,  # noqa: E402
-                 transform_dir, transform_point)
+from kit import (Rig, cross, dot, local_matrix, mat_mul, mat_scale, mat_translation,  # noqa: E402
+                 mat_trs, normalized, sub, transform_dir, transform_point)
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 PREFAB_OF = {"fighter_standing": "enemy_standing.json", "fighter_lying": "enemy_lying.json",
@@ -34,8 +34,10 @@ SKY, GROUND = (0.62, 0.68, 0.74), (0.47, 0.44, 0.4)
 # Joint turns (degrees, on top of the rest pose) that show whether bends tear.
 POSES = {
     "bind": {},
-    "bend": {"Body/Pelvis/Torso/UpperArmL": (-80, 0, -20), "Body/Pelvis/Torso/UpperArmL/LowerArmL": (-100, 0, 0),
-             "Body/Pelvis/Torso/UpperArmR": (-30, 0, 35), "Body/Pelvis/Torso/UpperArmR/LowerArmR": (-70, 0, 0),
+    "bend": {"Body/Pelvis/Torso/UpperArmL": (-80, 0, -20),
+             "Body/Pelvis/Torso/UpperArmL/LowerArmL": (-100, 0, 0),
+             "Body/Pelvis/Torso/UpperArmR": (-30, 0, 35),
+             "Body/Pelvis/Torso/UpperArmR/LowerArmR": (-70, 0, 0),
              "Body/Pelvis/UpperLegL": (-70, 0, 0), "Body/Pelvis/UpperLegL/LowerLegL": (90, 0, 0),
              "Body/Pelvis/UpperLegR": (25, 0, 8), "Body/Pelvis/UpperLegR/LowerLegR": (40, 0, 0),
              "Body/Pelvis/Torso": (12, 20, 0), "Body/Pelvis/Torso/Head": (-15, 35, 0)},
@@ -70,11 +72,12 @@ class Poser:
             # An object the prefab does not carry yet sits where the model's bind put it.
             raise KeyError(path)
         tr = self.tracks.get(path, {})
-        local = mat_trs(tr.get("position", node.get("position", (0, 0, 0))),
-                        tr.get("rotation", node.get("rotation", (0, 0, 0))),
-                        node.get("scale", (1, 1, 1)))
+        rotation = mat_trs((0, 0, 0), tr.get("rotation", node.get("rotation", (0, 0, 0))))
         if path in self.turns:
-            local = mat_mul(local, mat_trs((0, 0, 0), self.turns[path]))
+            # A turn changes the rotation only: the object's scale stays on its own axes.
+            rotation = mat_mul(rotation, mat_trs((0, 0, 0), self.turns[path]))
+        local = mat_mul(mat_mul(mat_translation(tr.get("position", node.get("position", (0, 0, 0)))),
+                                rotation), mat_scale(node.get("scale", (1, 1, 1))))
         m = local if not parent else mat_mul(self.world(parent), local)
         self.cache[path] = m
         return m
@@ -96,11 +99,15 @@ def posed_triangles(model, level, poser, carrier_path=".", fallback=None):
     carrier = poser.world(carrier_path)
     mats = []
     for name, inv in zip(names, ibm):
-        path = name if carrier_path == "." else (carrier_path if name == "." else carrier_path + "/" + name)
+        if carrier_path == ".":
+            path = name
+        else:
+            path = carrier_path if name == "." else carrier_path + "/" + name
         try:
             limb = poser.world(path)
         except KeyError:
-            limb = mat_mul(carrier, fallback[name])
+            parent = name.rpartition("/")[0]
+            limb = mat_mul(poser.world(parent), fallback[name])
         mats.append(mat_mul(limb, inv))
     out = []
     for prim in model.levels()[level]:
@@ -239,29 +246,29 @@ def fighter_sheet(path, poser, rifle_path, out, lying=False):
         c.draw(tris0, eye, centre, 30)
         sheet.paste(c, k * tile_w, 0)
     # At the size a 720-pixel-tall view at 60 degrees gives, finest level near, coarser far.
+    focal = 720 / (2 * math.tan(math.radians(30)))
     for k, (dist, level) in enumerate(((3.0, "LOD0"), (10.0, "LOD1"), (50.0, "LOD2"))):
         tris = fighter_tris(path, poser, level, rifle_path)
         c = Canvas(tile_w, tile_h)
         eye = (dist * 0.35, 1.6, dist)
-        c.draw(tris, eye, (0.0, 1.0 if not lying else 0.3, 0.0), 60, scale=720 / (2 * math.tan(math.radians(30))))
+        c.draw(tris, eye, (0.0, 1.0 if not lying else 0.3, 0.0), 60, scale=focal)
         sheet.paste(c, k * tile_w, tile_h)
         if level == "LOD2":
             small = Canvas(40, 60)
-            small.draw(tris, eye, (0.0, 1.0 if not lying else 0.3, 0.0), 60,
-                       scale=720 / (2 * math.tan(math.radians(30))))
+            small.draw(tris, eye, (0.0, 1.0 if not lying else 0.3, 0.0), 60, scale=focal)
             sheet.paste(small, 3 * tile_w, tile_h, zoom=6)
     sheet.png(out)
 
 
 def arms_sheet(path, rig, poser, out):
     from generate import BOLT_REST
-    fallback = {"Kick/AK47/Bolt": mat_mul(rig.rest("Kick/AK47"), BOLT_REST)}
+    fallback = {"Kick/AK47/Bolt": BOLT_REST}  # until the prefab carries the bolt
     model = glb.read(path)
     tris = posed_triangles(model, "LOD0", poser, fallback=fallback)
     # The camera sits at the Hands' parent; Hands carries the prefab's offset.
     place = local_matrix(rig.root)
-    tris = [tuple(transform_point(place, p) for p in t[:3]) + tuple(transform_dir(place, n) for n in t[3:6]) + t[6:]
-            for t in tris]
+    tris = [tuple(transform_point(place, p) for p in t[:3]) +
+            tuple(transform_dir(place, n) for n in t[3:6]) + t[6:] for t in tris]
     w, h = 320, 180
     sheet = Canvas(w * 2, h * 2, bg=False)
     for k, fov in enumerate((50, 60, 75, 90)):
@@ -297,7 +304,9 @@ def main():
     if kind == "arms_rifle":
         arms_sheet(args.model, rig, poser, args.out)
     else:
-        rifle_path = None if args.no_rifle else os.path.join(os.path.dirname(args.model), "fighter_rifle.glb")
+        rifle_path = os.path.join(os.path.dirname(args.model), "fighter_rifle.glb")
+        if args.no_rifle:
+            rifle_path = None
         if rifle_path and not os.path.exists(rifle_path):
             rifle_path = None
         fighter_sheet(args.model, poser, rifle_path, args.out, lying=kind == "fighter_lying")

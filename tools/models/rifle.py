@@ -5,8 +5,8 @@ receiver's middle; `fit` stretches it onto the parts the prefab places."""
 
 import math
 
-from kit import (Model, along_z, box, cross, ellipsoid, mat_inverse, mat_trs, normalized, sub, superellipse, sweep,
-                 transform_point, tube_between)
+from kit import (Model, along_z, box, cross, ellipsoid, mat_inverse, mat_trs, normalized, sub,
+                 superellipse, sweep, transform_point, tube_between)
 
 DARK_METAL = (0.16, 0.16, 0.17)
 BLUED = (0.24, 0.24, 0.26)
@@ -95,8 +95,8 @@ def coarse_rifle(f):
         ("handguard", box((0, 0.0, (h_lo + h_hi) / 2), (0.027, 0.03, (h_hi - h_lo) / 2))),
         ("barrel", box((0, by, (h_hi + f["muzzle"]) / 2), (0.011, 0.011, (f["muzzle"] - h_hi) / 2))),
         ("grip", box((0, g[1] - 0.01, g[2]), (0.016, 0.045, 0.021), tilt)),
-        ("stock", sweep([along_z((0, -0.004, r_lo), 0.021, 0.026), along_z((0, -0.047, s_lo), 0.022, 0.047)],
-                        4, radius=superellipse(8.0))),
+        ("stock", sweep([along_z((0, -0.004, r_lo), 0.021, 0.026),
+                         along_z((0, -0.047, s_lo), 0.022, 0.047)], 4, radius=superellipse(8.0))),
         ("magazine", box((0, mg[1] - 0.07, mg[2] + 0.02), (0.013, 0.075, 0.03),
                          mat_trs((0, 0, 0), (-20, 0, 0)))),
     ]
@@ -188,9 +188,23 @@ def player_arms(m, rig, sleeve_colour, glove_colour, skin_colour, place_rifle):
     fingers = [("Kick/LeftArm/IndexFinger", hz + 0.028), ("Kick/LeftArm/MiddleFinger", hz + 0.007),
                (left, hz - 0.014), (left, hz - 0.033)]
     for k, (joint, z) in enumerate(fingers):
-        f = finger_wrap((0.0, -0.004, z), 0.035, 0.036, 0.009 - 0.0006 * k, math.radians(-125),
-                        math.radians(35), 7, 7, axis_z=True)
-        m.add(f.transformed(place_rifle), glove, fixed(joint))
+        r = 0.009 - 0.0006 * k
+        if joint == left:
+            # Ring and little fingers close round the handguard's right side.
+            f = finger_wrap((0.0, -0.004, z), 0.035, 0.036, r, math.radians(-125), math.radians(35),
+                            7, 7, axis_z=True)
+            m.add(f.transformed(place_rifle), glove, fixed(joint))
+            continue
+        # Index and middle fingers lie along the handguard's lower right, pointing forward, so
+        # that the victory gesture can raise them straight.
+        a1 = math.radians(-45)
+        f = finger_wrap((0.0, -0.004, z), 0.035, 0.036, r, math.radians(-125), a1, 4, 7,
+                        axis_z=True)
+        tip_from = (0.035 * math.cos(a1), -0.004 + 0.036 * math.sin(a1), z)
+        tip = tube_between(tip_from, (tip_from[0] + 0.004, tip_from[1] + 0.004, z + 0.05), r,
+                           r * 0.85, 7)
+        for s in (f, tip):
+            m.add(s.transformed(place_rifle), glove, fixed(joint))
 
 
 def arm_sleeve(m, arm, palm, weigh, sleeve, cuff, skin, glove, drop=0.9):
