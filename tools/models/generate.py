@@ -28,13 +28,13 @@ HAIR = (0.07, 0.055, 0.045)
 FIGHTERS = {
     "fighter_standing_a": {
         "prefab": "enemy_standing.json", "headgear": "balaclava", "gear": "chest_rig",
-        "skin": people.SKIN_TONES["olive"], "hair": HAIR,
+        "skin": people.SKIN_TONES["olive"], "hair": HAIR, "pockets": True,
         "colours": {"shirt": (0.33, 0.36, 0.2), "trousers": (0.5, 0.46, 0.33),
                     "gear": (0.62, 0.55, 0.38), "boots": (0.2, 0.15, 0.1),
                     "headgear": (0.08, 0.08, 0.08)}},
     "fighter_standing_b": {
         "prefab": "enemy_standing.json", "headgear": "balaclava", "gear": "chest_rig",
-        "skin": people.SKIN_TONES["brown"], "hair": HAIR, "girth": 1.06,
+        "skin": people.SKIN_TONES["brown"], "hair": HAIR, "girth": 1.06, "knee_pads": True,
         "colours": {"shirt": (0.19, 0.19, 0.2), "trousers": (0.31, 0.33, 0.22),
                     "gear": (0.56, 0.5, 0.35), "boots": (0.1, 0.09, 0.08),
                     "headgear": (0.07, 0.07, 0.075), "gloves": (0.1, 0.1, 0.1)}},
@@ -47,7 +47,7 @@ FIGHTERS = {
                     "headgear": (0.1, 0.105, 0.09)}},
     "fighter_lying_a": {
         "prefab": "enemy_lying.json", "headgear": "keffiyeh", "gear": "chest_rig", "beard": True,
-        "skin": people.SKIN_TONES["olive"], "hair": HAIR,
+        "skin": people.SKIN_TONES["olive"], "hair": HAIR, "pockets": True,
         "colours": {"shirt": (0.42, 0.38, 0.3), "trousers": (0.3, 0.3, 0.26),
                     "gear": (0.34, 0.35, 0.22), "boots": (0.2, 0.15, 0.1),
                     "headgear": (0.86, 0.84, 0.78), "check": (0.62, 0.1, 0.1)}},
@@ -66,6 +66,7 @@ FIGHTERS = {
     "fighter_bomber_b": {
         "prefab": "enemy_explosive.json", "headgear": "cap", "gear": "explosive_vest",
         "skin": people.SKIN_TONES["brown"], "hair": HAIR, "girth": 1.08, "sleeve_end": 1.2,
+        "pockets": True,
         "colours": {"shirt": (0.45, 0.33, 0.24), "trousers": (0.4, 0.38, 0.32),
                     "gear": (0.4, 0.25, 0.12), "boots": (0.2, 0.15, 0.1),
                     "headgear": (0.3, 0.33, 0.2)}},

@@ -306,9 +306,27 @@ def build_fighter(desc, level, body_matrix):
         for part in body.hand(side, d["hand"]):
             m.add(part, hands, only(FOREARM[side]))
 
+    if not d["coarse"]:
+        trouser_extras(m, body, desc)
     headgear[desc["headgear"]](m, body, d, desc)
     gear[desc["gear"]](m, body, d, desc)
     return m.transformed(body_matrix) if body_matrix else m
+
+
+def trouser_extras(m, body, desc):
+    """Cargo pockets on the outer thighs and knee pads, as the outfit has them."""
+    col = desc["colours"]["trousers"]
+    g = body.g
+    if desc.get("pockets"):
+        pockets = m.region("pockets", "cloth", tuple(c * 0.88 for c in col))
+        for sx in (-1, 1):
+            m.add(box((sx * (0.1 + 0.074 * g), 0.66, 0.01), (0.012, 0.06, 0.045)), pockets,
+                  leg_weights)
+    if desc.get("knee_pads"):
+        pads = m.region("knee_pads", "rubber", (0.09, 0.09, 0.09))
+        for sx in (-1, 1):
+            m.add(box((sx * 0.1, 0.46, 0.014 + 0.056 * g), (0.045, 0.045, 0.012)), pads,
+                  leg_weights)
 
 
 def _face(m, body, d, desc, skin, cover=None):

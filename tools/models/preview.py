@@ -10,7 +10,8 @@ A fighter's sheet: front, side, back and three-quarter views close up, then the 
 size it takes in a 1280x720 view (60 degree field of view) at 3, 10 and 50 m, and the 50 m one
 enlarged. The fighter's rifle is drawn in its hands where the prefab places the Rifle object.
 The arms' sheet is the first-person view from the camera, at the narrowest and widest fields of
-view and in between."""
+view and in between. Given the folder, a line-up of every fighter at 10 m (enlarged twice) and
+50 m (six times), at the size they take on a 720-pixel-tall screen."""
 
 import argparse
 import json
@@ -283,14 +284,43 @@ def arms_sheet(path, rig, poser, out):
     full.png(out)
 
 
+def lineup(folder, out):
+    """Every fighter side by side, as a street shows them at 10 and at 50 m."""
+    names = sorted(f[:-4] for f in os.listdir(folder) if f.startswith("fighter_") and
+                   not f.startswith("fighter_rifle") and f.endswith(".glb"))
+    focal = 720 / (2 * math.tan(math.radians(30)))
+    tiles = []
+    for dist, level, w, h in ((10.0, "LOD1", 64, 130), (50.0, "LOD2", 20, 34)):
+        row = []
+        for name in names:
+            kind = next(k for k in PREFAB_OF if name.startswith(k))
+            poser = Poser(Rig(os.path.join(ROOT, "content", "prefabs", PREFAB_OF[kind])))
+            rifle = os.path.join(folder, "fighter_rifle.glb")
+            tris = fighter_tris(os.path.join(folder, name + ".glb"), poser, level, rifle)
+            lying = kind == "fighter_lying"
+            c = Canvas(w, h)
+            c.draw(tris, (dist * 0.3, 1.6, dist), (0.0, 0.3 if lying else 0.95, 0.0), 60, scale=focal)
+            row.append(c)
+        tiles.append(row)
+    zoom = [2, 6]
+    sheet = Canvas(len(names) * 130, 130 * 2 + 34 * 6)
+    for r, row in enumerate(tiles):
+        for k, c in enumerate(row):
+            sheet.paste(c, k * 130, 0 if r == 0 else 260, zoom=zoom[r])
+    sheet.png(out)
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("model")
+    ap.add_argument("model", help="a .glb file, or a folder of them for a line-up of the fighters")
     ap.add_argument("--out", required=True)
     ap.add_argument("--pose", default="bind",
                     help="bind | bend | peace | CLIP@SECONDS (a clip in content/clips)")
     ap.add_argument("--no-rifle", action="store_true")
     args = ap.parse_args()
+    if os.path.isdir(args.model):
+        lineup(args.model, args.out)
+        return
     base = os.path.basename(args.model)
     kind = next((k for k in PREFAB_OF if base.startswith(k)), None)
     if kind is None:
