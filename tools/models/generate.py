@@ -67,7 +67,7 @@ FIGHTERS = {
         "prefab": "enemy_explosive.json", "headgear": "cap", "gear": "explosive_vest",
         "skin": people.SKIN_TONES["brown"], "hair": HAIR, "girth": 1.08, "sleeve_end": 1.2,
         "pockets": True,
-        "colours": {"shirt": (0.45, 0.33, 0.24), "trousers": (0.4, 0.38, 0.32),
+        "colours": {"shirt": (0.38, 0.42, 0.46), "trousers": (0.4, 0.38, 0.32),
                     "gear": (0.4, 0.25, 0.12), "boots": (0.2, 0.15, 0.1),
                     "headgear": (0.3, 0.33, 0.2)}},
 }

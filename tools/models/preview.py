@@ -166,17 +166,23 @@ class Canvas:
                             self.h / 2 - dot(d, u) / depth * focal, depth))
             if len(pts) < 3:
                 continue
-            n = normalized(tuple(a + b + c for a, b, c in zip(n0, n1, n2)))
-            lam = dot(n, light)
-            if mat == "skin":
-                lam = (lam + 0.35) / 1.35  # skin wraps the light round a little
-            shade = 0.36 + 0.72 * max(0.0, lam)
-            if mat in ("metal", "eye"):
-                shade += 0.25 * max(0.0, dot(n, normalized(sub(light, f)))) ** 8
-            self._fill(pts, [min(1.0, c * shade) for c in col])
+            shades = [self._shade(n, mat, light, f) for n in (n0, n1, n2)]
+            self._fill(pts, [[min(1.0, c * s) for c in col] for s in shades])
 
-    def _fill(self, pts, col):
+    @staticmethod
+    def _shade(n, mat, light, view):
+        lam = dot(n, light)
+        if mat == "skin":
+            lam = (lam + 0.35) / 1.35  # skin wraps the light round a little
+        shade = 0.36 + 0.72 * max(0.0, lam)
+        if mat in ("metal", "eye"):
+            shade += 0.25 * max(0.0, dot(n, normalized(sub(light, view)))) ** 8
+        return shade
+
+    def _fill(self, pts, cols):
+        """A triangle with its corners' colours blended across it (smooth shading)."""
         (x0, y0, z0), (x1, y1, z1), (x2, y2, z2) = pts
+        c0, c1, c2 = cols
         area = (x1 - x0) * (y2 - y0) - (x2 - x0) * (y1 - y0)
         if abs(area) < 1e-9:
             return
@@ -196,7 +202,7 @@ class Canvas:
                 i = y * self.w + x
                 if z < self.z[i]:
                     self.z[i] = z
-                    self.px[i] = col
+                    self.px[i] = [w0 * a + w1 * b + w2 * c for a, b, c in zip(c0, c1, c2)]
 
     def paste(self, other, ox, oy, zoom=1):
         for y in range(other.h * zoom):
