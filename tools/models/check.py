@@ -45,7 +45,7 @@ def expected_files():
     return out
 
 
-def check_file(path, spec, faults, notes):
+def check_file(path, wanted, faults, notes):
     name = os.path.basename(path)
     try:
         model = glb.read(path)
@@ -57,18 +57,18 @@ def check_file(path, spec, faults, notes):
     order = [n for n in ("LOD0", "LOD1", "LOD2") if n in levels]
     if "LOD0" not in levels or len(levels) != len(order) or order != ["LOD0", "LOD1", "LOD2"][:len(order)]:
         faults.append(f"{name}: mesh nodes {sorted(levels)}, expected LOD0 then LOD1, LOD2")
-    if names != spec.joints:
-        faults.append(f"{name}: joints {names}, expected {spec.joints}")
-    rig = Rig(os.path.join(generate.PREFABS, spec.prefab))
-    carrier = rig.rest(spec.carrier) if spec.carrier != "." else None
+    if names != wanted.joints:
+        faults.append(f"{name}: joints {names}, expected {wanted.joints}")
+    rig = Rig(os.path.join(generate.PREFABS, wanted.prefab))
+    carrier = rig.rest(wanted.carrier) if wanted.carrier != "." else None
     for joint, inv in zip(names, ibm):
-        path_in_prefab = joint if spec.carrier == "." else (
-            spec.carrier if joint == "." else spec.carrier + "/" + joint)
+        path_in_prefab = joint if wanted.carrier == "." else (
+            wanted.carrier if joint == "." else wanted.carrier + "/" + joint)
         if not rig.has(path_in_prefab):
             if joint in PENDING:
-                notes.append(f"{name}: joint '{joint}' waits for its object in {spec.prefab}")
+                notes.append(f"{name}: joint '{joint}' waits for its object in {wanted.prefab}")
                 continue
-            faults.append(f"{name}: joint '{joint}' names no object under the carrier in {spec.prefab}")
+            faults.append(f"{name}: joint '{joint}' names no object under the carrier in {wanted.prefab}")
             continue
         rest = rig.rest(path_in_prefab)
         if carrier:
@@ -155,14 +155,14 @@ def check_budgets(counts, faults):
 
 def check_folder(folder, compare_with=None):
     faults, notes, counts = [], [], {}
-    specs = expected_files()
+    wanted_files = expected_files()
     present = sorted(f for f in os.listdir(folder) if f.endswith(".glb"))
-    for f in sorted(set(specs) - set(present)):
+    for f in sorted(set(wanted_files) - set(present)):
         faults.append(f"{f}: missing from {folder}")
-    for f in sorted(set(present) - set(specs)):
+    for f in sorted(set(present) - set(wanted_files)):
         faults.append(f"{f}: not a model the generator makes")
-    for f in sorted(set(specs) & set(present)):
-        got = check_file(os.path.join(folder, f), specs[f], faults, notes)
+    for f in sorted(set(wanted_files) & set(present)):
+        got = check_file(os.path.join(folder, f), wanted_files[f], faults, notes)
         if got:
             counts[f] = got
         if compare_with:
