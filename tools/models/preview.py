@@ -9,8 +9,8 @@
 A fighter's sheet: front, side, back and three-quarter views close up, then the fighter at the
 size it takes in a 1280x720 view (60 degree field of view) at 3, 10 and 50 m, and the 50 m one
 enlarged. The fighter's rifle is drawn in its hands where the prefab places the Rifle object.
-The arms' sheet is the first-person view from the camera, at the narrowest and widest fields of
-view and in between. Given the folder, a line-up of every fighter at 10 m (enlarged twice) and
+The arms' sheet is the first-person view from the camera at the game's fields of view (60
+degrees, 50 zoomed) on a 16:9, a 20:9 and a 4:3 screen, and a side view. Given the folder, a line-up of every fighter at 10 m (enlarged twice) and
 50 m (six times), at the size they take on a 720-pixel-tall screen."""
 
 import argparse
@@ -268,24 +268,31 @@ def fighter_sheet(path, poser, rifle_path, out, lying=False):
 
 
 def arms_sheet(path, rig, poser, out):
+    """The first-person view as the game's camera has it (60 degrees; 50 zoomed, with the rifle
+    brought to the middle) on a 16:9 screen, a long 20:9 phone and a 4:3 tablet, and a side view."""
     from generate import BOLT_REST
-    fallback = {"Kick/AK47/Bolt": BOLT_REST}  # until the prefab carries the bolt
     model = glb.read(path)
-    tris = posed_triangles(model, "LOD0", poser, fallback=fallback)
-    # The camera sits at the Hands' parent; Hands carries the prefab's offset.
-    place = local_matrix(rig.root)
-    tris = [tuple(transform_point(place, p) for p in t[:3]) +
-            tuple(transform_dir(place, n) for n in t[3:6]) + t[6:] for t in tris]
-    w, h = 320, 180
-    sheet = Canvas(w * 2, h * 2, bg=False)
-    for k, fov in enumerate((50, 60, 75, 90)):
+    place = local_matrix(rig.root)  # the camera sits at the Hands' parent
+
+    def view_tris(zoomed):
+        if zoomed:
+            poser.cache.clear()
+            poser.tracks.setdefault("Kick/AK47", {})["position"] = (0.0, 0.0, 0.0)
+        tris = posed_triangles(model, "LOD0", poser, fallback={"Kick/AK47/Bolt": BOLT_REST})
+        poser.cache.clear()
+        return [tuple(transform_point(place, p) for p in t[:3]) +
+                tuple(transform_dir(place, n) for n in t[3:6]) + t[6:] for t in tris]
+    normal = view_tris(False)
+    zoomed = view_tris(True)
+    h = 180
+    views = [(normal, 60, 320), (zoomed, 50, 320), (normal, 60, 400), (normal, 60, 240)]
+    full = Canvas(720, h * 4, bg=False)
+    for k, (tris, fov, w) in enumerate(views):
         c = Canvas(w, h, bg=False)
         c.draw(tris, (0.0, 0.0, 0.0), (0.0, 0.0, 1.0), fov, light=(-0.3, 0.8, -0.4))
-        sheet.paste(c, (k % 2) * w, (k // 2) * h)
-    side = Canvas(w * 2, h * 2, bg=False)
-    side.draw(tris, (0.9, 0.1, 0.35), (0.1, -0.1, 0.35), 30, light=(0.6, 0.8, -0.2))
-    full = Canvas(w * 2, h * 4, bg=False)
-    full.paste(sheet, 0, 0)
+        full.paste(c, (k % 2) * 400, (k // 2) * h)
+    side = Canvas(720, h * 2, bg=False)
+    side.draw(normal, (0.9, 0.1, 0.35), (0.1, -0.1, 0.35), 30, light=(0.6, 0.8, -0.2))
     full.paste(side, 0, h * 2)
     full.png(out)
 
