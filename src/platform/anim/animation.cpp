@@ -151,6 +151,7 @@ const std::vector<Animation::Binding>& Animation::bindingsFor(const Clip& clip) 
     std::vector<Binding>& out = bindings_[clip.name];
     for (const ClipTrack& track : clip.tracks) {
         scene::Object* node = findBelow(object(), track.node);
+        if (!node && track.optional) continue;
         if (!node) {
             log::warning(object().path() + ": Animation: clip " + clip.name + " names node \"" +
                          track.node + "\", which is not below this object; its track is skipped");

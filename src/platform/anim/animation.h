@@ -5,7 +5,7 @@
 // scaled time times the clip's speed (so a time scale of 0 freezes it) and sets the local
 // position and rotation of every node the clip has keys for. A looping clip wraps; one that does
 // not loop holds its last pose and stops. Nodes are found by path below this object when a clip
-// first plays; a track whose node is missing is skipped (logged once).
+// first plays; a track whose node is missing is skipped (logged once, unless it is optional).
 //
 // A clip started over the pose of another blends in from that pose over `crossFade` seconds
 // (never longer than the clip itself), so a person does not snap between poses. Its time, its

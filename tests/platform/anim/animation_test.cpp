@@ -50,6 +50,10 @@ class AnimationTest : public ::testing::Test {
             {"node": "Arm/Hand", "position": [[0, 0, 0, 0], [1, 0, 1, 0]]},
             {"node": "Arm", "position": [[0, 0, 0, 0], [1, 0, 3, 0]]}]})");
         // A flick is over before a blend would be.
+        // Carried by some rigs only: this one has no rifle.
+        writeFile(content.file("clips/carry.json"), R"({"length": 1, "tracks": [
+            {"node": "Rifle", "optional": true, "position": [[0, 0, 1, 0]]},
+            {"node": "Arm", "position": [[0, 0, 0, 0], [1, 0, 2, 0]]}]})");
         writeFile(content.file("clips/flick.json"), R"({"length": 0.1, "tracks": [
             {"node": "Arm", "position": [[0, 0, 0, 0], [0.1, 5, 0, 0]]}]})");
         // A nod is played over: a pitch of 30 degrees and a lift of 1 m at full weight.
@@ -61,7 +65,7 @@ class AnimationTest : public ::testing::Test {
         rig = s->createObject("Rig");
         arm = s->createObject("Arm", rig);
         player = rig->addComponent<Animation>();
-        player->clips = {{"swing"}, {"swing_once"}, {"lift"}, {"flick"}, {"nod"}};
+        player->clips = {{"swing"}, {"swing_once"}, {"lift"}, {"flick"}, {"nod"}, {"carry"}};
         engine->setScene(std::move(s));
         engine->frame(1 / 60.f);  // runs the start hooks
     }
@@ -269,6 +273,15 @@ TEST_F(AnimationTest, MissingNodeSkipsItsTrackAndIsLoggedOnce) {
     EXPECT_EQ(text.find("Arm/Hand", first + 1), std::string::npos) << text;
 }
 
+TEST_F(AnimationTest, AnOptionalTrackWithoutItsNodeIsSkippedQuietly) {
+    TempFolder logs;
+    testing::LogCapture capture(logs);
+    player->play("carry");
+    run(0.5f);
+    EXPECT_NEAR(arm->localPosition().y, 1, 1e-3f);
+    EXPECT_EQ(capture.text().find("Rifle"), std::string::npos) << capture.text();
+}
+
 TEST_F(AnimationTest, UnknownOrUnlistedClipDoesNotPlay) {
     TempFolder logs;
     testing::LogCapture capture(logs);
@@ -324,7 +337,10 @@ TEST(ClipParse, BadFilesNameTheFileThePlaceAndWhatWasExpected) {
         {R"({"length": 1, "tracks": [{"node": "A", "position": [[2, 0, 0, 0]]}]})",
          "clips/c.json: /tracks/0/position/0/0: expected a time from 0 to the clip's length"},
         {R"({"length": 1, "tracks": [{"node": "A", "positon": []}]})",
-         "clips/c.json: /tracks/0/positon: expected no such key (node, position, rotation)"},
+         "clips/c.json: /tracks/0/positon: expected no such key (node, position, rotation, "
+         "optional)"},
+        {R"({"length": 1, "tracks": [{"node": "A", "optional": 1}]})",
+         "clips/c.json: /tracks/0/optional: expected true or false, not an integer"},
         {R"({"length": 1, )", "clips/c.json: /: parse error at line 1, column 15"},
         // Finite doubles that would be infinite as floats.
         {R"({"length": 1e39, "tracks": []})",
