@@ -9,8 +9,8 @@
 #include "platform/physics/box_collider.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
-#include "platform/render/effects.h"
 #include "platform/random/random.h"
+#include "platform/render/effects.h"
 #include "platform/scene/object.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/spawn.h"
@@ -31,13 +31,15 @@ constexpr float kStandingSpeedLimit = 0.3f;  // m/s: slower stands, faster runs
 constexpr int32_t kLyingShooter = 2;
 constexpr int32_t kExplosiveFighter = 3;
 constexpr int kFlySounds = 5;
+constexpr std::string_view kFlinchClip = "Flinch";
 constexpr int kDeathSounds = 3;
 // The look of a shot: a flash at the muzzle, a tracer on some rounds.
 constexpr float kFlashSeconds = 0.06f;
 constexpr int32_t kTracerEvery = 3;
 constexpr float kTracerReach = 80;  // metres, when the shot strikes nothing
 
-template <class T> void gather(Object& root, std::vector<platform::scene::ComponentRef<T>>& out) {
+template <class T>
+void gather(Object& root, std::vector<platform::scene::ComponentRef<T>>& out) {
     std::vector<T*> found;
     root.getComponentsInChildren(found, /*includeInactive=*/false);
     out.assign(found.begin(), found.end());
@@ -69,7 +71,8 @@ void enemy::checkIfPlayerInRange() {
     if (!(now > nextCheck) || !agent || !agent->enabled()) return;
     nextCheck = now + checkRate;
     Vec3 centre = myTransform ? myTransform->position() : object().position();
-    auto found = platform::physics::overlapSphere(centre, detectionRadius, uint32_t(detectionLayer));
+    auto found =
+        platform::physics::overlapSphere(centre, detectionRadius, uint32_t(detectionLayer));
     hitColliders.assign(found.begin(), found.end());
     float distance = player ? platform::distance(centre, player->position()) : INFINITY;
     if (hitColliders.empty() || !hitColliders.front()) {
@@ -79,7 +82,8 @@ void enemy::checkIfPlayerInRange() {
     lookAtNow = 1;
     startRoutine(ShootPlayer());
     // A stop is never lifted: a later destination leaves the fighter where it stands.
-    if (distance > float(stopDistance)) agent->setDestination(hitColliders.front()->object().position());
+    if (distance > float(stopDistance))
+        agent->setDestination(hitColliders.front()->object().position());
     if (distance <= float(stopDistance)) agent->stop();
     if (stateMake == kExplosiveFighter) startRoutine(explodeRat());
 }
@@ -167,7 +171,10 @@ void enemy::takeBullet() {
 
 void enemy::DelayedDetonate() {
     detectionRadius = kWoundedDetectionRadius;
-    if (health >= kDownBelow) return;
+    if (health >= kDownBelow) {
+        flinch();
+        return;
+    }
     switchToRagdoll();
     if (enemyAMonkey == 1) return;
     countKill();
@@ -213,6 +220,14 @@ platform::time::Routine enemy::dieNow() {
     playAt(fallSound, object().position());
     co_await platform::time::seconds(5.0f);
     object().remove();
+}
+
+// A wound shows over whatever the fighter is doing; it changes no clip and no timing.
+void enemy::flinch() const {
+    auto* animation = object().getComponent<platform::anim::Animation>();
+    if (!animation) return;
+    for (const auto& clip : animation->clips)
+        if (clip.name == kFlinchClip) animation->playOver(kFlinchClip);
 }
 
 void enemy::play(std::string_view clip) const {

@@ -74,7 +74,7 @@ std::string arena(Vec3 player, const std::vector<FighterSpec>& fighters, bool co
 }
 
 class EnemyTest : public ::testing::Test {
-protected:
+  protected:
     EnemyTest() {
         h.dt = platform::time::kFixedStep;  // one physics step per frame
         platform::random::seed(7);
@@ -280,13 +280,14 @@ TEST_P(EnemyHitTest, GoesDownBelowTwentyAndEveryHitWidensDetection) {
     EXPECT_EQ(h.at("Fighter/Rifle").activeSelf(), !GetParam().down);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Hits, EnemyHitTest,
-    ::testing::Values(HitCase{"OneBodyHit", 40, {20}, false}, HitCase{"TwoBodyHits", 40, {20, 20}, true},
-                      HitCase{"HeadShot", 40, {60}, true}, HitCase{"Twenty", 20, {0}, false},
-                      HitCase{"Nineteen", 19, {0}, true},
-                      HitCase{"DownedHitAgain", 40, {60, 20, 60}, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Hits, EnemyHitTest,
+                         ::testing::Values(HitCase{"OneBodyHit", 40, {20}, false},
+                                           HitCase{"TwoBodyHits", 40, {20, 20}, true},
+                                           HitCase{"HeadShot", 40, {60}, true},
+                                           HitCase{"Twenty", 20, {0}, false},
+                                           HitCase{"Nineteen", 19, {0}, true},
+                                           HitCase{"DownedHitAgain", 40, {60, 20, 60}, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EnemyTest, WoundedFighterFindsThePlayerFarAway) {
     load({0, 1, 100});
@@ -329,7 +330,8 @@ TEST_F(EnemyTest, ExplosiveFighterShotDownBeforeAnyCheckNeverExplodes) {
 TEST_F(EnemyTest, DropsNeverComeFromExplosiveFightersAndAtMostOneFromAShooter) {
     std::vector<FighterSpec> fighters;
     for (int i = 0; i < 16; ++i)
-        fighters.push_back({i % 2 ? "enemy_explosive" : "enemy_standing", {float(i * 3 - 24), 0, -20},
+        fighters.push_back({i % 2 ? "enemy_explosive" : "enemy_standing",
+                            {float(i * 3 - 24), 0, -20},
                             numbered(i)});
     load({0, 1, 50}, fighters);
     for (int i = 0; i < 16; ++i) hit(h.component<enemy>(numbered(i)), 60);
@@ -340,7 +342,8 @@ TEST_F(EnemyTest, DropsNeverComeFromExplosiveFightersAndAtMostOneFromAShooter) {
         ++drops;
         bool nearShooter = false;
         for (int i = 0; i < 16; i += 2)
-            nearShooter |= platform::distance(root->position(), h.at(numbered(i)).position()) < 0.01f;
+            nearShooter |=
+                platform::distance(root->position(), h.at(numbered(i)).position()) < 0.01f;
         EXPECT_TRUE(nearShooter) << root->name() << " at x " << root->position().x;
     }
     EXPECT_LE(drops, 8);
@@ -361,7 +364,8 @@ TEST_P(EnemyTkilledTest, FirstKillIsRecordedOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Totals, EnemyTkilledTest,
-                         ::testing::Values(TkilledCase{7, 7}, TkilledCase{0, 1}, TkilledCase{-3, 1}));
+                         ::testing::Values(TkilledCase{7, 7}, TkilledCase{0, 1},
+                                           TkilledCase{-3, 1}));
 
 // --- The ragdoll ---
 
@@ -385,5 +389,109 @@ TEST_F(EnemyTest, RagdollFallsToTheGroundInOnePiece) {
     EXPECT_GT(h.at("Fighter/Body/Pelvis/Torso/Head").position().y, -0.05f);
     EXPECT_TRUE(h.component<platform::physics::Rigidbody>("Fighter").isKinematic);
 }
+
+// --- From the last animated pose to the ragdoll ---
+
+// A wound plays "Flinch" over the clip: the clip, its clock and its pose after the flinch are
+// what they would have been; a killing hit does not flinch.
+TEST_F(EnemyTest, AWoundFlinchesOverTheClipAndLeavesItAsItWas) {
+    load({0, 1, 60},
+         {{"enemy_standing", {-3, 0, 0}, "Hit"}, {"enemy_standing", {3, 0, 0}, "Spared"}});
+    auto& hurt = h.component<platform::anim::Animation>("Hit");
+    auto& spared = h.component<platform::anim::Animation>("Spared");
+    for (auto* a : {&hurt, &spared}) a->play("Stand_Reload");
+    for (const char* name : {"Hit", "Spared"})
+        fighter(name).detectionLayer = 0;  // nobody turns to shoot
+    h.stepSeconds(0.5f);
+    hit(fighter("Hit"), 20);
+    EXPECT_TRUE(hurt.isPlayingOver());
+    h.stepSeconds(0.1f);
+    EXPECT_GT(
+        distance(h.at("Hit/Body/Pelvis/Torso/Head").position() - h.at("Hit").position(),
+                 h.at("Spared/Body/Pelvis/Torso/Head").position() - h.at("Spared").position()),
+        0.02f)
+        << "the head jerks";
+    EXPECT_TRUE(hurt.isPlaying("Stand_Reload"));
+    EXPECT_FLOAT_EQ(hurt.time(), spared.time());
+    h.stepSeconds(0.3f);
+    EXPECT_FALSE(hurt.isPlayingOver());
+    for (const char* limb :
+         {"Body/Pelvis/Torso", "Body/Pelvis/Torso/Head", "Body/Pelvis/Torso/UpperArmL"}) {
+        SCOPED_TRACE(limb);
+        const auto a = h.at(std::string("Hit/") + limb).localRotation();
+        const auto b = h.at(std::string("Spared/") + limb).localRotation();
+        EXPECT_NEAR(std::abs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w), 1, 1e-5f);
+    }
+    hit(fighter("Spared"), 60);
+    EXPECT_FALSE(spared.isPlayingOver()) << "the dead do not flinch";
+}
+
+// Where each limb's two ends stand: its joint and a point 0.3 m down its length.
+std::vector<Vec3> limbEnds(platform::scene::Object& fighter) {
+    std::vector<platform::physics::Rigidbody*> bodies;
+    fighter.findChild("Body")->getComponentsInChildren(bodies, false);
+    std::vector<Vec3> ends;
+    for (auto* b : bodies) {
+        const platform::scene::Object& limb = b->object();
+        ends.push_back(limb.position());
+        ends.push_back(limb.position() + limb.rotation() * Vec3{0, -0.3f, 0});
+    }
+    return ends;
+}
+
+struct DeathCase {
+    const char* name;
+    const char* clip;          // playing before the death
+    float secondsInClip;       // before the death or the clip started over it
+    const char* blendingInto;  // "" or a clip started over the first
+    bool flinching;            // a wounding hit comes first
+    float secondsBefore;       // after the blend's or the flinch's start
+};
+
+class EnemyDeathPose : public EnemyTest, public ::testing::WithParamInterface<DeathCase> {};
+
+// Nothing jumps when the limbs are handed to physics: the first ragdoll step moves no limb end
+// more than a few centimetres further than the last animated step moved it.
+TEST_P(EnemyDeathPose, TheFirstRagdollStepStartsFromTheLastAnimatedPose) {
+    const DeathCase& c = GetParam();
+    load({0, 1, 60});
+    enemy& e = fighter();
+    auto& animation = h.component<platform::anim::Animation>("Fighter");
+    ASSERT_TRUE(animation.play(c.clip));
+    h.stepSeconds(c.secondsInClip);
+    if (*c.blendingInto) {
+        ASSERT_TRUE(animation.play(c.blendingInto));
+    }
+    if (c.flinching) {
+        hit(e, 20);
+        ASSERT_EQ(e.dead, 0);
+        EXPECT_TRUE(animation.isPlayingOver()) << "a wound flinches";
+    }
+    h.stepSeconds(c.secondsBefore);
+    const std::vector<Vec3> prev = limbEnds(h.at("Fighter"));
+    h.step(1);
+    const std::vector<Vec3> before = limbEnds(h.at("Fighter"));
+    hit(e, 60);
+    ASSERT_EQ(e.dead, 1);
+    h.step(1);
+    const std::vector<Vec3> after = limbEnds(h.at("Fighter"));
+    ASSERT_EQ(before.size(), after.size());
+    float worst = 0;
+    // A limb in motion goes on moving: beyond the few centimetres, it may move as far as the
+    // last animated step moved it.
+    for (size_t i = 0; i < before.size(); ++i)
+        worst = std::max(worst, distance(before[i], after[i]) - distance(prev[i], before[i]));
+    EXPECT_LT(worst, 0.03f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Poses, EnemyDeathPose,
+    ::testing::Values(DeathCase{"Reloading", "Stand_Reload", 1.0f, "", false, 0},
+                      DeathCase{"Aiming", "Stand_Shot", 0.5f, "", false, 0},
+                      DeathCase{"Running", "Run", 0.3f, "", false, 0},
+                      DeathCase{"MidBlend", "Stand_Shot", 0.5f, "Run", false, 0.08f},
+                      DeathCase{"MidFlinch", "Stand_Shot", 0.5f, "", true, 0.1f},
+                      DeathCase{"MidFlinchWhileRunning", "Run", 0.2f, "", true, 0.12f}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
