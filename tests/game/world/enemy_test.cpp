@@ -441,6 +441,7 @@ std::vector<Vec3> limbEnds(platform::scene::Object& fighter) {
 
 struct DeathCase {
     const char* name;
+    const char* prefab;
     const char* clip;          // playing before the death
     float secondsInClip;       // before the death or the clip started over it
     const char* blendingInto;  // "" or a clip started over the first
@@ -454,7 +455,7 @@ class EnemyDeathPose : public EnemyTest, public ::testing::WithParamInterface<De
 // more than a few centimetres further than the last animated step moved it.
 TEST_P(EnemyDeathPose, TheFirstRagdollStepStartsFromTheLastAnimatedPose) {
     const DeathCase& c = GetParam();
-    load({0, 1, 60});
+    load({0, 1, 60}, {{c.prefab, {}, "Fighter"}});
     enemy& e = fighter();
     auto& animation = h.component<platform::anim::Animation>("Fighter");
     ASSERT_TRUE(animation.play(c.clip));
@@ -486,12 +487,16 @@ TEST_P(EnemyDeathPose, TheFirstRagdollStepStartsFromTheLastAnimatedPose) {
 
 INSTANTIATE_TEST_SUITE_P(
     Poses, EnemyDeathPose,
-    ::testing::Values(DeathCase{"Reloading", "Stand_Reload", 1.0f, "", false, 0},
-                      DeathCase{"Aiming", "Stand_Shot", 0.5f, "", false, 0},
-                      DeathCase{"Running", "Run", 0.3f, "", false, 0},
-                      DeathCase{"MidBlend", "Stand_Shot", 0.5f, "Run", false, 0.08f},
-                      DeathCase{"MidFlinch", "Stand_Shot", 0.5f, "", true, 0.1f},
-                      DeathCase{"MidFlinchWhileRunning", "Run", 0.2f, "", true, 0.12f}),
+    ::testing::Values(
+        DeathCase{"Reloading", "enemy_standing", "Stand_Reload", 1.0f, "", false, 0},
+        DeathCase{"Aiming", "enemy_standing", "Stand_Shot", 0.5f, "", false, 0},
+        DeathCase{"Running", "enemy_standing", "Run", 0.3f, "", false, 0},
+        DeathCase{"RunningAndShooting", "enemy_standing", "Run_Shot", 0.2f, "", false, 0},
+        DeathCase{"LyingAndShooting", "enemy_lying", "Laying_Shot", 0.5f, "", false, 0},
+        DeathCase{"BomberRunning", "enemy_explosive", "Run", 0.3f, "", false, 0},
+        DeathCase{"MidBlend", "enemy_standing", "Stand_Shot", 0.5f, "Run", false, 0.08f},
+        DeathCase{"MidFlinch", "enemy_standing", "Stand_Shot", 0.5f, "", true, 0.1f},
+        DeathCase{"MidFlinchWhileRunning", "enemy_standing", "Run", 0.2f, "", true, 0.12f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
