@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the fighters' clips (content/clips/*.json) from poses described below.
+"""Writes the fighters' and the player's hands' clips (content/clips/*.json) from poses
+described below.
 
 A pose names where the rifle is and where each hand holds it; the arms are solved to reach
 (two bones, the elbow bending as the ragdoll's hinge does), so hands stay on the rifle through
@@ -483,12 +484,96 @@ def compact(clip):
     return "\n".join(parts)
 
 
+# --- The player's hands (content/prefabs/hands_rifle.json). ----------------------------------
+
+LEFT_ARM_REST = ([-0.05, -0.07, 0.18], [0, 20, 0])
+HAND_MAGAZINE_REST = [0, -0.09, 0.07]
+BOLT_REST = [0.03, 0.018, 0.05]
+FINGER = {"Index": ([0.009, 0.005, 0.1], -9), "Middle": ([0.031, 0.005, 0.1], 9)}
+FINGER_HALF = 0.035  # a finger turns about its base, half its length behind its middle
+
+
+def finger_key(t, name, bend, spread):
+    """A finger bent down by `bend` and turned out by `spread` degrees about its base."""
+    middle, rest_spread = FINGER[name]
+    base = sub(middle, apply(euler([0, rest_spread, 0]), [0, 0, FINGER_HALF]))
+    turn = euler([bend, rest_spread + spread, 0])
+    return t, add(base, apply(turn, [0, 0, FINGER_HALF])), [bend, rest_spread + spread, 0]
+
+
+def keyed(samples):
+    return [[r(t, 3)] + [r(v, 4) for v in value] for t, value in samples]
+
+
+def hands_reload():
+    """1.6 s: the left hand takes the magazine out, brings a new one, seats it, pulls the bolt."""
+    grab = [0.02, -0.13, 0.03]  # the left arm with its hand round the magazine
+    low = -0.35
+    arm = [(0, LEFT_ARM_REST[0]), (0.3, grab), (0.45, grab), (0.7, add(grab, [0, low + 0.09, 0])),
+           (0.95, add(grab, [0, low + 0.09, 0])), (1.2, grab), (1.28, [0.04, -0.02, 0.03]),
+           (1.45, LEFT_ARM_REST[0])]
+    arm_turn = [(0, LEFT_ARM_REST[1]), (0.3, [25, 5, -10]), (1.2, [25, 5, -10]), (1.45, LEFT_ARM_REST[1])]
+    magazine = [(0, HAND_MAGAZINE_REST), (0.45, HAND_MAGAZINE_REST), (0.7, [0, low, 0.07]),
+                (0.95, [0, low, 0.07]), (1.2, HAND_MAGAZINE_REST)]
+    magazine_turn = [(0, [-15, 0, 0]), (0.45, [-15, 0, 0]), (0.7, [-40, 0, 10]), (0.95, [-40, 0, 10]),
+                     (1.2, [-15, 0, 0])]
+    bolt = [(0, BOLT_REST), (1.28, BOLT_REST), (1.36, add(BOLT_REST, [0, 0, -0.06])), (1.42, BOLT_REST)]
+    return {"length": 1.6, "tracks": [
+        {"node": "Kick", "position": [[0, 0, 0, 0], [0.3, 0, -0.06, 0], [1.3, 0, -0.06, 0], [1.6, 0, 0, 0]],
+         "rotation": [[0, 0, 0, 0], [0.3, 25, 0, -20], [1.3, 25, 0, -20], [1.6, 0, 0, 0]]},
+        {"node": "Kick/AK47/Magazine", "position": keyed(magazine), "rotation": keyed(magazine_turn)},
+        {"node": "Kick/AK47/Bolt", "position": keyed(bolt)},
+        {"node": "Kick/LeftArm", "position": keyed(arm), "rotation": keyed(arm_turn)},
+    ]}
+
+
+def hands_kick():
+    """Played over each shot: the rifle back into the shoulder and up, the bolt back and home.
+    Added to the pose below at a weight that rises and falls, so one key is the full kick."""
+    return {"length": 0.1, "tracks": [
+        {"node": "Kick", "position": [[0, 0, 0.006, -0.045]], "rotation": [[0, -5, 0.5, 0]]},
+        {"node": "Kick/AK47/Bolt", "position": [[0, 0, 0, -0.055]]},
+    ]}
+
+
+def hands_peace():
+    """2 s: the hand leaves the handguard and shows two raised fingers, then goes back."""
+    old = json.load(open(os.path.join(CLIPS, "Hands.001|Peace.json")))
+    tracks = [t for t in old["tracks"] if t["node"] in ("Kick", "Kick/LeftArm")]
+    for name in ("Index", "Middle"):
+        out = 1 if name == "Middle" else -1
+        keys = [finger_key(0, name, 0, 0), finger_key(0.15, name, 75, 0), finger_key(0.25, name, 75, 0),
+                finger_key(0.45, name, -12, 9 * out), finger_key(1.6, name, -12, 9 * out),
+                finger_key(1.8, name, 75, 0), finger_key(2.0, name, 0, 0)]
+        tracks.append({"node": f"Kick/LeftArm/{name}Finger",
+                       "position": keyed([(t, p) for t, p, _ in keys]),
+                       "rotation": keyed([(t, q) for t, _, q in keys])})
+    return {"length": 2.0, "tracks": tracks}
+
+
+def write_plain(name, clip):
+    """Hands clips: no loop key, as they always had."""
+    parts = ["{", f' "length": {clip["length"]},', ' "tracks": [']
+    for i, t in enumerate(clip["tracks"]):
+        fields = [f'"node": {json.dumps(t["node"])}']
+        for key in ("position", "rotation"):
+            if key in t:
+                fields.append(f'"{key}": {json.dumps(t[key])}')
+        parts.append("  {" + ", ".join(fields) + "}" + ("," if i + 1 < len(clip["tracks"]) else ""))
+    parts += [" ]", "}"]
+    with open(os.path.join(CLIPS, name + ".json"), "w") as f:
+        f.write("\n".join(parts) + "\n")
+
+
 def main():
     for name, made in (("Stand_Shot", stand_shot()), ("Stand_Reload", stand_reload()),
                        ("Laying_Shot", laying_shot())):
         write(name, build(*made))
     for name, (meta, keys, legs) in (("Run", run()), ("Run_Shot", run_shot())):
         write(name, build(meta, keys, legs))
+    write_plain("Hands.001|Reload1", hands_reload())
+    write_plain("Hands_Kick", hands_kick())
+    write_plain("Hands.001|Peace", hands_peace())
     return 0
 
 
