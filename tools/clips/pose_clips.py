@@ -488,7 +488,7 @@ def compact(clip):
 
 LEFT_ARM_REST = ([-0.05, -0.07, 0.18], [0, 20, 0])
 HAND_MAGAZINE_REST = [0, -0.09, 0.07]
-BOLT_REST = [0.03, 0.018, 0.05]
+BOLT_REST = [0.018, 0.04, 0.02]  # on top of the receiver, where the player sees it
 FINGER = {"Index": ([0.009, 0.005, 0.1], -9), "Middle": ([0.031, 0.005, 0.1], 9)}
 FINGER_HALF = 0.035  # a finger turns about its base, half its length behind its middle
 
@@ -519,8 +519,9 @@ def hands_reload():
                      (1.2, [-15, 0, 0])]
     bolt = [(0, BOLT_REST), (1.28, BOLT_REST), (1.36, add(BOLT_REST, [0, 0, -0.06])), (1.42, BOLT_REST)]
     return {"length": 1.6, "tracks": [
-        {"node": "Kick", "position": [[0, 0, 0, 0], [0.3, 0, -0.06, 0], [1.3, 0, -0.06, 0], [1.6, 0, 0, 0]],
-         "rotation": [[0, 0, 0, 0], [0.3, 25, 0, -20], [1.3, 25, 0, -20], [1.6, 0, 0, 0]]},
+        # Raised toward the middle of the view and rolled so the magazine well faces the player.
+        {"node": "Kick", "position": [[0, 0, 0, 0], [0.3, -0.05, 0.03, 0], [1.3, -0.05, 0.03, 0], [1.6, 0, 0, 0]],
+         "rotation": [[0, 0, 0, 0], [0.3, -6, 8, -32], [1.3, -6, 8, -32], [1.6, 0, 0, 0]]},
         {"node": "Kick/AK47/Magazine", "position": keyed(magazine), "rotation": keyed(magazine_turn)},
         {"node": "Kick/AK47/Bolt", "position": keyed(bolt)},
         {"node": "Kick/LeftArm", "position": keyed(arm), "rotation": keyed(arm_turn)},
