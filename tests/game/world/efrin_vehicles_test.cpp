@@ -32,8 +32,10 @@ void expectNear(Vec3 a, Vec3 b, float tolerance = 1e-3f) {
 // player waiting under "Rig" away from it. Gravity is off so only the ride moves the player.
 std::string truckYard(float truckX, int carSpeed) {
     return R"({"objects": [
-  {"name": "Truck", "position": [)" + std::to_string(truckX) + R"(, 1, 0], "rotation": [0, 90, 0],
-   "components": [{"type": "truck", "carSpeed": )" + std::to_string(carSpeed) + R"(},
+  {"name": "Truck", "position": [)" +
+           std::to_string(truckX) + R"(, 1, 0], "rotation": [0, 90, 0],
+   "components": [{"type": "truck", "carSpeed": )" +
+           std::to_string(carSpeed) + R"(},
      {"type": "Rigidbody", "isKinematic": true, "useGravity": false},
      {"type": "BoxCollider", "size": [2, 1, 6]}],
    "children": [{"name": "Boarding", "position": [0, 1.5, 0], "components": [
@@ -49,7 +51,7 @@ std::string truckYard(float truckX, int carSpeed) {
 }
 
 class TruckRide : public ::testing::Test {
-protected:
+  protected:
     void load(float truckX, int carSpeed = 10) {
         h.dt = platform::time::kFixedStep;
         h.loadJson(truckYard(truckX, carSpeed));
@@ -78,7 +80,8 @@ TEST_F(TruckRide, BoardingFreezesTheBodyRidesTheVolumeAndSwitchesOffTheThreeObje
     EXPECT_EQ(vehicle().playerOnTruck, 1);
     EXPECT_TRUE(body().isKinematic);
     EXPECT_EQ(player().parent(), h.find("Truck/Boarding"));
-    for (const char* off : {"Gate", "Sign", "Joystick"}) EXPECT_FALSE(h.at(off).activeSelf()) << off;
+    for (const char* off : {"Gate", "Sign", "Joystick"})
+        EXPECT_FALSE(h.at(off).activeSelf()) << off;
     expectNear(player().position() - h.at("Truck/Boarding").position(),
                game::trucktrigger::kBoardingOffset);
 
@@ -87,6 +90,19 @@ TEST_F(TruckRide, BoardingFreezesTheBodyRidesTheVolumeAndSwitchesOffTheThreeObje
     EXPECT_NEAR(h.at("Truck").position().x, x - 10, 0.25f) << "drives along its own -z, here -x";
     expectNear(player().position() - h.at("Truck/Boarding").position(),
                game::trucktrigger::kBoardingOffset, 0.01f);
+}
+
+// At speed the rider stays where boarding put it, relative to the volume, in every step.
+TEST_F(TruckRide, AtTwentyMetresASecondTheRiderKeepsItsPlaceEveryStep) {
+    load(-100, 20);
+    walkIn();
+    ASSERT_NE(boarding().rider(), nullptr);
+    for (int step = 0; step < 50; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        h.step(1);
+        expectNear(player().position() - h.at("Truck/Boarding").position(),
+                   game::trucktrigger::kBoardingOffset);
+    }
 }
 
 TEST_F(TruckRide, ArrivalIsFinalAndHandsThePlayerBackOnce) {
@@ -153,12 +169,12 @@ TEST_P(TruckSpeed, MovesByItsSpeedOnlyBeforeTheLine) {
     EXPECT_EQ(vehicle().playerOnTruck, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rides, TruckSpeed,
-    ::testing::Values(SpeedCase{"AlreadyPastTheLine", -185, 10, 0},
-                      SpeedCase{"StandingStill", -100, 0, 0},
-                      SpeedCase{"Reversing", -100, -4, 4}, SpeedCase{"Driving", -100, 6, -6}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rides, TruckSpeed,
+                         ::testing::Values(SpeedCase{"AlreadyPastTheLine", -185, 10, 0},
+                                           SpeedCase{"StandingStill", -100, 0, 0},
+                                           SpeedCase{"Reversing", -100, -4, 4},
+                                           SpeedCase{"Driving", -100, 6, -6}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TruckRide, ATruckAlreadyPastTheLineHandsThePlayerStraightBack) {
     load(-185);
@@ -218,7 +234,8 @@ std::string flashYard(const char* color) {
     return std::string(R"({"objects": [
   {"name": "Target", "position": [0, 1, 0], "components": [
     {"type": "BoxCollider", "isTrigger": true, "size": [2, 2, 2]},
-    {"type": "MeshRenderer", "color": )") + color + R"(}, {"type": "trainHit"}]},
+    {"type": "MeshRenderer", "color": )") +
+           color + R"(}, {"type": "trainHit"}]},
   {"name": "Blast1", "tag": "hurt", "position": [0, 1, 30], "components": [
     {"type": "SphereCollider", "radius": 0.5, "isTrigger": true},
     {"type": "Rigidbody", "isKinematic": true, "useGravity": false}]},
@@ -232,7 +249,7 @@ std::string flashYard(const char* color) {
 }
 
 class HitFlash : public ::testing::TestWithParam<const char*> {
-protected:
+  protected:
     void SetUp() override {
         h.dt = platform::time::kFixedStep;
         h.loadJson(flashYard(GetParam()));
@@ -241,7 +258,9 @@ protected:
     }
     Color color() { return h.component<platform::render::MeshRenderer>("Target").color; }
     void enter(const char* what) { h.at(what).setPosition({0, 1, 0}); }
-    static bool same(Color a, Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+    static bool same(Color a, Color b) {
+        return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+    }
 
     GameHarness h;
     Color before;
@@ -293,7 +312,8 @@ std::string wallYard(int layerMask) {
    "components": [{"type": "BoxCollider"}]},
   {"name": "Box", "position": [4.75, 1, 0], "scale": [0.5, 0.5, 0.5], "components": [
     {"type": "BoxCollider"}, {"type": "Rigidbody", "useGravity": false},
-    {"type": "dontGoThroughThings", "layerMask": )" + std::to_string(layerMask) + R"(}]}
+    {"type": "dontGoThroughThings", "layerMask": )" +
+           std::to_string(layerMask) + R"(}]}
 ]})";
 }
 
@@ -305,7 +325,7 @@ struct TunnelCase {
 };
 
 class ThinWall : public ::testing::TestWithParam<TunnelCase> {
-protected:
+  protected:
     void SetUp() override { platform::physics::setLayerCollision(0, kWallLayer, false); }
     void TearDown() override { platform::physics::setLayerCollision(0, kWallLayer, true); }
 };
@@ -351,13 +371,16 @@ TEST(FlungBody, StaysOnItsSideOfAThinWallOnlyWithTheWallInItsMask) {
   {"name": "Wall", "position": [5, 1, 0], "scale": [0.1, 4, 4], "components": [{"type": "BoxCollider"}]},
   {"name": "Limb", "position": [0, 1, 0], "scale": [0.3, 0.3, 0.3], "components": [
     {"type": "BoxCollider"}, {"type": "Rigidbody", "useGravity": false},
-    {"type": "dontGoThroughThings", "layerMask": )" + std::to_string(mask) + R"(}]}]})");
+    {"type": "dontGoThroughThings", "layerMask": )" +
+                   std::to_string(mask) + R"(}]}]})");
         h.step(1);
         h.component<Rigidbody>("Limb").setVelocity({40, 0, 0});
         h.stepSeconds(0.5f);
         const float x = h.component<Rigidbody>("Limb").position().x;
-        if (mask) EXPECT_LT(x, 5) << "mask " << mask;
-        else EXPECT_GT(x, 5) << "mask " << mask << ": the fault the component is for";
+        if (mask)
+            EXPECT_LT(x, 5) << "mask " << mask;
+        else
+            EXPECT_GT(x, 5) << "mask " << mask << ": the fault the component is for";
     }
 }
 
