@@ -7,6 +7,7 @@ A pose names where the rifle is and where each hand holds it; the arms are solve
 every key. Lengths, loop flags and key times are the game's; only the poses are chosen here.
 
     python3 tools/clips/pose_clips.py          # rewrites the clips in content/clips
+    python3 tools/clips/pose_clips.py --check  # fails naming any committed clip it would change
 """
 
 import json
@@ -462,11 +463,11 @@ def build(meta, keys, extra=None):
     return {"length": meta["length"], "loop": meta["loop"], "tracks": tracks}
 
 
+OUT = {}  # file name -> text, written (or compared) at the end
+
+
 def write(name, clip):
-    path = os.path.join(CLIPS, name + ".json")
-    with open(path, "w") as f:
-        f.write(compact(clip) + "\n")
-    return path
+    OUT[name + ".json"] = compact(clip) + "\n"
 
 
 def compact(clip):
@@ -562,8 +563,7 @@ def write_plain(name, clip):
                 fields.append(f'"{key}": {json.dumps(t[key])}')
         parts.append("  {" + ", ".join(fields) + "}" + ("," if i + 1 < len(clip["tracks"]) else ""))
     parts += [" ]", "}"]
-    with open(os.path.join(CLIPS, name + ".json"), "w") as f:
-        f.write("\n".join(parts) + "\n")
+    OUT[name + ".json"] = "\n".join(parts) + "\n"
 
 
 def main():
@@ -575,7 +575,20 @@ def main():
     write_plain("Hands.001|Reload1", hands_reload())
     write_plain("Hands_Kick", hands_kick())
     write_plain("Hands.001|Peace", hands_peace())
-    return 0
+    check = "--check" in sys.argv[1:]
+    stale = []
+    for name, text in OUT.items():
+        path = os.path.join(CLIPS, name)
+        if check:
+            with open(path) as f:
+                if f.read() != text:
+                    stale.append(name)
+        else:
+            with open(path, "w") as f:
+                f.write(text)
+    for name in stale:
+        print(f"content/clips/{name}: differs from what tools/clips/pose_clips.py makes; run it")
+    return 1 if stale else 0
 
 
 if __name__ == "__main__":
