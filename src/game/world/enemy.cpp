@@ -9,8 +9,8 @@
 #include "platform/physics/box_collider.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
-#include "platform/random/random.h"
 #include "platform/render/effects.h"
+#include "platform/random/random.h"
 #include "platform/scene/object.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/spawn.h"
@@ -38,8 +38,7 @@ constexpr float kFlashSeconds = 0.06f;
 constexpr int32_t kTracerEvery = 3;
 constexpr float kTracerReach = 80;  // metres, when the shot strikes nothing
 
-template <class T>
-void gather(Object& root, std::vector<platform::scene::ComponentRef<T>>& out) {
+template <class T> void gather(Object& root, std::vector<platform::scene::ComponentRef<T>>& out) {
     std::vector<T*> found;
     root.getComponentsInChildren(found, /*includeInactive=*/false);
     out.assign(found.begin(), found.end());
@@ -71,8 +70,7 @@ void enemy::checkIfPlayerInRange() {
     if (!(now > nextCheck) || !agent || !agent->enabled()) return;
     nextCheck = now + checkRate;
     Vec3 centre = myTransform ? myTransform->position() : object().position();
-    auto found =
-        platform::physics::overlapSphere(centre, detectionRadius, uint32_t(detectionLayer));
+    auto found = platform::physics::overlapSphere(centre, detectionRadius, uint32_t(detectionLayer));
     hitColliders.assign(found.begin(), found.end());
     float distance = player ? platform::distance(centre, player->position()) : INFINITY;
     if (hitColliders.empty() || !hitColliders.front()) {
@@ -82,8 +80,7 @@ void enemy::checkIfPlayerInRange() {
     lookAtNow = 1;
     startRoutine(ShootPlayer());
     // A stop is never lifted: a later destination leaves the fighter where it stands.
-    if (distance > float(stopDistance))
-        agent->setDestination(hitColliders.front()->object().position());
+    if (distance > float(stopDistance)) agent->setDestination(hitColliders.front()->object().position());
     if (distance <= float(stopDistance)) agent->stop();
     if (stateMake == kExplosiveFighter) startRoutine(explodeRat());
 }

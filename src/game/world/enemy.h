@@ -1,9 +1,8 @@
 #pragma once
 // An enemy fighter: the component on every fighter of a level, on the object that carries the
 // hit box (a BoxCollider, tag "Enemy"), a kinematic Rigidbody, a NavAgent, an Animation with the
-// clips "Stand_Reload", "Stand_Shot", "Run_Shot", "Laying_Shot", "Run" and "Flinch", the muzzle
-// object
-// (`enemyBulletShoot`) and a ragdoll of limb bodies below it.
+// clips "Stand_Reload", "Stand_Shot", "Run_Shot", "Laying_Shot", "Run" and "Flinch", the
+// muzzle object (`enemyBulletShoot`) and a ragdoll of limb bodies below it.
 //
 // While it lives its NavAgent owns its position and its Animation the limbs' local poses (the
 // limbs are kinematic bodies with their colliders off). From DelayedDetonate's ragdoll switch on,
@@ -44,13 +43,12 @@ class Rigidbody;
 namespace game {
 
 class enemy : public platform::scene::Component, public ShotTarget {
-  public:
+public:
     using ObjectRef = platform::scene::ObjectRef;
-    template <class T>
-    using Ref = platform::scene::ComponentRef<T>;
+    template <class T> using Ref = platform::scene::ComponentRef<T>;
 
-    ObjectRef player;            // the object tagged "Player", found when created
-    ObjectRef myTransform;       // the fighter's own placement: the centre of detection
+    ObjectRef player;       // the object tagged "Player", found when created
+    ObjectRef myTransform;  // the fighter's own placement: the centre of detection
     int32_t detectionLayer = 0;  // physics layers the detection query considers (a bit set)
     Ref<platform::nav::NavAgent> agent;
     std::vector<Ref<platform::physics::Collider>> hitColliders;  // latest detection result
@@ -66,22 +64,22 @@ class enemy : public platform::scene::Component, public ShotTarget {
     std::vector<platform::scene::SoundClip> flySound;    // fly-bys at the player; 5 or more
     std::vector<platform::scene::SoundClip> deathSound;  // death cries; 3 or more
     platform::scene::SoundClip fallSound;
-    int32_t stateMake = 1;     // 2 lying shooter, 3 explosive fighter, else standing shooter
+    int32_t stateMake = 1;  // 2 lying shooter, 3 explosive fighter, else standing shooter
     ObjectRef cameraposition;  // the object tagged "MainCamera", found when created
     ObjectRef finishlevelobj;  // the object tagged "level", found when created
     int32_t dead = 0;          // 1 once down and counted
-    platform::Ray ray;         // the line of the fighter's shot, from the muzzle
+    platform::Ray ray;                  // the line of the fighter's shot, from the muzzle
     platform::physics::RaycastHit hit;  // the latest shot's cast
-    int32_t lookAtNow = 0;              // 1 while the muzzle keeps turned to the player
-    int32_t stopDistance = 5;           // metres from the player at which the fighter stops
-    int32_t health = 40;                // below 20 the fighter is down
-    int32_t enemyAMonkey = 0;           // 1 once the death has been processed
-    std::vector<Ref<platform::physics::Collider>> bodyParts;        // own and ragdoll colliders
+    int32_t lookAtNow = 0;     // 1 while the muzzle keeps turned to the player
+    int32_t stopDistance = 5;  // metres from the player at which the fighter stops
+    int32_t health = 40;       // below 20 the fighter is down
+    int32_t enemyAMonkey = 0;  // 1 once the death has been processed
+    std::vector<Ref<platform::physics::Collider>> bodyParts;       // own and ragdoll colliders
     std::vector<Ref<platform::physics::Rigidbody>> bodyPartsRigid;  // own and ragdoll bodies
     int32_t haveBeenShot = 0;
     int32_t monkeyExplosion = 0;  // 1 once the explosive fighter has gone off
     int32_t shootEverySecond = 0;
-    int32_t shotsTaken = 0;      // since the last reload; the magazine holds 25
+    int32_t shotsTaken = 0;  // since the last reload; the magazine holds 25
     ObjectRef enemyBulletShoot;  // the muzzle
     int32_t dLevel = 0;
 
@@ -105,10 +103,10 @@ class enemy : public platform::scene::Component, public ShotTarget {
     // A bullet on the hit box: 20 off `health`, then DelayedDetonate.
     void takeBullet() override;
     // Called by the hit box and the head zones right after lowering `health`, and by the fuse.
-    // Raises detectionRadius to 150; at 20 or more, the fighter flinches (the clip "Flinch"
-    // played over its pose, when its Animation lists it); below 20 health, switches to the ragdoll
-    // and, once, starts dieNow and reports the kill to the weapon (fire.countKill: the tally, its
-    // alert, the level's completion test).
+    // Raises detectionRadius to 150; at 20 health or more the fighter flinches (the clip
+    // "Flinch" played over its pose, when its Animation lists it); below 20, switches to the
+    // ragdoll and, once, starts dieNow and reports the kill to the weapon (fire.countKill: the
+    // tally, its alert, the level's completion test).
     void DelayedDetonate();
     // The death: maybe a drop (one in four, never from the explosive kind), a cry, the fall
     // 0.5 s later, removal 5 s after that.
@@ -118,7 +116,7 @@ class enemy : public platform::scene::Component, public ShotTarget {
     std::string validate() const override;
     static void describe(platform::scene::TypeBuilder<enemy>& t);
 
-  private:
+private:
     void switchToRagdoll();
     void countKill();
     void fireOneShot();

@@ -17,9 +17,7 @@ AnimModule::~AnimModule() {
     for (Animation* a : players_) a->module_ = nullptr;
 }
 
-AnimModule* AnimModule::current() {
-    return core::findModule<AnimModule>();
-}
+AnimModule* AnimModule::current() { return core::findModule<AnimModule>(); }
 
 void AnimModule::sceneStarted(scene::Scene& scene) {
     std::vector<Animation*> found;
@@ -55,11 +53,10 @@ void AnimModule::detach(Animation& animation) {
 
 void registerAnimComponents() {
     scene::TypeRegistry::instance().add<Animation>("Animation");
-    scene::setAssetCheck(scene::AssetKind::clip,
-                         [](const std::string& path, const std::string& file) {
-                             std::string error;
-                             if (!Clip::read(path, file, file, error)) throw core::DataError(error);
-                         });
+    scene::setAssetCheck(scene::AssetKind::clip, [](const std::string& path, const std::string& file) {
+        std::string error;
+        if (!Clip::read(path, file, file, error)) throw core::DataError(error);
+    });
 }
 
 }  // namespace platform::anim

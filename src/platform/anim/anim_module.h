@@ -14,7 +14,7 @@ class Animation;
 class ClipLibrary;
 
 class AnimModule : public core::Module {
-  public:
+public:
     AnimModule();
     ~AnimModule() override;
     AnimModule(const AnimModule&) = delete;
@@ -35,7 +35,7 @@ class AnimModule : public core::Module {
     void attach(Animation& animation);
     void detach(Animation& animation);
 
-  private:
+private:
     std::unique_ptr<ClipLibrary> clips_;
     std::vector<Animation*> players_;
 };

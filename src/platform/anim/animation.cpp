@@ -6,8 +6,8 @@
 #include "platform/anim/anim_module.h"
 #include "platform/anim/clip.h"
 #include "platform/anim/clip_library.h"
-#include "platform/core/log.h"
 #include "platform/scene/object.h"
+#include "platform/core/log.h"
 
 namespace platform::anim {
 

@@ -29,7 +29,7 @@ class Clip;
 struct ClipTrack;
 
 class Animation : public scene::Component {
-  public:
+public:
     // Scene fields.
     std::vector<scene::AnimClip> clips;  // the clips this object may play, by name
     std::string playOnStart;             // clip started by the start hook; "" for none
@@ -70,7 +70,7 @@ class Animation : public scene::Component {
 
     static void describe(scene::TypeBuilder<Animation>& t);
 
-  private:
+private:
     friend class AnimModule;
     struct Binding {
         scene::ObjectRef node;

@@ -38,11 +38,9 @@ std::vector<ClipKey> readKeys(DataNode list, float length) {
         key.value = {finiteNumber(k[1], "a number"), finiteNumber(k[2], "a number"),
                      finiteNumber(k[3], "a number")};
         for (int i = 1; i <= 3; ++i)
-            if (std::abs(k[i].number()) > kMaxOffset)
-                k[i].fail("expected a number from -100000 to 100000");
+            if (std::abs(k[i].number()) > kMaxOffset) k[i].fail("expected a number from -100000 to 100000");
         if (key.time < 0 || key.time > length)
-            k[0].fail("expected a time from 0 to the clip's length (" + std::to_string(length) +
-                      ")");
+            k[0].fail("expected a time from 0 to the clip's length (" + std::to_string(length) + ")");
         if (!keys.empty() && key.time < keys.back().time)
             k[0].fail("expected a time no earlier than the key before");
         keys.push_back(key);
@@ -82,8 +80,7 @@ Clip readClip(DataNode doc, const std::string& name) {
     if (!(clip.length > 0) || clip.length > kMaxLength)
         length.fail("expected a length above 0 seconds and at most 3600");
     if (DataNode loop = doc.find("loop")) {
-        if (!loop.isBoolean())
-            loop.fail("expected true or false, not " + std::string(loop.kindName()));
+        if (!loop.isBoolean()) loop.fail("expected true or false, not " + std::string(loop.kindName()));
         clip.loop = loop.boolean();
     }
     DataNode tracks = doc.find("tracks");

@@ -41,7 +41,7 @@ struct ClipTrack {
 };
 
 class Clip {
-  public:
+public:
     std::string name;
     float length = 0;
     bool loop = false;

@@ -29,7 +29,6 @@ std::unique_ptr<Clip> readClip(const std::string& contentDir, const std::string&
 
 ClipLibrary::ClipLibrary(std::string contentDir)
     : contentDir_(std::move(contentDir)),
-      clips_("anim: ", "clip",
-             [dir = contentDir_](const std::string& name) { return readClip(dir, name); }) {}
+      clips_("anim: ", "clip", [dir = contentDir_](const std::string& name) { return readClip(dir, name); }) {}
 
 }  // namespace platform::anim

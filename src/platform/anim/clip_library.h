@@ -11,7 +11,7 @@
 namespace platform::anim {
 
 class ClipLibrary {
-  public:
+public:
     // `contentDir` holds the clips/ folder.
     explicit ClipLibrary(std::string contentDir);
 
@@ -21,7 +21,7 @@ class ClipLibrary {
     // scene loaded.
     const Clip* get(std::string_view name) { return clips_.get(name); }
 
-  private:
+private:
     std::string contentDir_;
     core::ContentCache<Clip> clips_;
 };

@@ -19,7 +19,7 @@ namespace {
 using testing_support::PlayerRange;
 
 class AutomaticFire : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { range.load(); }
     game::fire& weapon() { return range.weapon(); }
     PlayerRange range;
@@ -100,9 +100,9 @@ TEST_F(AutomaticFire, AWonLevelFiresNothingButStillClicksEmpty) {
 // What one bullet does to a 2 m box straight ahead.
 struct StrikeCase {
     const char* name;
-    std::string target;     // objects placed in the range
+    std::string target;   // objects placed in the range
     int32_t fighterHealth;  // of "Fighter" afterwards
-    const char* mark;       // spawned object expected ("splat", "hole"), or "" for none
+    const char* mark;     // spawned object expected ("splat", "hole"), or "" for none
     bool playedHit = false;
 };
 
@@ -142,11 +142,11 @@ INSTANTIATE_TEST_SUITE_P(
     Tags, BulletStrike,
     ::testing::Values(
         StrikeCase{"HitBoxTakes20", kFighter, 20, "splat"},
-        StrikeCase{
-            "HeadZoneTakes60Only",
-            kFighterAside + ", " +
-                PlayerRange::box("Head", "HeadShot", 10, R"({"type": "hs", "isisRat": "Fighter"})"),
-            -20, "splat"},
+        StrikeCase{"HeadZoneTakes60Only",
+                   kFighterAside + ", " +
+                       PlayerRange::box("Head", "HeadShot", 10,
+                                        R"({"type": "hs", "isisRat": "Fighter"})"),
+                   -20, "splat"},
         StrikeCase{"PracticeTargetGetsAHole",
                    kFighterAside + ", " + PlayerRange::box("Target", "prac", 10), 40, "hole"},
         StrikeCase{"OtherTagsLeaveNoMark",
@@ -186,16 +186,16 @@ constexpr int kOtherLayer = 9;
 
 INSTANTIATE_TEST_SUITE_P(
     Layers, WeaponLayerMask,
-    ::testing::Values(MaskCase{"DefaultSkipsTheIgnoreRaycastLayer", kIgnoreRaycast, std::nullopt,
-                               true},
-                      MaskCase{"DefaultStopsAtOtherLayers", kOtherLayer, std::nullopt, false},
-                      MaskCase{"AllLayersStopAtTheIgnoreRaycastLayer", kIgnoreRaycast, -1, false},
-                      MaskCase{"AMaskWithoutTheWallsLayerSkipsIt", kOtherLayer,
-                               int32_t(~(1u << kIgnoreRaycast | 1u << kOtherLayer)), true}),
+    ::testing::Values(
+        MaskCase{"DefaultSkipsTheIgnoreRaycastLayer", kIgnoreRaycast, std::nullopt, true},
+        MaskCase{"DefaultStopsAtOtherLayers", kOtherLayer, std::nullopt, false},
+        MaskCase{"AllLayersStopAtTheIgnoreRaycastLayer", kIgnoreRaycast, -1, false},
+        MaskCase{"AMaskWithoutTheWallsLayerSkipsIt", kOtherLayer,
+                 int32_t(~(1u << kIgnoreRaycast | 1u << kOtherLayer)), true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class Aim : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         range.load(PlayerRange::box("Fighter", "Enemy", 10, R"({"type": "enemy"})") + ", " +
                    PlayerRange::box("Wall", "Untagged", 10, "", 30) + ", " +
@@ -251,7 +251,7 @@ TEST(VictoryKey, OPlaysTheVictoryGestureFromThePhysicsStep) {
 }
 
 class Crosshair : public ::testing::Test {
-  protected:
+protected:
     PlayerRange range;
 };
 
@@ -263,9 +263,7 @@ TEST_F(Crosshair, FourArmsHeldApartByTheSpreadAroundTheScreenCentre) {
     ASSERT_EQ(boxes.size(), 4u);
     const float cx = float(platform::gui::screenWidth() / 2);
     const float cy = float(platform::gui::screenHeight() / 2);
-    struct Expect {
-        float x, y, w, h;
-    } arms[] = {
+    struct Expect { float x, y, w, h; } arms[] = {
         {cx - 1.5f, cy - 55, 3, 35},  // top
         {cx - 1.5f, cy + 20, 3, 35},  // bottom
         {cx + 20, cy - 1.5f, 35, 3},  // right

@@ -32,10 +32,8 @@ void expectNear(Vec3 a, Vec3 b, float tolerance = 1e-3f) {
 // player waiting under "Rig" away from it. Gravity is off so only the ride moves the player.
 std::string truckYard(float truckX, int carSpeed) {
     return R"({"objects": [
-  {"name": "Truck", "position": [)" +
-           std::to_string(truckX) + R"(, 1, 0], "rotation": [0, 90, 0],
-   "components": [{"type": "truck", "carSpeed": )" +
-           std::to_string(carSpeed) + R"(},
+  {"name": "Truck", "position": [)" + std::to_string(truckX) + R"(, 1, 0], "rotation": [0, 90, 0],
+   "components": [{"type": "truck", "carSpeed": )" + std::to_string(carSpeed) + R"(},
      {"type": "Rigidbody", "isKinematic": true, "useGravity": false},
      {"type": "BoxCollider", "size": [2, 1, 6]}],
    "children": [{"name": "Boarding", "position": [0, 1.5, 0], "components": [
@@ -51,7 +49,7 @@ std::string truckYard(float truckX, int carSpeed) {
 }
 
 class TruckRide : public ::testing::Test {
-  protected:
+protected:
     void load(float truckX, int carSpeed = 10) {
         h.dt = platform::time::kFixedStep;
         h.loadJson(truckYard(truckX, carSpeed));
@@ -80,8 +78,7 @@ TEST_F(TruckRide, BoardingFreezesTheBodyRidesTheVolumeAndSwitchesOffTheThreeObje
     EXPECT_EQ(vehicle().playerOnTruck, 1);
     EXPECT_TRUE(body().isKinematic);
     EXPECT_EQ(player().parent(), h.find("Truck/Boarding"));
-    for (const char* off : {"Gate", "Sign", "Joystick"})
-        EXPECT_FALSE(h.at(off).activeSelf()) << off;
+    for (const char* off : {"Gate", "Sign", "Joystick"}) EXPECT_FALSE(h.at(off).activeSelf()) << off;
     expectNear(player().position() - h.at("Truck/Boarding").position(),
                game::trucktrigger::kBoardingOffset);
 
@@ -169,12 +166,12 @@ TEST_P(TruckSpeed, MovesByItsSpeedOnlyBeforeTheLine) {
     EXPECT_EQ(vehicle().playerOnTruck, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rides, TruckSpeed,
-                         ::testing::Values(SpeedCase{"AlreadyPastTheLine", -185, 10, 0},
-                                           SpeedCase{"StandingStill", -100, 0, 0},
-                                           SpeedCase{"Reversing", -100, -4, 4},
-                                           SpeedCase{"Driving", -100, 6, -6}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Rides, TruckSpeed,
+    ::testing::Values(SpeedCase{"AlreadyPastTheLine", -185, 10, 0},
+                      SpeedCase{"StandingStill", -100, 0, 0},
+                      SpeedCase{"Reversing", -100, -4, 4}, SpeedCase{"Driving", -100, 6, -6}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TruckRide, ATruckAlreadyPastTheLineHandsThePlayerStraightBack) {
     load(-185);
@@ -234,8 +231,7 @@ std::string flashYard(const char* color) {
     return std::string(R"({"objects": [
   {"name": "Target", "position": [0, 1, 0], "components": [
     {"type": "BoxCollider", "isTrigger": true, "size": [2, 2, 2]},
-    {"type": "MeshRenderer", "color": )") +
-           color + R"(}, {"type": "trainHit"}]},
+    {"type": "MeshRenderer", "color": )") + color + R"(}, {"type": "trainHit"}]},
   {"name": "Blast1", "tag": "hurt", "position": [0, 1, 30], "components": [
     {"type": "SphereCollider", "radius": 0.5, "isTrigger": true},
     {"type": "Rigidbody", "isKinematic": true, "useGravity": false}]},
@@ -249,7 +245,7 @@ std::string flashYard(const char* color) {
 }
 
 class HitFlash : public ::testing::TestWithParam<const char*> {
-  protected:
+protected:
     void SetUp() override {
         h.dt = platform::time::kFixedStep;
         h.loadJson(flashYard(GetParam()));
@@ -258,9 +254,7 @@ class HitFlash : public ::testing::TestWithParam<const char*> {
     }
     Color color() { return h.component<platform::render::MeshRenderer>("Target").color; }
     void enter(const char* what) { h.at(what).setPosition({0, 1, 0}); }
-    static bool same(Color a, Color b) {
-        return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
-    }
+    static bool same(Color a, Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 
     GameHarness h;
     Color before;
@@ -312,8 +306,7 @@ std::string wallYard(int layerMask) {
    "components": [{"type": "BoxCollider"}]},
   {"name": "Box", "position": [4.75, 1, 0], "scale": [0.5, 0.5, 0.5], "components": [
     {"type": "BoxCollider"}, {"type": "Rigidbody", "useGravity": false},
-    {"type": "dontGoThroughThings", "layerMask": )" +
-           std::to_string(layerMask) + R"(}]}
+    {"type": "dontGoThroughThings", "layerMask": )" + std::to_string(layerMask) + R"(}]}
 ]})";
 }
 
@@ -325,7 +318,7 @@ struct TunnelCase {
 };
 
 class ThinWall : public ::testing::TestWithParam<TunnelCase> {
-  protected:
+protected:
     void SetUp() override { platform::physics::setLayerCollision(0, kWallLayer, false); }
     void TearDown() override { platform::physics::setLayerCollision(0, kWallLayer, true); }
 };
@@ -371,16 +364,13 @@ TEST(FlungBody, StaysOnItsSideOfAThinWallOnlyWithTheWallInItsMask) {
   {"name": "Wall", "position": [5, 1, 0], "scale": [0.1, 4, 4], "components": [{"type": "BoxCollider"}]},
   {"name": "Limb", "position": [0, 1, 0], "scale": [0.3, 0.3, 0.3], "components": [
     {"type": "BoxCollider"}, {"type": "Rigidbody", "useGravity": false},
-    {"type": "dontGoThroughThings", "layerMask": )" +
-                   std::to_string(mask) + R"(}]}]})");
+    {"type": "dontGoThroughThings", "layerMask": )" + std::to_string(mask) + R"(}]}]})");
         h.step(1);
         h.component<Rigidbody>("Limb").setVelocity({40, 0, 0});
         h.stepSeconds(0.5f);
         const float x = h.component<Rigidbody>("Limb").position().x;
-        if (mask)
-            EXPECT_LT(x, 5) << "mask " << mask;
-        else
-            EXPECT_GT(x, 5) << "mask " << mask << ": the fault the component is for";
+        if (mask) EXPECT_LT(x, 5) << "mask " << mask;
+        else EXPECT_GT(x, 5) << "mask " << mask << ": the fault the component is for";
     }
 }
 

@@ -74,7 +74,7 @@ std::string arena(Vec3 player, const std::vector<FighterSpec>& fighters, bool co
 }
 
 class EnemyTest : public ::testing::Test {
-  protected:
+protected:
     EnemyTest() {
         h.dt = platform::time::kFixedStep;  // one physics step per frame
         platform::random::seed(7);
@@ -280,14 +280,13 @@ TEST_P(EnemyHitTest, GoesDownBelowTwentyAndEveryHitWidensDetection) {
     EXPECT_EQ(h.at("Fighter/Rifle").activeSelf(), !GetParam().down);
 }
 
-INSTANTIATE_TEST_SUITE_P(Hits, EnemyHitTest,
-                         ::testing::Values(HitCase{"OneBodyHit", 40, {20}, false},
-                                           HitCase{"TwoBodyHits", 40, {20, 20}, true},
-                                           HitCase{"HeadShot", 40, {60}, true},
-                                           HitCase{"Twenty", 20, {0}, false},
-                                           HitCase{"Nineteen", 19, {0}, true},
-                                           HitCase{"DownedHitAgain", 40, {60, 20, 60}, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Hits, EnemyHitTest,
+    ::testing::Values(HitCase{"OneBodyHit", 40, {20}, false}, HitCase{"TwoBodyHits", 40, {20, 20}, true},
+                      HitCase{"HeadShot", 40, {60}, true}, HitCase{"Twenty", 20, {0}, false},
+                      HitCase{"Nineteen", 19, {0}, true},
+                      HitCase{"DownedHitAgain", 40, {60, 20, 60}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EnemyTest, WoundedFighterFindsThePlayerFarAway) {
     load({0, 1, 100});
@@ -330,8 +329,7 @@ TEST_F(EnemyTest, ExplosiveFighterShotDownBeforeAnyCheckNeverExplodes) {
 TEST_F(EnemyTest, DropsNeverComeFromExplosiveFightersAndAtMostOneFromAShooter) {
     std::vector<FighterSpec> fighters;
     for (int i = 0; i < 16; ++i)
-        fighters.push_back({i % 2 ? "enemy_explosive" : "enemy_standing",
-                            {float(i * 3 - 24), 0, -20},
+        fighters.push_back({i % 2 ? "enemy_explosive" : "enemy_standing", {float(i * 3 - 24), 0, -20},
                             numbered(i)});
     load({0, 1, 50}, fighters);
     for (int i = 0; i < 16; ++i) hit(h.component<enemy>(numbered(i)), 60);
@@ -342,8 +340,7 @@ TEST_F(EnemyTest, DropsNeverComeFromExplosiveFightersAndAtMostOneFromAShooter) {
         ++drops;
         bool nearShooter = false;
         for (int i = 0; i < 16; i += 2)
-            nearShooter |=
-                platform::distance(root->position(), h.at(numbered(i)).position()) < 0.01f;
+            nearShooter |= platform::distance(root->position(), h.at(numbered(i)).position()) < 0.01f;
         EXPECT_TRUE(nearShooter) << root->name() << " at x " << root->position().x;
     }
     EXPECT_LE(drops, 8);
@@ -364,8 +361,7 @@ TEST_P(EnemyTkilledTest, FirstKillIsRecordedOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Totals, EnemyTkilledTest,
-                         ::testing::Values(TkilledCase{7, 7}, TkilledCase{0, 1},
-                                           TkilledCase{-3, 1}));
+                         ::testing::Values(TkilledCase{7, 7}, TkilledCase{0, 1}, TkilledCase{-3, 1}));
 
 // --- The ragdoll ---
 

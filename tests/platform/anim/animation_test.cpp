@@ -5,13 +5,13 @@
 #include <memory>
 #include <string>
 
-#include "harness/temp_folder.h"
 #include "platform/anim/anim_module.h"
 #include "platform/anim/clip.h"
 #include "platform/app/engine.h"
 #include "platform/scene/object.h"
 #include "platform/scene/scene.h"
 #include "platform/store/log_capture.h"
+#include "harness/temp_folder.h"
 #include "platform/time/clock.h"
 
 namespace platform::anim {
@@ -40,7 +40,7 @@ std::string swing(bool loop) {
 // A rig object with a child "Arm" and an Animation that may play "swing", "swing_once" and
 // "lift" (which moves the arm up and names a missing hand too).
 class AnimationTest : public ::testing::Test {
-  protected:
+protected:
     AnimationTest() {
         writeFile(content.file("build.json"), R"({"scenes": []})");
         std::filesystem::create_directories(content.path() / "clips");
@@ -343,8 +343,7 @@ TEST(ClipParse, BadFilesNameTheFileThePlaceAndWhatWasExpected) {
          "clips/c.json: /tracks/0/optional: expected true or false, not an integer"},
         {R"({"length": 1, )", "clips/c.json: /: parse error at line 1, column 15"},
         // Finite doubles that would be infinite as floats.
-        {R"({"length": 1e39, "tracks": []})",
-         "clips/c.json: /length: expected a length in seconds within float range"},
+        {R"({"length": 1e39, "tracks": []})", "clips/c.json: /length: expected a length in seconds within float range"},
         {R"({"length": 1, "tracks": [{"node": "A", "position": [[0, 1e308, 0, 0]]}]})",
          "clips/c.json: /tracks/0/position/0/1: expected a number within float range"},
         // Representable, yet nothing an animation means.
