@@ -312,12 +312,10 @@ def stride(period):
 
 # --- The clips. ------------------------------------------------------------------------------
 
-# The rifle at the shoulder, its muzzle where the fighter's shots leave (Muzzle, 0.08 1.47 0.98).
+# The rifle at the shoulder, its muzzle where the fighter's shots leave (Muzzle, 0.08 1.47 0.98);
+# the standing prefab's Rifle rests there, and the lying one's where `laying_shot` holds it.
 AIM = {"pelvis": [0, 1.0, 0], "hips": [0, 24, 0], "torso": [12, 8, 0], "head": [14, -28, -6],
        "rifle": ([0.1, 1.47, 0.41], [0, 0, 0]), "right": GRIP, "left": HANDGUARD}
-# At rest between fights: the rifle low across the body, muzzle down.
-READY = {"pelvis": [0, 1.0, 0], "hips": [0, 10, 0], "torso": [6, 12, 0], "head": [4, -20, 0],
-         "rifle": ([0.08, 1.32, 0.3], [18, -36, 0]), "right": GRIP, "left": HANDGUARD}
 
 
 def shifted(base, **changes):
@@ -339,21 +337,23 @@ def stand_shot():
 
 
 def stand_reload():
-    turned = shifted(READY, rifle=([0.04, 1.34, 0.3], [16, -34, 24]), torso=[8, 4, 0],
-                     head=[22, -10, 0])
-    frame = Frame(turned["rifle"][0], euler(turned["rifle"][1]))
+    """3 s: the rifle stays where the fighter holds it to shoot (a lying fighter plays this clip
+    too, and its rifle is elsewhere: the clip moves only the magazine within the rifle); the left
+    hand takes the magazine out, stows it, brings a new one from the chest rig and seats it."""
+    held = shifted(AIM, torso=[8, AIM["torso"][1], 0], head=[22, -14, 0])
+    frame = Frame(held["rifle"][0], euler(held["rifle"][1]))
 
     def in_rifle(world):
         return apply(transpose(frame.rot), sub(world, frame.pos))
 
-    out_below = add(frame.point(MAGAZINE_REST), [-0.02, -0.07, 0])
-    pouch = [-0.12, 1.08, 0.2]  # the chest rig's pouch holds the new one
-    on_magazine = shifted(turned, left=MAGAZINE_REST)
-    pulled = shifted(turned, left=in_rifle(out_below), magazine=in_rifle(out_below))
-    stowed = shifted(turned, left=in_rifle(pouch), magazine=in_rifle(pouch))
+    below = add(MAGAZINE_REST, [0, -0.09, 0.01])
+    pouch = in_rifle([-0.1, 1.12, 0.22])  # the chest rig's pouch
+    on_magazine = shifted(held, left=MAGAZINE_REST)
+    pulled = shifted(held, left=below, magazine=below)
+    stowed = shifted(held, left=pouch, magazine=pouch)
     controls = [
-        (0.0, READY), (0.5, on_magazine), (0.9, pulled), (1.4, stowed), (1.9, pulled),
-        (2.3, on_magazine), (2.6, shifted(turned, left=HANDGUARD)), (3.0, READY),
+        (0.0, held), (0.5, on_magazine), (0.9, pulled), (1.4, stowed), (1.9, pulled),
+        (2.3, on_magazine), (2.6, held), (3.0, held),
     ]
     return {"length": 3.0, "loop": False}, keys_of("standing", controls, 0.1, LEGS_STILL)
 
@@ -439,8 +439,12 @@ def track_keys(samples, places):
     return squeeze([[r(t, 3)] + [r(v, places) for v in value] for t, value in samples])
 
 
-def build(meta, keys, extra=None):
+def build(meta, keys, extra=None, still=()):
+    """`still`: nodes the clip leaves where they are."""
     tracks = []
+    for _, p in keys:
+        for n in still:
+            p.pop(n, None)
     nodes = [n for n in ORDER if any(n in p for _, p in keys) or (extra and n in extra)]
     if extra:  # legs given as keys of their own
         for _, p in keys:
@@ -567,9 +571,9 @@ def write_plain(name, clip):
 
 
 def main():
-    for name, made in (("Stand_Shot", stand_shot()), ("Stand_Reload", stand_reload()),
-                       ("Laying_Shot", laying_shot())):
-        write(name, build(*made))
+    write("Stand_Shot", build(*stand_shot()))
+    write("Stand_Reload", build(*stand_reload(), still=("Rifle",)))
+    write("Laying_Shot", build(*laying_shot()))
     for name, (meta, keys, legs) in (("Run", run()), ("Run_Shot", run_shot())):
         write(name, build(meta, keys, legs))
     write_plain("Hands.001|Reload1", hands_reload())
