@@ -178,8 +178,9 @@ def reach(side, torso, target):
 
     Of the elbow places that reach, the one that keeps the forearm out of the chest and whose
     upper arm twists least about itself and swings least past 62 degrees, near the side's
-    natural elbow: the ragdoll's shoulder allows a swing of 70 degrees and a twist of 30, and a
-    pose past them would jump at death."""
+    natural elbow: the ragdoll's shoulder allows a swing of 70 degrees and a twist of 30. A hand
+    on the grip in front of the chest needs more twist than that; past the twist limit the
+    ragdoll turns the arm back gently over its first steps, past the swing limit it would jump."""
     shoulder = torso.point(SHOULDER[side])
     to = sub(target, shoulder)
     d = min(math.sqrt(dot(to, to)), UPPER_ARM + FOREARM - 1e-3)
