@@ -24,6 +24,15 @@ using platform::scene::Object;
 constexpr std::string_view kShotClip = "Hands.001|Shot";
 constexpr std::string_view kReloadClip = "Hands.001|Reload1";
 constexpr std::string_view kVictoryClip = "Hands.001|Peace";
+// Played over the shot clip, which at ten times its speed is over within a frame: the kick
+// and the bolt a player sees.
+constexpr std::string_view kKickClip = "Hands_Kick";
+
+bool lists(const platform::anim::Animation& animation, std::string_view clip) {
+    for (const auto& c : animation.clips)
+        if (c.name == clip) return true;
+    return false;
+}
 
 bool isEnemyPart(const Object* struck) {
     return struck && (struck->compareTag("Enemy") || struck->compareTag("HeadShot"));
@@ -74,6 +83,7 @@ void Weapon::fireBullet() {
     if (auto* animation = hands()) {
         animation->setSpeed(kShotClip, 10);
         animation->play(kShotClip);
+        if (lists(*animation, kKickClip)) animation->playOver(kKickClip);
     }
     owner_.ammoAmount -= 1;
     owner_.Ammo();

@@ -31,6 +31,7 @@ constexpr float kStandingSpeedLimit = 0.3f;  // m/s: slower stands, faster runs
 constexpr int32_t kLyingShooter = 2;
 constexpr int32_t kExplosiveFighter = 3;
 constexpr int kFlySounds = 5;
+constexpr std::string_view kFlinchClip = "Flinch";
 constexpr int kDeathSounds = 3;
 // The look of a shot: a flash at the muzzle, a tracer on some rounds.
 constexpr float kFlashSeconds = 0.06f;
@@ -167,7 +168,10 @@ void enemy::takeBullet() {
 
 void enemy::DelayedDetonate() {
     detectionRadius = kWoundedDetectionRadius;
-    if (health >= kDownBelow) return;
+    if (health >= kDownBelow) {
+        flinch();
+        return;
+    }
     switchToRagdoll();
     if (enemyAMonkey == 1) return;
     countKill();
@@ -213,6 +217,14 @@ platform::time::Routine enemy::dieNow() {
     playAt(fallSound, object().position());
     co_await platform::time::seconds(5.0f);
     object().remove();
+}
+
+// A wound shows over whatever the fighter is doing; it changes no clip and no timing.
+void enemy::flinch() const {
+    auto* animation = object().getComponent<platform::anim::Animation>();
+    if (!animation) return;
+    for (const auto& clip : animation->clips)
+        if (clip.name == kFlinchClip) animation->playOver(kFlinchClip);
 }
 
 void enemy::play(std::string_view clip) const {

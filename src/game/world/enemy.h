@@ -1,8 +1,8 @@
 #pragma once
 // An enemy fighter: the component on every fighter of a level, on the object that carries the
 // hit box (a BoxCollider, tag "Enemy"), a kinematic Rigidbody, a NavAgent, an Animation with the
-// clips "Stand_Reload", "Stand_Shot", "Run_Shot", "Laying_Shot" and "Run", the muzzle object
-// (`enemyBulletShoot`) and a ragdoll of limb bodies below it.
+// clips "Stand_Reload", "Stand_Shot", "Run_Shot", "Laying_Shot", "Run" and "Flinch", the
+// muzzle object (`enemyBulletShoot`) and a ragdoll of limb bodies below it.
 //
 // While it lives its NavAgent owns its position and its Animation the limbs' local poses (the
 // limbs are kinematic bodies with their colliders off). From DelayedDetonate's ragdoll switch on,
@@ -103,9 +103,10 @@ public:
     // A bullet on the hit box: 20 off `health`, then DelayedDetonate.
     void takeBullet() override;
     // Called by the hit box and the head zones right after lowering `health`, and by the fuse.
-    // Raises detectionRadius to 150; below 20 health, switches to the ragdoll and, once,
-    // starts dieNow and reports the kill to the weapon (fire.countKill: the tally, its alert,
-    // the level's completion test).
+    // Raises detectionRadius to 150; at 20 health or more the fighter flinches (the clip
+    // "Flinch" played over its pose, when its Animation lists it); below 20, switches to the
+    // ragdoll and, once, starts dieNow and reports the kill to the weapon (fire.countKill: the
+    // tally, its alert, the level's completion test).
     void DelayedDetonate();
     // The death: maybe a drop (one in four, never from the explosive kind), a cry, the fall
     // 0.5 s later, removal 5 s after that.
@@ -125,6 +126,7 @@ private:
     bool hitPlayerAlongRay();
     void showShot(bool struck) const;
     void play(std::string_view clip) const;
+    void flinch() const;
     void playAt(const platform::scene::SoundClip& clip, platform::Vec3 position) const;
 };
 

@@ -51,14 +51,19 @@ std::vector<ClipKey> readKeys(DataNode list, float length) {
 ClipTrack readTrack(DataNode t, float length) {
     if (!t.isObject()) t.fail("expected an object with \"node\", \"position\" and/or \"rotation\"");
     for (DataNode member : t)
-        if (member.key() != "node" && member.key() != "position" && member.key() != "rotation")
-            member.fail("expected no such key (node, position, rotation)");
+        if (member.key() != "node" && member.key() != "position" && member.key() != "rotation" &&
+            member.key() != "optional")
+            member.fail("expected no such key (node, position, rotation, optional)");
     ClipTrack track;
     DataNode node = t.find("node");
     if (!node.isString()) t.failMember("node", "expected a node path (text)");
     track.node = node.text();
     if (DataNode p = t.find("position")) track.position = readKeys(p, length);
     if (DataNode r = t.find("rotation")) track.rotation = readKeys(r, length);
+    if (DataNode o = t.find("optional")) {
+        if (!o.isBoolean()) o.fail("expected true or false, not " + std::string(o.kindName()));
+        track.optional = o.boolean();
+    }
     return track;
 }
 

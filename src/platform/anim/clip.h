@@ -13,9 +13,11 @@
 //     ]
 //   }
 //
-// A track may have either list or both; keys are in time order, times from 0 to length. Values
-// are local to the node's parent. Between keys values move linearly (angles too, so 0 to 360 is
-// a full turn); before the first key and after the last the nearest key holds.
+// A track may have either list or both, and "optional": true when some objects that play the
+// clip lack its node (a rifle one kind of fighter does not carry): it is then skipped quietly; keys
+// are in time order, times from 0 to length. Values are local to the node's parent. Between keys
+// values move linearly (angles too, so 0 to 360 is a full turn); before the first key and after the
+// last the nearest key holds.
 
 #include <optional>
 #include <string>
@@ -35,6 +37,7 @@ struct ClipTrack {
     std::string node;
     std::vector<ClipKey> position;
     std::vector<ClipKey> rotation;
+    bool optional = false;  // a missing node is no fault
 };
 
 class Clip {

@@ -306,4 +306,29 @@ TEST_F(Crosshair, NothingDrawnWhenSwitchedOffButTheColourStillFollowsTheAim) {
     EXPECT_EQ(weapon.crosshairShown(), platform::Color::white());
 }
 
+// The shot clip at ten times its speed is over within a frame; the kick played over it is what
+// the player sees: the rifle back into the shoulder and the bolt back, both home again after.
+TEST(RifleKick, EachBulletKicksTheRifleAndWorksTheBoltForTheEyeToSee) {
+    testing_support::GameHarness game;
+    game.loadJson(R"({"objects": [
+      {"name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [40, 1, 40]}]},
+      {"prefab": "player_rig", "name": "Player", "position": [0, 1, 0]}]})");
+    game.step();
+    auto& kick = game.at("Player/Head/Camera/Hands/Kick");
+    auto& bolt = game.at("Player/Head/Camera/Hands/Kick/AK47/Bolt");
+    const platform::Vec3 kickRest = kick.localPosition();
+    const platform::Vec3 boltRest = bolt.localPosition();
+    auto& weapon = game.component<game::fire>("Player/Head/Camera");
+    weapon.shootButtonDown();
+    game.step();
+    weapon.shootButtonUp();
+    game.stepSeconds(0.04f);
+    EXPECT_EQ(weapon.ammoAmount, 29);
+    EXPECT_LT(kick.localPosition().z, kickRest.z - 0.02f) << "back into the shoulder";
+    EXPECT_LT(bolt.localPosition().z, boltRest.z - 0.02f) << "the bolt back";
+    game.stepSeconds(0.2f);
+    EXPECT_NEAR(distance(kick.localPosition(), kickRest), 0, 1e-5f);
+    EXPECT_NEAR(distance(bolt.localPosition(), boltRest), 0, 1e-5f);
+}
+
 }  // namespace

@@ -89,6 +89,19 @@ TEST_F(TruckRide, BoardingFreezesTheBodyRidesTheVolumeAndSwitchesOffTheThreeObje
                game::trucktrigger::kBoardingOffset, 0.01f);
 }
 
+// At speed the rider stays where boarding put it, relative to the volume, in every step.
+TEST_F(TruckRide, AtTwentyMetresASecondTheRiderKeepsItsPlaceEveryStep) {
+    load(-100, 20);
+    walkIn();
+    ASSERT_NE(boarding().rider(), nullptr);
+    for (int step = 0; step < 50; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        h.step(1);
+        expectNear(player().position() - h.at("Truck/Boarding").position(),
+                   game::trucktrigger::kBoardingOffset);
+    }
+}
+
 TEST_F(TruckRide, ArrivalIsFinalAndHandsThePlayerBackOnce) {
     load(-170);
     walkIn();

@@ -386,4 +386,113 @@ TEST_F(EnemyTest, RagdollFallsToTheGroundInOnePiece) {
     EXPECT_TRUE(h.component<platform::physics::Rigidbody>("Fighter").isKinematic);
 }
 
+// --- From the last animated pose to the ragdoll ---
+
+// A wound plays "Flinch" over the clip: the clip, its clock and its pose after the flinch are
+// what they would have been; a killing hit does not flinch.
+TEST_F(EnemyTest, AWoundFlinchesOverTheClipAndLeavesItAsItWas) {
+    load({0, 1, 60},
+         {{"enemy_standing", {-3, 0, 0}, "Hit"}, {"enemy_standing", {3, 0, 0}, "Spared"}});
+    auto& hurt = h.component<platform::anim::Animation>("Hit");
+    auto& spared = h.component<platform::anim::Animation>("Spared");
+    for (auto* a : {&hurt, &spared}) a->play("Stand_Reload");
+    for (const char* name : {"Hit", "Spared"})
+        fighter(name).detectionLayer = 0;  // nobody turns to shoot
+    h.stepSeconds(0.5f);
+    hit(fighter("Hit"), 20);
+    EXPECT_TRUE(hurt.isPlayingOver());
+    h.stepSeconds(0.1f);
+    EXPECT_GT(
+        distance(h.at("Hit/Body/Pelvis/Torso/Head").position() - h.at("Hit").position(),
+                 h.at("Spared/Body/Pelvis/Torso/Head").position() - h.at("Spared").position()),
+        0.02f)
+        << "the head jerks";
+    EXPECT_TRUE(hurt.isPlaying("Stand_Reload"));
+    EXPECT_FLOAT_EQ(hurt.time(), spared.time());
+    h.stepSeconds(0.3f);
+    EXPECT_FALSE(hurt.isPlayingOver());
+    for (const char* limb :
+         {"Body/Pelvis/Torso", "Body/Pelvis/Torso/Head", "Body/Pelvis/Torso/UpperArmL"}) {
+        SCOPED_TRACE(limb);
+        const auto a = h.at(std::string("Hit/") + limb).localRotation();
+        const auto b = h.at(std::string("Spared/") + limb).localRotation();
+        EXPECT_NEAR(std::abs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w), 1, 1e-5f);
+    }
+    hit(fighter("Spared"), 60);
+    EXPECT_FALSE(spared.isPlayingOver()) << "the dead do not flinch";
+}
+
+// Where each limb's two ends stand: its joint and a point 0.3 m down its length.
+std::vector<Vec3> limbEnds(platform::scene::Object& fighter) {
+    std::vector<platform::physics::Rigidbody*> bodies;
+    fighter.findChild("Body")->getComponentsInChildren(bodies, false);
+    std::vector<Vec3> ends;
+    for (auto* b : bodies) {
+        const platform::scene::Object& limb = b->object();
+        ends.push_back(limb.position());
+        ends.push_back(limb.position() + limb.rotation() * Vec3{0, -0.3f, 0});
+    }
+    return ends;
+}
+
+struct DeathCase {
+    const char* name;
+    const char* prefab;
+    const char* clip;          // playing before the death
+    float secondsInClip;       // before the death or the clip started over it
+    const char* blendingInto;  // "" or a clip started over the first
+    bool flinching;            // a wounding hit comes first
+    float secondsBefore;       // after the blend's or the flinch's start
+};
+
+class EnemyDeathPose : public EnemyTest, public ::testing::WithParamInterface<DeathCase> {};
+
+// Nothing jumps when the limbs are handed to physics: the first ragdoll step moves no limb end
+// more than a few centimetres further than the last animated step moved it.
+TEST_P(EnemyDeathPose, TheFirstRagdollStepStartsFromTheLastAnimatedPose) {
+    const DeathCase& c = GetParam();
+    load({0, 1, 60}, {{c.prefab, {}, "Fighter"}});
+    enemy& e = fighter();
+    auto& animation = h.component<platform::anim::Animation>("Fighter");
+    ASSERT_TRUE(animation.play(c.clip));
+    h.stepSeconds(c.secondsInClip);
+    if (*c.blendingInto) {
+        ASSERT_TRUE(animation.play(c.blendingInto));
+    }
+    if (c.flinching) {
+        hit(e, 20);
+        ASSERT_EQ(e.dead, 0);
+        EXPECT_TRUE(animation.isPlayingOver()) << "a wound flinches";
+    }
+    h.stepSeconds(c.secondsBefore);
+    const std::vector<Vec3> prev = limbEnds(h.at("Fighter"));
+    h.step(1);
+    const std::vector<Vec3> before = limbEnds(h.at("Fighter"));
+    hit(e, 60);
+    ASSERT_EQ(e.dead, 1);
+    h.step(1);
+    const std::vector<Vec3> after = limbEnds(h.at("Fighter"));
+    ASSERT_EQ(before.size(), after.size());
+    float worst = 0;
+    // A limb in motion goes on moving: beyond the few centimetres, it may move as far as the
+    // last animated step moved it.
+    for (size_t i = 0; i < before.size(); ++i)
+        worst = std::max(worst, distance(before[i], after[i]) - distance(prev[i], before[i]));
+    EXPECT_LT(worst, 0.03f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Poses, EnemyDeathPose,
+    ::testing::Values(
+        DeathCase{"Reloading", "enemy_standing", "Stand_Reload", 1.0f, "", false, 0},
+        DeathCase{"Aiming", "enemy_standing", "Stand_Shot", 0.5f, "", false, 0},
+        DeathCase{"Running", "enemy_standing", "Run", 0.3f, "", false, 0},
+        DeathCase{"RunningAndShooting", "enemy_standing", "Run_Shot", 0.2f, "", false, 0},
+        DeathCase{"LyingAndShooting", "enemy_lying", "Laying_Shot", 0.5f, "", false, 0},
+        DeathCase{"BomberRunning", "enemy_explosive", "Run", 0.3f, "", false, 0},
+        DeathCase{"MidBlend", "enemy_standing", "Stand_Shot", 0.5f, "Run", false, 0.08f},
+        DeathCase{"MidFlinch", "enemy_standing", "Stand_Shot", 0.5f, "", true, 0.1f},
+        DeathCase{"MidFlinchWhileRunning", "enemy_standing", "Run", 0.2f, "", true, 0.12f}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -49,13 +49,23 @@ protected:
         writeFile(content.file("clips/lift.json"), R"({"length": 1, "tracks": [
             {"node": "Arm/Hand", "position": [[0, 0, 0, 0], [1, 0, 1, 0]]},
             {"node": "Arm", "position": [[0, 0, 0, 0], [1, 0, 3, 0]]}]})");
+        // A flick is over before a blend would be.
+        // Carried by some rigs only: this one has no rifle.
+        writeFile(content.file("clips/carry.json"), R"({"length": 1, "tracks": [
+            {"node": "Rifle", "optional": true, "position": [[0, 0, 1, 0]]},
+            {"node": "Arm", "position": [[0, 0, 0, 0], [1, 0, 2, 0]]}]})");
+        writeFile(content.file("clips/flick.json"), R"({"length": 0.1, "tracks": [
+            {"node": "Arm", "position": [[0, 0, 0, 0], [0.1, 5, 0, 0]]}]})");
+        // A nod is played over: a pitch of 30 degrees and a lift of 1 m at full weight.
+        writeFile(content.file("clips/nod.json"), R"({"length": 0.4, "tracks": [
+            {"node": "Arm", "position": [[0, 0, 1, 0]], "rotation": [[0, 30, 0, 0]]}]})");
         engine = std::make_unique<app::Engine>(nullptr, content.path().string());
         engine->addModule(std::make_unique<AnimModule>());
         auto s = std::make_unique<scene::Scene>("animtest", 0);
         rig = s->createObject("Rig");
         arm = s->createObject("Arm", rig);
         player = rig->addComponent<Animation>();
-        player->clips = {{"swing"}, {"swing_once"}, {"lift"}};
+        player->clips = {{"swing"}, {"swing_once"}, {"lift"}, {"flick"}, {"nod"}, {"carry"}};
         engine->setScene(std::move(s));
         engine->frame(1 / 60.f);  // runs the start hooks
     }
@@ -66,6 +76,7 @@ protected:
     }
     float armX() const { return arm->localPosition().x; }
     float armYaw() const { return arm->localEulerAngles().y; }
+    float armPitch() const { return arm->localEulerAngles().x; }
 
     TempFolder content;
     std::unique_ptr<app::Engine> engine;
@@ -75,6 +86,7 @@ protected:
 };
 
 TEST_F(AnimationTest, PlayMovesTheNodeAlongItsKeys) {
+    player->crossFade = 0;  // every play snaps to its first key
     struct Case {
         const char* clip;
         float seconds;
@@ -96,6 +108,99 @@ TEST_F(AnimationTest, PlayMovesTheNodeAlongItsKeys) {
         EXPECT_NEAR(armYaw(), c.yaw, 0.05f);
         EXPECT_EQ(player->isPlaying(c.clip), c.stillPlaying);
     }
+}
+
+// After "swing" has run half a second (x = 1, yaw 45) it starts again: the arm blends from
+// where it stands to the clip's pose over crossFade (0.2 s), and the clip's clock runs as if
+// it had snapped.
+TEST_F(AnimationTest, AClipStartedOverAnotherBlendsInFromThePoseItFinds) {
+    struct Case {
+        float seconds;  // after the second play
+        float x, yaw;
+    };
+    const Case cases[] = {
+        {0, 1.0f, 45},         // no jump at the start
+        {0.1f, 0.6f, 27},      // halfway: smoothstep 0.5 between x = 1 and the clip's 0.2
+        {0.25f, 0.5f, 22.5f},  // past the blend: the clip's own pose
+        {0.75f, 1.5f, 67.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.seconds) + " s after the second play");
+        player->stop();
+        player->crossFade = 0;
+        player->play("swing");
+        player->crossFade = 0.2f;
+        run(0.5f);
+        ASSERT_TRUE(player->play("swing"));
+        run(c.seconds);
+        EXPECT_NEAR(armX(), c.x, 2e-3f);
+        EXPECT_NEAR(armYaw(), c.yaw, 0.2f);
+        EXPECT_NEAR(player->time(), c.seconds, 1e-4f) << "the clip's time is not delayed";
+        EXPECT_TRUE(player->isPlaying("swing"));
+    }
+}
+
+TEST_F(AnimationTest, AClipShorterThanTheBlendStillEndsOnItsLastKeyOnTime) {
+    player->play("swing");
+    run(0.5f);
+    player->play("flick");
+    run(0.05f);
+    EXPECT_TRUE(player->isPlaying("flick"));
+    EXPECT_GT(armX(), 1.0f) << "under way from where the arm stood";
+    run(0.05f);
+    EXPECT_FALSE(player->isPlaying("flick")) << "ends after its 0.1 s";
+    EXPECT_NEAR(armX(), 5, 1e-4f);
+}
+
+TEST_F(AnimationTest, AClipPlayedOverRisesAndFallsWithoutTouchingTheClipBelow) {
+    player->crossFade = 0;
+    player->play("swing");
+    run(0.25f);
+    ASSERT_TRUE(player->playOver("nod"));
+    EXPECT_NEAR(arm->localPosition().y, 0, 1e-4f) << "starts at weight 0";
+    run(0.2f);  // mid-nod: full weight
+    EXPECT_NEAR(arm->localPosition().y, 1, 0.02f);
+    EXPECT_NEAR(armPitch(), 30, 0.6f);
+    EXPECT_NEAR(armX(), 0.9f, 1e-3f) << "the swing's own track goes on";
+    EXPECT_NEAR(armYaw(), 40.5f, 0.6f);
+    run(0.2f);
+    EXPECT_FALSE(player->isPlayingOver());
+    EXPECT_NEAR(arm->localPosition().y, 0, 1e-4f);
+    EXPECT_NEAR(armPitch(), 0, 0.05f);
+    EXPECT_NEAR(armX(), 1.3f, 1e-3f);
+    EXPECT_NEAR(player->time(), 0.65f, 1e-4f);
+    EXPECT_TRUE(player->isPlaying("swing"));
+}
+
+// With no clip below to set the pose each frame, a movement played over must come off again
+// rather than pile up frame after frame.
+TEST_F(AnimationTest, AClipPlayedOverAStillPoseGivesThatPoseBack) {
+    arm->setLocalPosition({0.5f, 0.25f, 0});
+    arm->setLocalEulerAngles({0, 10, 0});
+    ASSERT_TRUE(player->playOver("nod", 0.5f));
+    run(0.2f);
+    EXPECT_NEAR(arm->localPosition().y, 0.75f, 0.02f) << "half weight at its height";
+    EXPECT_NEAR(armPitch(), 15, 0.6f);
+    run(0.3f);
+    EXPECT_NEAR(arm->localPosition().x, 0.5f, 1e-5f);
+    EXPECT_NEAR(arm->localPosition().y, 0.25f, 1e-5f);
+    EXPECT_NEAR(armPitch(), 0, 0.01f);
+    EXPECT_NEAR(armYaw(), 10, 0.01f);
+}
+
+TEST_F(AnimationTest, StopFreezesTheBlendAndTheMovementOverWhereTheyAre) {
+    player->play("swing");
+    run(0.5f);
+    player->play("lift");
+    player->playOver("nod");
+    run(0.1f);
+    const Vec3 held = arm->localPosition();
+    const Quat turned = arm->localRotation();
+    player->stop();
+    run(0.5f);
+    EXPECT_EQ(arm->localPosition(), held);
+    EXPECT_EQ(arm->localRotation(), turned);
+    EXPECT_FALSE(player->isPlayingOver());
 }
 
 TEST_F(AnimationTest, StopHoldsThePose) {
@@ -168,6 +273,15 @@ TEST_F(AnimationTest, MissingNodeSkipsItsTrackAndIsLoggedOnce) {
     EXPECT_EQ(text.find("Arm/Hand", first + 1), std::string::npos) << text;
 }
 
+TEST_F(AnimationTest, AnOptionalTrackWithoutItsNodeIsSkippedQuietly) {
+    TempFolder logs;
+    testing::LogCapture capture(logs);
+    player->play("carry");
+    run(0.5f);
+    EXPECT_NEAR(arm->localPosition().y, 1, 1e-3f);
+    EXPECT_EQ(capture.text().find("Rifle"), std::string::npos) << capture.text();
+}
+
 TEST_F(AnimationTest, UnknownOrUnlistedClipDoesNotPlay) {
     TempFolder logs;
     testing::LogCapture capture(logs);
@@ -223,7 +337,10 @@ TEST(ClipParse, BadFilesNameTheFileThePlaceAndWhatWasExpected) {
         {R"({"length": 1, "tracks": [{"node": "A", "position": [[2, 0, 0, 0]]}]})",
          "clips/c.json: /tracks/0/position/0/0: expected a time from 0 to the clip's length"},
         {R"({"length": 1, "tracks": [{"node": "A", "positon": []}]})",
-         "clips/c.json: /tracks/0/positon: expected no such key (node, position, rotation)"},
+         "clips/c.json: /tracks/0/positon: expected no such key (node, position, rotation, "
+         "optional)"},
+        {R"({"length": 1, "tracks": [{"node": "A", "optional": 1}]})",
+         "clips/c.json: /tracks/0/optional: expected true or false, not an integer"},
         {R"({"length": 1, )", "clips/c.json: /: parse error at line 1, column 15"},
         // Finite doubles that would be infinite as floats.
         {R"({"length": 1e39, "tracks": []})", "clips/c.json: /length: expected a length in seconds within float range"},
