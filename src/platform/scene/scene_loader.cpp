@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -110,8 +111,8 @@ Object* findAmong(const std::vector<Object*>& roots, std::string_view path) {
 
 // Asset files that passed their library's check, with the time they were written then: a level
 // load checks each file once a run, and again only once it has changed.
-std::unordered_map<std::string, std::filesystem::file_time_type>& checkedAssets() {
-    static std::unordered_map<std::string, std::filesystem::file_time_type> checked;
+std::unordered_map<std::string, core::FileStamp>& checkedAssets() {
+    static std::unordered_map<std::string, core::FileStamp> checked;
     return checked;
 }
 
@@ -245,15 +246,14 @@ void SceneLoader::checkAsset(AssetKind kind, const std::string& name, DataNode a
     std::string rel = std::string(assetFolder(kind)) + "/" + name + ".json";
     std::string path = (std::filesystem::path(contentDir_) / rel).string();
     // One look at the file tells both that it is there and whether it changed since its check.
-    std::error_code ec;
-    auto written = std::filesystem::last_write_time(path, ec);
-    if (ec)
+    const std::optional<core::FileStamp> written = core::stampOf(path);
+    if (!written)
         at.fail("no " + std::string(assetKindName(kind)) + " named \"" + name + "\" (expected " + rel + ")");
     if (const AssetCheck* check = assetCheck(kind)) {
         auto& checked = checkedAssets();
-        if (auto it = checked.find(path); it == checked.end() || it->second != written) {
+        if (auto it = checked.find(path); it == checked.end() || it->second != *written) {
             (*check)(path, rel);
-            checked[path] = written;
+            checked[path] = *written;
         }
     }
     if (kind != AssetKind::prefab || !checkedPrefabs_->insert(name).second) return;

@@ -1,0 +1,38 @@
+#pragma once
+// What the file readers of text_file.cpp ask of the mounted content roots.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace platform::core::detail {
+
+// A path that lies under a mounted root.
+struct MountedPath {
+    std::string name;      // its name in the virtual file system
+    std::string diskPath;  // the file on disk inside a mounted folder; "" inside an archive
+};
+
+std::optional<MountedPath> mountedPathOf(const std::string& path);
+
+enum class EntryKind { missing, file, folder, other };
+
+struct Entry {
+    EntryKind kind = EntryKind::missing;
+    std::uint64_t size = 0;
+    std::int64_t modified = 0;  // nanoseconds (whole seconds inside an archive)
+    std::string problem;        // why it could not be looked at, beyond being missing
+};
+
+// What stands there, links followed (a link loop is a problem, not a file).
+Entry entryOf(const MountedPath& path);
+// Whether anything stands there, a link to nowhere included.
+bool anythingAt(const MountedPath& path);
+
+// Appends the file's bytes to `out`, at most `maxBytes + 1` of them (more means over the cap).
+// Returns "" or the reason it could not be read.
+template <class Buffer>
+std::string readMounted(const MountedPath& path, std::size_t maxBytes, Buffer& out);
+
+}  // namespace platform::core::detail
