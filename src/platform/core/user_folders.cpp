@@ -20,9 +20,15 @@ std::string appFolder(const char* under) {
     return std::string(internal ? internal : ".") + under;
 }
 
-std::string configFolder() { return appFolder("/config"); }
-std::string dataFolder() { return appFolder("/data"); }
-std::string cacheFolder() { return appFolder("/cache"); }
+std::string configFolder() {
+    return appFolder("/config");
+}
+std::string dataFolder() {
+    return appFolder("/data");
+}
+std::string cacheFolder() {
+    return appFolder("/cache");
+}
 
 #else
 
@@ -38,16 +44,28 @@ std::string xdgFolder(const char* variable, const char* underHome) {
     return value && value[0] == '/' ? value : homeFolder() + underHome;
 }
 
-std::string configFolder() { return xdgFolder("XDG_CONFIG_HOME", "/.config"); }
-std::string dataFolder() { return xdgFolder("XDG_DATA_HOME", "/.local/share"); }
-std::string cacheFolder() { return xdgFolder("XDG_CACHE_HOME", "/.cache"); }
+std::string configFolder() {
+    return xdgFolder("XDG_CONFIG_HOME", "/.config");
+}
+std::string dataFolder() {
+    return xdgFolder("XDG_DATA_HOME", "/.local/share");
+}
+std::string cacheFolder() {
+    return xdgFolder("XDG_CACHE_HOME", "/.cache");
+}
 
 #endif
 
 }  // namespace
 
-std::string userConfigFolder() { return configFolder(); }
-std::string userDataFolder() { return dataFolder(); }
-std::string userCacheFolder() { return cacheFolder(); }
+std::string userConfigFolder() {
+    return configFolder();
+}
+std::string userDataFolder() {
+    return dataFolder();
+}
+std::string userCacheFolder() {
+    return cacheFolder();
+}
 
 }  // namespace platform::core
