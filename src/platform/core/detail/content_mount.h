@@ -8,10 +8,15 @@
 
 namespace platform::core::detail {
 
-// A path that lies under a mounted root.
+// A path that lies under a mounted root. Made for every look at a content file, so it holds one
+// string: the path, from which the rest is cut when needed.
 struct MountedPath {
-    std::string name;      // its name in the virtual file system
-    std::string diskPath;  // the file on disk inside a mounted folder; "" inside an archive
+    std::string point;     // the root's place in the virtual file system ("/c3")
+    std::string path;      // the path as looked up (inside a folder: the file on disk)
+    std::size_t insideAt;  // where the part below the root starts in `path`
+    bool archive;
+
+    std::string name() const { return point + "/" + path.substr(insideAt); }
 };
 
 std::optional<MountedPath> mountedPathOf(const std::string& path);
