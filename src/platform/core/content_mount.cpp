@@ -22,7 +22,8 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Mount {
-    std::string point;  // "/c3": each root in a place of its own
+    std::string point;            // "/c3": each root in a place of its own
+    std::int64_t generation = 0;  // the 3 of "/c3"
     bool archive = false;
     // An archive's identity when mounted: one written again since is mounted afresh.
     dev_t device = 0;
@@ -37,7 +38,7 @@ struct Mounts {
     // Each root as callers spelled it when mounting ("content", "/x/content.zip") and its key
     // in byRoot: paths built on a spelling are found without making them absolute.
     std::vector<std::pair<std::string, std::string>> spellings;
-    int next = 0;
+    std::int64_t next = 0;
 };
 
 Mounts& mounts() {
@@ -248,7 +249,8 @@ std::string mountContent(const std::string& rootPath) {
         m.byRoot.erase(it);
     }
     Mount mount;
-    mount.point = "/c" + std::to_string(m.next++);
+    mount.generation = m.next++;
+    mount.point = "/c" + std::to_string(mount.generation);
     mount.archive = archive;
     mount.device = status.st_dev;
     mount.inode = status.st_ino;
@@ -288,14 +290,16 @@ std::optional<MountedPath> mountedPathOf(const std::string& path) {
                     best = &it->second;
                     longest = spelling.size();
                 }
-        if (best) return MountedPath{best->point, path, longest + 1, best->archive};
+        if (best)
+            return MountedPath{best->point, path, longest + 1, best->archive, best->generation};
     }
     // Spelled another way: compared in normal absolute form (a plain absolute path is one).
     std::string normal = plain && path[0] == '/' ? path : normalRoot(path);
     const auto* holder = holderOf(normal);
     if (!holder) return std::nullopt;
     const std::size_t insideAt = holder->first.size() + 1;
-    return MountedPath{holder->second.point, std::move(normal), insideAt, holder->second.archive};
+    return MountedPath{holder->second.point, std::move(normal), insideAt, holder->second.archive,
+                       holder->second.generation};
 }
 
 namespace {
@@ -315,7 +319,7 @@ Entry entryOnDisk(const std::string& file) {
     return e;
 }
 
-Entry entryInArchive(const std::string& name) {
+Entry entryInArchive(const std::string& name, std::int64_t generation) {
     Entry e;
     PHYSFS_Stat status{};
     if (PHYSFS_stat(name.c_str(), &status) == 0) {
@@ -326,7 +330,7 @@ Entry entryInArchive(const std::string& name) {
              : status.filetype == PHYSFS_FILETYPE_DIRECTORY ? EntryKind::folder
                                                             : EntryKind::other;
     e.size = status.filesize > 0 ? std::uint64_t(status.filesize) : 0;
-    e.modified = status.modtime * 1000000000;
+    e.modified = generation;
     return e;
 }
 
@@ -349,7 +353,7 @@ class OpenEntry {
 Entry entryOf(const MountedPath& path) {
     // A folder's file is looked at as the system sees it, links followed, so that a pipe or a
     // device behind a link is refused before anything opens it.
-    return path.archive ? entryInArchive(path.name()) : entryOnDisk(path.path);
+    return path.archive ? entryInArchive(path.name(), path.generation) : entryOnDisk(path.path);
 }
 
 bool anythingAt(const MountedPath& path) {

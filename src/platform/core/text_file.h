@@ -46,7 +46,7 @@ std::vector<unsigned char> readFileBytes(const std::string& path, std::string_vi
 // When the file at `path` was last written and how long it is (links followed), for caches that
 // keep what they read while its file stays the same; nullopt when nothing is there.
 struct FileStamp {
-    std::int64_t modified = 0;  // nanoseconds on disk, whole seconds inside an archive
+    std::int64_t modified = 0;  // nanoseconds; inside an archive, which mount of it
     std::uint64_t size = 0;
     bool operator==(const FileStamp&) const = default;
 };

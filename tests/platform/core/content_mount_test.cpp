@@ -198,7 +198,9 @@ TEST(ContentMount, AFileBesideARootIsAPlainFile) {
     EXPECT_EQ(readTextFile(besideArchive, "settings file", kContentFileMaxBytes), "y = 2");
 }
 
-// A rebuilt archive is what the next engine reads, not the directory of the first mount.
+// A rebuilt archive is what the next engine reads, not the directory of the first mount, and
+// the caches that keep what they read by a file's stamp see it changed even where the bytes
+// are as long as before.
 TEST(ContentMount, AnArchiveWrittenAgainIsMountedAfresh) {
     TempFolder temp;
     const std::string archive = temp.file("content.zip");
@@ -206,10 +208,13 @@ TEST(ContentMount, AnArchiveWrittenAgainIsMountedAfresh) {
     ASSERT_EQ(mountContent(archive), "");
     EXPECT_EQ(readTextFile(archive + "/build.json", "build list", 100), "first");
     const auto firstStamp = stampOf(archive + "/build.json");
+    ASSERT_TRUE(firstStamp);
 
-    writeArchive(archive, {{"build.json", bytesOf("second, longer")}, {"levels.json", {}}});
+    // As the packer does: a new file put in place of the old.
+    writeArchive(archive + ".part", {{"build.json", bytesOf("again")}, {"levels.json", {}}});
+    fs::rename(archive + ".part", archive);
     ASSERT_EQ(mountContent(archive), "");
-    EXPECT_EQ(readTextFile(archive + "/build.json", "build list", 100), "second, longer");
+    EXPECT_EQ(readTextFile(archive + "/build.json", "build list", 100), "again");
     EXPECT_TRUE(platform::core::anythingAt(archive + "/levels.json"));
     EXPECT_NE(stampOf(archive + "/build.json"), firstStamp);
 }

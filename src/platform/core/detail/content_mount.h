@@ -15,6 +15,7 @@ struct MountedPath {
     std::string path;      // the path as looked up (inside a folder: the file on disk)
     std::size_t insideAt;  // where the part below the root starts in `path`
     bool archive;
+    std::int64_t generation;  // of the mount: a rewritten archive is mounted afresh with another
 
     std::string name() const { return point + "/" + path.substr(insideAt); }
 };
@@ -26,8 +27,10 @@ enum class EntryKind { missing, file, folder, other };
 struct Entry {
     EntryKind kind = EntryKind::missing;
     std::uint64_t size = 0;
-    std::int64_t modified = 0;  // nanoseconds (whole seconds inside an archive)
-    std::string problem;        // why it could not be looked at, beyond being missing
+    // Nanoseconds on disk. Inside an archive, the mount's generation: entries all carry one fixed
+    // date, and a rewritten archive must not look unchanged to the caches.
+    std::int64_t modified = 0;
+    std::string problem;  // why it could not be looked at, beyond being missing
 };
 
 // What stands there, links followed (a link loop is a problem, not a file).
