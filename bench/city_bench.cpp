@@ -9,6 +9,12 @@ constexpr int kSereKani = 1;
 void BM_LoadSereKaniWarm(benchmark::State& state) { bench::loadWarm(state, kSereKani, 1); }
 BENCHMARK(BM_LoadSereKaniWarm)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same from the archive a package holds (the build's content.zip).
+void BM_LoadSereKaniWarmArchive(benchmark::State& state) {
+    bench::loadWarm(state, kSereKani, 1, VELMOR_CONTENT_ARCHIVE);
+}
+BENCHMARK(BM_LoadSereKaniWarmArchive)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_LoadSereKaniCold(benchmark::State& state) { bench::loadCold(state, kSereKani, 1); }
 BENCHMARK(BM_LoadSereKaniCold)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -32,7 +32,8 @@ namespace bench {
 
 namespace fs = std::filesystem;
 
-CityGame::CityGame(int city, int level) : city_(city) {
+CityGame::CityGame(int city, int level, std::string content)
+    : city_(city), game_(std::move(content)) {
     platform::log::setThreshold(platform::log::Level::error);
     fs::create_directories(game_.temp().path() / "nav");
     platform::nav::setCacheDir((game_.temp().path() / "nav").string());
@@ -58,8 +59,8 @@ double percentile(std::vector<double> values, double p) {
     return values[std::min(values.size() - 1, size_t(p * double(values.size())))];
 }
 
-void loadWarm(benchmark::State& state, int city, int level) {
-    CityGame game(city, level);
+void loadWarm(benchmark::State& state, int city, int level, std::string content) {
+    CityGame game(city, level, std::move(content));
     game.load();  // fills the cache
     for (auto _ : state) game.load();
 }

@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "harness/game_harness.h"
@@ -25,7 +26,8 @@ constexpr float kFrame = 1.0f / 60;
 // navigation cache in a folder of its own that is removed afterwards.
 class CityGame {
 public:
-    CityGame(int city, int level);
+    // `content`: a content folder or archive.
+    CityGame(int city, int level, std::string content = VELMOR_SOURCE_CONTENT_DIR);
     ~CityGame();
     CityGame(const CityGame&) = delete;
     CityGame& operator=(const CityGame&) = delete;
@@ -42,7 +44,8 @@ private:
 double percentile(std::vector<double> values, double p);
 
 // Loading the level again with its navigation mesh cached, or baking it every time.
-void loadWarm(benchmark::State& state, int city, int level);
+void loadWarm(benchmark::State& state, int city, int level,
+              std::string content = VELMOR_SOURCE_CONTENT_DIR);
 void loadCold(benchmark::State& state, int city, int level);
 
 struct Fight {

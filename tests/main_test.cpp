@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "harness/content_archive.h"
 #include "harness/program_run.h"
 #include "harness/temp_folder.h"
 
@@ -191,11 +192,39 @@ TEST_F(Program, DamagedContentExitsTwoWithOneLineNamingTheFileAndThePlace) {
             else
                 std::ofstream(content + "/" + file) << text;
         }
-        ProgramRun r = runVelmor(common() + " --frames 1 --content " + content + " " + c.args);
-        EXPECT_EQ(r.status, 2) << c.what;
-        const std::string& e = r.err;
-        EXPECT_NE(e.find(c.message), std::string::npos) << c.what << ": " << e.substr(0, 300);
-        EXPECT_EQ(std::count(e.begin(), e.end(), '\n'), 1) << c.what << ": " << e.substr(0, 300);
+        // The same damage inside the archive a package holds says the same line.
+        testing_support::archiveFolder(content, content + ".zip");
+        for (const std::string& root : {content, content + ".zip"}) {
+            ProgramRun r = runVelmor(common() + " --frames 1 --content " + root + " " + c.args);
+            EXPECT_EQ(r.status, 2) << c.what << " in " << root;
+            const std::string& e = r.err;
+            EXPECT_NE(e.find(c.message), std::string::npos) << c.what << " in " << root << ": " << e.substr(0, 300);
+            EXPECT_EQ(std::count(e.begin(), e.end(), '\n'), 1) << c.what << " in " << root << ": " << e.substr(0, 300);
+        }
+    }
+}
+
+// The content as a package holds it: the campaign's first level plays from the archive the
+// build makes, and an archive that is not one ends the run with one line naming it.
+TEST_F(Program, PlaysFromTheContentArchiveAndRefusesABrokenOne) {
+    ProgramRun won = runVelmor(common() + " --autoplay --seed 1 --level 1 --content " VELMOR_CONTENT_ARCHIVE);
+    ASSERT_EQ(won.status, 0) << won.err;
+    EXPECT_NE(won.out.find("level 1: won"), std::string::npos) << won.out;
+
+    const std::string whole = testing_support::readFile(VELMOR_CONTENT_ARCHIVE);
+    testing_support::writeFile(dir.file("cut.zip"), whole.substr(0, whole.size() - 100));
+    std::filesystem::create_directories(dir.file("other/scenes"));
+    testing_support::writeFile(dir.file("other/scenes/intro.json"), "{}");
+    testing_support::archiveFolder(dir.file("other"), dir.file("other.zip"));
+    const std::pair<std::string, std::string> cases[] = {
+        {"cut.zip", ": cannot open the content archive: not a zip archive, or a damaged one"},
+        {"other.zip", ": not a content archive (expected build.json in it)"},
+    };
+    for (const auto& [name, message] : cases) {
+        const ProgramRun r = runVelmor(common() + " --frames 1 --content " + dir.file(name));
+        EXPECT_EQ(r.status, 2) << name;
+        EXPECT_NE(r.err.find(dir.file(name) + message), std::string::npos) << name << ": " << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
 }
 

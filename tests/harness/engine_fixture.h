@@ -1,9 +1,10 @@
 #pragma once
 // An engine with an empty scene built in code: for engine tests that need objects and
-// components but no content.
+// components but no content beyond the UI's font.
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 
@@ -17,6 +18,7 @@ class EngineFixture : public ::testing::Test {
 protected:
     EngineFixture() {
         std::ofstream(content_.file("build.json")) << R"({"scenes": []})";
+        std::filesystem::create_directory_symlink(VELMOR_SOURCE_CONTENT_DIR "/fonts", content_.file("fonts"));
         engine_ = std::make_unique<platform::app::Engine>(nullptr, content_.path().string());
         engine_->setScene(std::make_unique<platform::scene::Scene>("test", 0));
     }

@@ -1,14 +1,15 @@
 #include "game/world/city_map.h"
 
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "game/base/level_table.h"
 #include "game/world/city_map_data.h"
 #include "platform/core/data_document.h"
 #include "platform/core/services.h"
+#include "platform/core/text_file.h"
 #include "platform/nav/nav_surface.h"
 #include "platform/physics/box_collider.h"
 #include "platform/render/mesh_renderer.h"
@@ -60,27 +61,23 @@ namespace {
 // Maps read before, by path, while their file keeps its write time and size: a level that is
 // replayed or a city loaded again skips reading and dressing the map.
 struct ReadMap {
-    std::filesystem::file_time_type written;
-    uintmax_t size = 0;
+    platform::core::FileStamp written;
     std::shared_ptr<const CityMapData> data;
 };
 
 std::shared_ptr<const CityMapData> readCached(const std::string& path, const std::string& label) {
     static std::mutex guard;
     static std::map<std::string, ReadMap> cache;
-    std::error_code ec;
-    const auto written = std::filesystem::last_write_time(path, ec);
-    const uintmax_t size = ec ? 0 : std::filesystem::file_size(path, ec);
-    if (!ec) {
+    const std::optional<platform::core::FileStamp> written = platform::core::stampOf(path);
+    if (written) {
         std::lock_guard<std::mutex> lock(guard);
-        if (auto it = cache.find(path);
-            it != cache.end() && it->second.written == written && it->second.size == size)
+        if (auto it = cache.find(path); it != cache.end() && it->second.written == *written)
             return it->second.data;
     }
     auto data = std::make_shared<const CityMapData>(CityMapData::readFile(path, label));
-    if (!ec) {
+    if (written) {
         std::lock_guard<std::mutex> lock(guard);
-        cache[path] = {written, size, data};
+        cache[path] = {*written, data};
     }
     return data;
 }
@@ -101,8 +98,7 @@ std::vector<MapStart> CityMap::startsOnMap() const {
     const std::string dir = platform::core::contentDir();
     // A folder of maps alone (a test's) has no levels to start; the program refuses such a
     // folder before any map is read.
-    std::error_code ec;
-    if (!scene || !std::filesystem::exists(std::filesystem::path(dir) / "levels.json", ec)) return starts;
+    if (!scene || !platform::core::anythingAt(dir + "/levels.json")) return starts;
     const LevelTable& table = levelTableOf(dir);
     for (const LevelRow& row : table.levels())
         if (row.city == scene->buildIndex()) starts.push_back({row.level, row.position});

@@ -1,12 +1,14 @@
 #include "platform/app/crash_report.h"
 
-#include <execinfo.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
+#include <unwind.h>
 
 #include <algorithm>
 #include <array>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 
@@ -50,13 +52,28 @@ struct Line {
         char digits[24];
         int n = 0;
         bool negative = number < 0;
-        unsigned long long value = negative ? 0ULL - (unsigned long long)number : (unsigned long long)number;
+        unsigned long long value =
+            negative ? 0ULL - (unsigned long long)number : (unsigned long long)number;
         do {
             digits[n++] = char('0' + value % 10);
             value /= 10;
         } while (value && n < 23);
         while (n < minDigits && n < 23) digits[n++] = '0';
         if (negative) add("-");
+        char one[2] = {0, 0};
+        while (n > 0) {
+            one[0] = digits[--n];
+            add(one);
+        }
+    }
+    void addHex(uintptr_t value) {
+        char digits[2 * sizeof value + 1];
+        int n = 0;
+        do {
+            digits[n++] = "0123456789abcdef"[value % 16];
+            value /= 16;
+        } while (value);
+        add("0x");
         char one[2] = {0, 0};
         while (n > 0) {
             one[0] = digits[--n];
@@ -89,11 +106,16 @@ void addUtcStamp(Line& line, long long seconds) {
 
 const char* signalName(int signal) {
     switch (signal) {
-        case SIGSEGV: return "SIGSEGV";
-        case SIGABRT: return "SIGABRT";
-        case SIGFPE: return "SIGFPE";
-        case SIGILL: return "SIGILL";
-        case SIGBUS: return "SIGBUS";
+        case SIGSEGV:
+            return "SIGSEGV";
+        case SIGABRT:
+            return "SIGABRT";
+        case SIGFPE:
+            return "SIGFPE";
+        case SIGILL:
+            return "SIGILL";
+        case SIGBUS:
+            return "SIGBUS";
     }
     return "signal";
 }
@@ -101,6 +123,49 @@ const char* signalName(int signal) {
 void writeAll(int fd, const Line& line) {
     ssize_t ignored = ::write(fd, line.text, line.length);
     (void)ignored;
+}
+
+struct Frames {
+    uintptr_t at[kBacktraceDepth];
+    int count = 0;
+};
+
+_Unwind_Reason_Code addFrame(_Unwind_Context* context, void* frames) {
+    auto& f = *static_cast<Frames*>(frames);
+    if (f.count == kBacktraceDepth) return _URC_END_OF_STACK;
+    if (const uintptr_t pc = _Unwind_GetIP(context)) f.at[f.count++] = pc;
+    return _URC_NO_REASON;
+}
+
+// One line a frame: "#3 0x55d0c1a2b3c4 _ZN8platform3app7runLoopEv+0x1f (/usr/bin/velmor)". The
+// compiler's unwinder and dladdr serve on glibc and on Android's C library alike (which has no
+// <execinfo.h> before API 33); names come from the program's exported symbols.
+void writeBacktrace(int fd) {
+    Frames frames;
+    _Unwind_Backtrace(addFrame, &frames);
+    for (int i = 0; i < frames.count; ++i) {
+        Line line;
+        line.add("#");
+        line.add(i);
+        line.add(" ");
+        line.addHex(frames.at[i]);
+        Dl_info info{};
+        if (dladdr(reinterpret_cast<void*>(frames.at[i]), &info) != 0) {
+            if (info.dli_sname) {
+                line.add(" ");
+                line.add(info.dli_sname);
+                line.add("+");
+                line.addHex(frames.at[i] - reinterpret_cast<uintptr_t>(info.dli_saddr));
+            }
+            if (info.dli_fname) {
+                line.add(" (");
+                line.add(info.dli_fname);
+                line.add(")");
+            }
+        }
+        line.add("\n");
+        writeAll(fd, line);
+    }
 }
 
 void writeReport(int fd, int signal) {
@@ -120,9 +185,7 @@ void writeReport(int fd, int signal) {
     Line trace;
     trace.add("\nbacktrace:\n");
     writeAll(fd, trace);
-    void* frames[kBacktraceDepth];
-    int depth = backtrace(frames, kBacktraceDepth);
-    backtrace_symbols_fd(frames, depth, fd);
+    writeBacktrace(fd);
 }
 
 void onFatalSignal(int signal) {
@@ -160,9 +223,12 @@ void installCrashReport(const std::string& folder) {
     copyInto(folder.empty() ? "." : folder, s.folder.data(), s.folder.size());
     if (s.installed) return;
     s.installed = true;
-    // The first backtrace loads the unwinder, which allocates: do it now, not in the handler.
-    void* warm[1];
-    backtrace(warm, 1);
+    // The first walk and look-up set up the unwinder's and the loader's tables, which may
+    // allocate: do it now, not in the handler.
+    Frames warm;
+    _Unwind_Backtrace(addFrame, &warm);
+    Dl_info info{};
+    dladdr(reinterpret_cast<void*>(&installCrashReport), &info);
     struct sigaction action {};
     action.sa_handler = onFatalSignal;
     action.sa_flags = static_cast<int>(SA_RESETHAND | SA_NODEFER);
@@ -175,7 +241,9 @@ void noteCrashScene(std::string_view name) {
     if (name != s.scene.data()) copyInto(name, s.scene.data(), s.scene.size());
 }
 
-void noteCrashFrame(long frame) { state().frame = frame; }
+void noteCrashFrame(long frame) {
+    state().frame = frame;
+}
 
 std::string crashFileName(long long secondsSinceEpoch) {
     Line line;

@@ -18,6 +18,7 @@
 #include "platform/app/standard_modules.h"
 #include "platform/app/state_dump.h"
 #include "platform/app/stop_signals.h"
+#include "platform/core/content_mount.h"
 #include "platform/core/text_file.h"
 #include "platform/random/random.h"
 #include "platform/scene/scene.h"
@@ -89,11 +90,13 @@ private:
     bool saved_ = false;
 };
 
+// The folder beside the program first (a developer's build), then the archive beside it (an
+// installed game), then the checkout's folder.
 std::string findContentDir(const std::string& option, const std::string& programPath) {
     if (!option.empty()) return option;
-    std::error_code ec;
-    fs::path beside = fs::path(programPath).parent_path() / "content";
-    if (fs::exists(beside / "build.json", ec)) return beside.string();
+    const fs::path dir = fs::path(programPath).parent_path();
+    if (core::anythingAt((dir / "content" / "build.json").string())) return (dir / "content").string();
+    if (core::anythingAt((dir / "content.zip").string())) return (dir / "content.zip").string();
     return VELMOR_SOURCE_CONTENT_DIR;
 }
 
@@ -142,8 +145,11 @@ int runProgram(const std::vector<std::string>& args, const std::string& programP
                const GameHooks& hooks) {
     // The content folder comes first: the game's options may read from it (the level count).
     const std::string contentDir = findContentDir(contentOption(args), programPath);
+    if (std::string problem = core::mountContent(contentDir); !problem.empty()) return failWith(problem);
     if (!core::anythingAt((fs::path(contentDir) / "build.json").string()))
-        return failWith(contentDir + ": not a content folder (expected build.json in it)");
+        return failWith(contentDir +
+                        (core::isMountedArchive(contentDir) ? ": not a content archive" : ": not a content folder") +
+                        " (expected build.json in it)");
     AddOptions addGameOptions;
     if (hooks.addOptions)
         addGameOptions = [&](core::OptionTable& t) { hooks.addOptions(t, contentDir); };

@@ -1,6 +1,8 @@
 #include "platform/core/services.h"
 
 #include "platform/core/app_events.h"
+#include "platform/core/content_mount.h"
+#include "platform/core/log.h"
 
 namespace platform::core {
 namespace {
@@ -11,6 +13,9 @@ Services*& running() {
 }  // namespace
 
 Services::Services(std::string contentDir) : contentDir_(std::move(contentDir)) {
+    // Every content read of the engine's run goes through the mount; a root that cannot be
+    // mounted fails each read with its own line.
+    if (std::string problem = mountContent(contentDir_); !problem.empty()) log::error(problem);
     running() = this;
     // A new engine starts in front, whatever the one before it was told.
     detail::forgetBackground();

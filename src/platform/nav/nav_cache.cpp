@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/text_file.h"
+#include "platform/core/user_folders.h"
 #include "platform/nav/nav_geometry.h"
 
 namespace platform::nav {
@@ -144,11 +145,7 @@ void setCacheDir(std::string path) {
 
 std::string cacheDir() {
     if (!cacheDirOverride().empty()) return cacheDirOverride();
-    const char* xdg = std::getenv("XDG_CACHE_HOME");
-    if (xdg && xdg[0] == '/') return (fs::path(xdg) / "velmor" / "nav").string();
-    const char* home = std::getenv("HOME");
-    if (home && home[0]) return (fs::path(home) / ".cache" / "velmor" / "nav").string();
-    return {};
+    return (fs::path(core::userCacheFolder()) / "velmor" / "nav").string();
 }
 
 uint64_t NavCache::key(const NavGeometry& geometry, const NavBakeConfig& config) {
@@ -218,10 +215,6 @@ std::optional<NavMeshData> NavCache::load(uint64_t key, std::string& problem) {
 bool NavCache::save(uint64_t key, const NavMeshData& mesh, std::string& problem) {
     problem.clear();
     std::string file = path(key);
-    if (file.empty()) {
-        problem = "no cache folder (neither XDG_CACHE_HOME nor HOME is set)";
-        return false;
-    }
     std::error_code ec;
     fs::create_directories(fs::path(file).parent_path(), ec);
     if (ec) {

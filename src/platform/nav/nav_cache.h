@@ -1,7 +1,8 @@
 #pragma once
 // The on-disk cache of baked navigation meshes, so that loading a scene again does not bake.
 //
-// Files live in $XDG_CACHE_HOME/velmor/nav/ (or ~/.cache/velmor/nav/), one per input, named by
+// Files live in the player's cache folder (core/user_folders.h) under velmor/nav/ (on the desktop
+// $XDG_CACHE_HOME/velmor/nav/ or ~/.cache/velmor/nav/), one per input, named by
 // a 64-bit hash of the triangles, the bake settings and the bake format version. Each file starts
 // with a header (magic, version, hash, payload size, payload checksum); a file whose header or
 // checksum does not match is treated as missing, and NavModule then bakes and rewrites it.
@@ -19,7 +20,7 @@ class NavGeometry;
 // Points the cache at another folder (tests and benchmarks use a temporary one); "" restores
 // the default. Takes effect for the next load.
 void setCacheDir(std::string path);
-// The folder in use, or "" when neither XDG_CACHE_HOME nor HOME is set (no caching then).
+// The folder in use.
 std::string cacheDir();
 
 class NavCache {
@@ -28,7 +29,7 @@ public:
 
     // The key of one bake: changes with any triangle, setting or format change.
     static uint64_t key(const NavGeometry& geometry, const NavBakeConfig& config);
-    // The file for `key` in the current cache folder ("" when there is none).
+    // The file for `key` in the current cache folder.
     static std::string path(uint64_t key);
 
     // The cached mesh, or nothing. `problem` tells why a file that exists was not used

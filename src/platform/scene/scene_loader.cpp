@@ -2,8 +2,8 @@
 
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <limits>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -110,8 +110,14 @@ Object* findAmong(const std::vector<Object*>& roots, std::string_view path) {
 
 // Asset files that passed their library's check, with the time they were written then: a level
 // load checks each file once a run, and again only once it has changed.
-std::unordered_map<std::string, std::filesystem::file_time_type>& checkedAssets() {
-    static std::unordered_map<std::string, std::filesystem::file_time_type> checked;
+// "<content>/<file>": a scene's load looks at hundreds of files, so a plain join, not a path's.
+std::string inContent(const std::string& contentDir, const std::string& file) {
+    if (contentDir.empty()) return file;
+    return contentDir.back() == '/' ? contentDir + file : contentDir + "/" + file;
+}
+
+std::unordered_map<std::string, core::FileStamp>& checkedAssets() {
+    static std::unordered_map<std::string, core::FileStamp> checked;
     return checked;
 }
 
@@ -178,7 +184,7 @@ SceneLoader& loaderFor(const std::string& contentDir) {
 const DataDocument& SceneLoader::document(const std::string& file, std::string_view kind) {
     auto it = documents_.find(file);
     if (it != documents_.end()) return it->second;
-    auto doc = DataDocument::read((std::filesystem::path(contentDir_) / file).string(), file, kind);
+    auto doc = DataDocument::read(inContent(contentDir_, file), file, kind);
     return documents_.emplace(file, std::move(doc)).first->second;
 }
 
@@ -243,17 +249,16 @@ Object* SceneLoader::instantiate(const Prefab& prefab, Scene& scene, Vec3 positi
 
 void SceneLoader::checkAsset(AssetKind kind, const std::string& name, DataNode at) {
     std::string rel = std::string(assetFolder(kind)) + "/" + name + ".json";
-    std::string path = (std::filesystem::path(contentDir_) / rel).string();
+    std::string path = inContent(contentDir_, rel);
     // One look at the file tells both that it is there and whether it changed since its check.
-    std::error_code ec;
-    auto written = std::filesystem::last_write_time(path, ec);
-    if (ec)
+    const std::optional<core::FileStamp> written = core::stampOf(path);
+    if (!written)
         at.fail("no " + std::string(assetKindName(kind)) + " named \"" + name + "\" (expected " + rel + ")");
     if (const AssetCheck* check = assetCheck(kind)) {
         auto& checked = checkedAssets();
-        if (auto it = checked.find(path); it == checked.end() || it->second != written) {
+        if (auto it = checked.find(path); it == checked.end() || it->second != *written) {
             (*check)(path, rel);
-            checked[path] = written;
+            checked[path] = *written;
         }
     }
     if (kind != AssetKind::prefab || !checkedPrefabs_->insert(name).second) return;
@@ -279,7 +284,7 @@ void SceneLoader::startPlacing(std::string by) {
 
 DataNode SceneLoader::prefabBody(const std::string& name, DataNode at) {
     std::string file = std::string(assetFolder(AssetKind::prefab)) + "/" + name + ".json";
-    if (!documents_.count(file) && !core::anythingAt((std::filesystem::path(contentDir_) / file).string())) {
+    if (!documents_.count(file) && !core::anythingAt(inContent(contentDir_, file))) {
         std::string problem = "no prefab named \"" + name + "\" (expected " + file + ")";
         if (at) at.fail(problem);
         core::failAt("(spawn)", "/prefab", problem);

@@ -1,14 +1,14 @@
 #include "platform/services/app_services.h"
 
+#include <SDL.h>
+
+#if defined(__GLIBC__)
 #include <malloc.h>
-#include <spawn.h>
-#include <sys/wait.h>
+#endif
 
 #include <cstdio>
 
 #include "platform/core/log.h"
-
-extern char** environ;
 
 namespace platform::services {
 namespace {
@@ -23,17 +23,27 @@ State& state() {
 }
 
 bool isUnreserved(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-           c == '-' || c == '.' || c == '_' || c == '~';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_' || c == '~';
 }
 }  // namespace
 
-void quit() { state().quit = true; }
-bool quitRequested() { return state().quit; }
-void resetQuit() { state().quit = false; }
+void quit() {
+    state().quit = true;
+}
+bool quitRequested() {
+    return state().quit;
+}
+void resetQuit() {
+    state().quit = false;
+}
 
-void setUrlOpening(bool launch) { state().launch = launch; }
-const std::vector<std::string>& openedUrls() { return state().urls; }
+void setUrlOpening(bool launch) {
+    state().launch = launch;
+}
+const std::vector<std::string>& openedUrls() {
+    return state().urls;
+}
 
 std::string percentEncode(std::string_view text) {
     std::string out;
@@ -65,18 +75,17 @@ void openUrl(const std::string& url) {
     state().urls.push_back(url);
     log::info("open " + url);
     if (!state().launch) return;
-    pid_t pid;
-    std::string program = "xdg-open";
-    char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
-    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
-        log::warning("could not start xdg-open");
-        return;
-    }
-    // Reap it without blocking the game for long; xdg-open returns quickly.
-    int status = 0;
-    waitpid(pid, &status, WNOHANG);
+    // The system's own opener: xdg-open on the desktop (run without a shell), an intent on a
+    // phone.
+    if (SDL_OpenURL(url.c_str()) != 0)
+        log::warning(std::string("could not open it: ") + SDL_GetError());
 }
 
-void reclaimMemory() { malloc_trim(0); }
+void reclaimMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+    // Other C libraries (Android's) give freed pages back on their own.
+}
 
 }  // namespace platform::services

@@ -12,9 +12,10 @@ void quit();
 bool quitRequested();
 void resetQuit();
 
-// Opens a web address in the user's browser or store app: started without a shell (the
-// address is one argument of xdg-open), so no character of it can run a command. Headless
-// runs only record it. Addresses that are not http(s) are refused with a log line.
+// Opens a web address in the user's browser or store app through SDL_OpenURL: on the desktop
+// xdg-open started without a shell (the address is one argument), so no character of it can
+// run a command; on a phone an intent. Headless runs only record it. Addresses that are not
+// http(s) are refused with a log line.
 void openUrl(const std::string& url);
 // Every address asked for in this process, in order (tests and the state dump read it).
 const std::vector<std::string>& openedUrls();

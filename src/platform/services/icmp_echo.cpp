@@ -43,7 +43,8 @@ uint16_t internetChecksum(const void* data, size_t size) {
 // Logged once per run: a device that may open no ICMP socket says so at every check otherwise.
 void reportNoSocketOnce(const std::string& why) {
     static std::atomic<bool> said{false};
-    if (!said.exchange(true)) log::warning("connectivity: no ICMP socket may be opened (" + why + ")");
+    if (!said.exchange(true))
+        log::warning("connectivity: no ICMP socket may be opened (" + why + ")");
 }
 
 uint16_t nextSequence() {
@@ -73,7 +74,7 @@ bool IcmpEcho::openSocket(IcmpSockets allowed) {
         }
         why = std::string("datagram: ") + std::strerror(errno);
     }
-    if (allowed.raw) {
+    if (allowed.raw && kRawIcmpPossible) {
         fd_ = ::socket(AF_INET, SOCK_RAW | type, IPPROTO_ICMP);
         if (fd_ >= 0) {
             kind_ = IcmpSocketKind::raw;

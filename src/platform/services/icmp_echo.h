@@ -1,7 +1,8 @@
 #pragma once
 // A real ICMP echo request, sent without blocking and polled. It opens an unprivileged ICMP
 // datagram socket where the system allows it (Android does; Linux for the groups in
-// net.ipv4.ping_group_range), else a raw ICMP socket where the process may open one. When
+// net.ipv4.ping_group_range), else, off Android, a raw ICMP socket where the process may open
+// one. When
 // neither opens, the request is finished at once with no reply, and that is logged once.
 
 #include <chrono>
@@ -15,13 +16,21 @@ namespace platform::services {
 
 enum class IcmpSocketKind { none, datagram, raw };
 
+// Android lets apps open the datagram socket and never a raw one (trying only earns a denial
+// in the system log), so a phone build does not try it.
+#if defined(__ANDROID__)
+inline constexpr bool kRawIcmpPossible = false;
+#else
+inline constexpr bool kRawIcmpPossible = true;
+#endif
+
 struct IcmpSockets {
     bool datagram = true;
-    bool raw = true;
+    bool raw = kRawIcmpPossible;
 };
 
 class IcmpEcho final : public EchoRequest {
-public:
+  public:
     // `allowed` narrows which sockets may be tried (tests use it to pin one path).
     explicit IcmpEcho(std::string_view ipv4, IcmpSockets allowed = {});
     ~IcmpEcho() override;
@@ -33,7 +42,7 @@ public:
     IcmpSocketKind socketKind() const { return kind_; }
     bool socketOpen() const { return fd_ >= 0; }
 
-private:
+  private:
     bool openSocket(IcmpSockets allowed);
     bool send(uint32_t address);
     bool replyIsOurs(const unsigned char* bytes, long size) const;

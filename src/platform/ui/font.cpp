@@ -4,33 +4,50 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 
 #include "platform/core/log.h"
+#include "platform/core/services.h"
+#include "platform/core/text_file.h"
 
 namespace platform::ui {
 
 struct Font::Native {
     FT_Library library = nullptr;
     FT_Face face = nullptr;
+    std::vector<unsigned char> file;  // FreeType reads the face from here while it lives
 };
 
 namespace {
 constexpr int kWhitePatch = 4;  // pixels square, at the atlas's top left
 constexpr int kPadding = 1;
 
-uint64_t glyphKey(char32_t cp, int size) { return uint64_t(uint32_t(size)) << 32 | uint64_t(cp); }
+uint64_t glyphKey(char32_t cp, int size) {
+    return uint64_t(uint32_t(size)) << 32 | uint64_t(cp);
+}
 }  // namespace
 
 Font::Font(const std::string& path) : native_(std::make_unique<Native>()) {
     atlas_.assign(size_t(kAtlasSize) * kAtlasSize * 4, 0);
     resetAtlas();
-    if (FT_Init_FreeType(&native_->library) != 0) {
-        error_ = path + ": FreeType could not start";
-    } else if (FT_New_Face(native_->library, path.c_str(), 0, &native_->face) != 0) {
-        error_ = path + ": cannot read the font (missing file or not a font)";
-        native_->face = nullptr;
-    }
+    error_ = open(path);
     if (!error_.empty()) log::error(error_);
+}
+
+std::string Font::open(const std::string& path) {
+    try {
+        native_->file = core::readFileBytes(path, "font", core::kContentFileMaxBytes);
+    } catch (const core::TextFileError& e) {
+        return e.what();
+    }
+    if (FT_Init_FreeType(&native_->library) != 0) return path + ": FreeType could not start";
+    if (FT_New_Memory_Face(native_->library, native_->file.data(), FT_Long(native_->file.size()), 0,
+                           &native_->face) != 0) {
+        native_->face = nullptr;
+        return path + ": not a font FreeType can read";
+    }
+    return "";
 }
 
 Font::~Font() {
@@ -39,8 +56,13 @@ Font::~Font() {
 }
 
 Font& Font::shared() {
-    static Font font(kDefaultPath);
-    return font;
+    static std::mutex guard;
+    static std::map<std::string, std::unique_ptr<Font>, std::less<>> byContent;
+    const std::string content = core::contentDir();
+    std::lock_guard<std::mutex> lock(guard);
+    auto& font = byContent[content];
+    if (!font) font = std::make_unique<Font>(content + "/" + kContentFile);
+    return *font;
 }
 
 Vec2 Font::whiteUv() const {

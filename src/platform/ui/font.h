@@ -16,31 +16,33 @@ namespace platform::ui {
 
 struct Glyph {
     bool valid = false;
-    float advance = 0;       // pixels to the next pen position
-    int left = 0, top = 0;   // bitmap offset from the pen: right, and up from the baseline
+    float advance = 0;      // pixels to the next pen position
+    int left = 0, top = 0;  // bitmap offset from the pen: right, and up from the baseline
     int width = 0, height = 0;
-    Vec2 uvMin, uvMax;       // in the atlas, top left and bottom right
+    Vec2 uvMin, uvMax;  // in the atlas, top left and bottom right
 };
 
 struct FontMetrics {
-    float ascender = 0;   // pixels above the baseline
-    float descender = 0;  // pixels below (positive)
-    float lineHeight = 0; // baseline to baseline
+    float ascender = 0;    // pixels above the baseline
+    float descender = 0;   // pixels below (positive)
+    float lineHeight = 0;  // baseline to baseline
 };
 
 class Font {
-public:
+  public:
     static constexpr int kAtlasSize = 1024;
-    static constexpr const char* kDefaultPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    // The UI's font inside a content folder or archive (DejaVu Sans, its licence beside it).
+    static constexpr const char* kContentFile = "fonts/DejaVuSans.ttf";
 
-    // Loads the font file. On failure error() names the file and the reason, and every glyph
-    // is invalid (text draws nothing but the program goes on).
+    // Reads the font file through the content reader. On failure error() names the file and
+    // the reason, and every glyph is invalid (text draws nothing but the program goes on).
     explicit Font(const std::string& path);
     ~Font();
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
 
-    // The UI's font (kDefaultPath), loaded on first use.
+    // The UI's font (kContentFile) of the running engine's content, loaded on its first use
+    // and kept for the program's run.
     static Font& shared();
 
     const std::string& error() const { return error_; }
@@ -57,8 +59,9 @@ public:
     // A texture coordinate inside the opaque white patch.
     Vec2 whiteUv() const;
 
-private:
+  private:
     struct Native;
+    std::string open(const std::string& path);  // "" or why not
     bool selectSize(int pixelSize);
     Glyph rasterise(char32_t codePoint, int pixelSize);
     bool reserve(int width, int height, int& x, int& y);

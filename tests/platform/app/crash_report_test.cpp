@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/log.h"
 #include "harness/temp_folder.h"
+#include "platform/core/log.h"
 
 namespace platform::app {
 namespace {
@@ -71,10 +71,14 @@ TEST_P(CrashReport, NamesSignalSceneFrameLastLinesAndBacktrace) {
     const auto trace = text.find("backtrace:\n");
     ASSERT_NE(trace, std::string::npos);
     EXPECT_GT(text.size(), trace + 20) << "no frames after the backtrace heading";
+    // Frames are named by the module that holds them: the signal was raised in the C library.
+    EXPECT_THAT(text.substr(trace), HasSubstr("\n#0 0x"));
+    EXPECT_THAT(text.substr(trace), HasSubstr("libc.so")) << text.substr(trace);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, CrashReport,
-                         ::testing::Values(std::pair{SIGSEGV, "SIGSEGV"}, std::pair{SIGABRT, "SIGABRT"},
+                         ::testing::Values(std::pair{SIGSEGV, "SIGSEGV"},
+                                           std::pair{SIGABRT, "SIGABRT"},
                                            std::pair{SIGFPE, "SIGFPE"}, std::pair{SIGILL, "SIGILL"},
                                            std::pair{SIGBUS, "SIGBUS"}),
                          [](const auto& info) { return std::string(info.param.second); });

@@ -30,6 +30,7 @@ void PrintTo(const Folder& f, std::ostream* os) {
 const Folder kFolders[] = {
     {"XDG_CONFIG_HOME", "/.config", platform::core::userConfigFolder},
     {"XDG_DATA_HOME", "/.local/share", platform::core::userDataFolder},
+    {"XDG_CACHE_HOME", "/.cache", platform::core::userCacheFolder},
 };
 
 class UserFolder : public ::testing::TestWithParam<Folder> {};

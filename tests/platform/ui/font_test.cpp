@@ -5,10 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 
-#include <algorithm>
-
+#include "harness/temp_folder.h"
+#include "platform/core/content_mount.h"
 #include "platform/ui/text_layout.h"
 #include "platform/ui/utf8.h"
 
@@ -34,14 +35,17 @@ TEST_P(CityNames, EveryLetterHasItsOwnGlyphAndIsDrawn) {
     EXPECT_EQ(layout.quads().size(), visible);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CityNames, ::testing::Values("Sere Kan\xC3\xAE: 1", "\xC5\x9Eingal: 3"));
+INSTANTIATE_TEST_SUITE_P(Cases, CityNames,
+                         ::testing::Values("Sere Kan\xC3\xAE: 1", "\xC5\x9Eingal: 3"));
 
 struct AlignCase {
     const char* alignment;
     float horizontal, vertical;
 };
 
-void PrintTo(const AlignCase& c, std::ostream* os) { *os << c.alignment; }
+void PrintTo(const AlignCase& c, std::ostream* os) {
+    *os << c.alignment;
+}
 
 class Alignment : public ::testing::TestWithParam<AlignCase> {};
 
@@ -51,11 +55,12 @@ TEST_P(Alignment, ParsesTheComponentsNames) {
     EXPECT_EQ(a.vertical, GetParam().vertical);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Alignment,
-                         ::testing::Values(AlignCase{"left", 0, 0.5f}, AlignCase{"center", 0.5f, 0.5f},
-                                           AlignCase{"right", 1, 0.5f}, AlignCase{"upper_left", 0, 0},
-                                           AlignCase{"upper_center", 0.5f, 0}, AlignCase{"lower_right", 1, 1},
-                                           AlignCase{"sideways", 0.5f, 0.5f}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Alignment,
+    ::testing::Values(AlignCase{"left", 0, 0.5f}, AlignCase{"center", 0.5f, 0.5f},
+                      AlignCase{"right", 1, 0.5f}, AlignCase{"upper_left", 0, 0},
+                      AlignCase{"upper_center", 0.5f, 0}, AlignCase{"lower_right", 1, 1},
+                      AlignCase{"sideways", 0.5f, 0.5f}));
 
 ui::Rect boundsOf(const std::vector<ui::GlyphQuad>& quads) {
     float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
@@ -114,6 +119,25 @@ TEST(FontFile, MissingFileIsAnErrorNamingItAndDrawsNothing) {
     TextLayout layout;
     layout.layout(font, U"Hello", {0, 0, 100, 20}, 20, {});
     EXPECT_TRUE(layout.quads().empty());
+}
+
+// The font is content: read from the folder or from inside the archive alike, from memory.
+TEST(FontFile, ReadsFromTheContentFolderAndFromTheArchive) {
+    ASSERT_EQ(platform::core::mountContent(VELMOR_CONTENT_ARCHIVE), "");
+    for (const std::string root : {VELMOR_SOURCE_CONTENT_DIR, VELMOR_CONTENT_ARCHIVE}) {
+        Font font(root + "/" + Font::kContentFile);
+        EXPECT_EQ(font.error(), "") << root;
+        EXPECT_TRUE(font.hasGlyph(U'\u015E')) << root;  // the Ş of Şingal
+        EXPECT_TRUE(font.glyph(U'A', 20).valid) << root;
+    }
+}
+
+TEST(FontFile, AFileThatIsNoFontIsAnErrorNamingIt) {
+    testing_support::TempFolder dir;
+    testing_support::writeFile(dir.file("text.ttf"), "not a font at all");
+    Font font(dir.file("text.ttf"));
+    EXPECT_EQ(font.error(), dir.file("text.ttf") + ": not a font FreeType can read");
+    EXPECT_FALSE(font.glyph(U'A', 20).valid);
 }
 
 }  // namespace
