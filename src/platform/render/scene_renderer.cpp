@@ -40,7 +40,7 @@ struct Mover {
 constexpr float kOutlineTolerance = 0.5f;
 // A skinned model's coarser level is drawn once its finer level's triangle edges would be
 // shorter than this (pixels, or shadow texels): finer ones would add nothing the eye can tell.
-constexpr float kEdgeTolerance = 3.0f;
+constexpr float kEdgeTolerance = 5.0f;
 
 // A skinned renderer as this frame sees it.
 struct Figure {

@@ -3,6 +3,7 @@
 #include <tiny_gltf.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -120,6 +121,12 @@ class Reader {
     const std::string& file_;
 };
 
+std::string shortNumber(float v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", double(v));
+    return text;
+}
+
 int attribute(const tinygltf::Primitive& p, const char* name) {
     auto it = p.attributes.find(name);
     return it == p.attributes.end() ? -1 : it->second;
@@ -179,7 +186,7 @@ void readPrimitive(const Reader& r, const tinygltf::Primitive& p, const std::str
             }
             if (std::fabs(sum - 1) > kWeightSlack)
                 r.fail(where + ": WEIGHTS_0 of vertex " + std::to_string(i) + " sum to " +
-                       std::to_string(sum) + ", expected 1");
+                       shortNumber(sum) + ", expected 1");
             for (float& w : v.weights) w /= sum;
         }
         level.vertices.push_back(v);
