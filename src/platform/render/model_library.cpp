@@ -33,7 +33,7 @@ ModelLibrary& ModelLibrary::of(const std::string& contentDir) {
 const SkinnedModel* ModelLibrary::get(std::string_view path, std::string& error) {
     const Entry* entry = models_.get(path);
     if (!entry) {
-        error = "\"" + std::string(path) + "\" is not a path inside the content folder";
+        error.assign(1, '"').append(path).append("\" is not a path inside the content folder");
         return nullptr;
     }
     if (!entry->model) error = entry->error;

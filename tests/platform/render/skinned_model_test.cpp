@@ -287,6 +287,15 @@ TEST_F(SkinnedRig, ADamagedOrMissingFileIsALoadError) {
     }
 }
 
+TEST_F(SkinnedRig, APathOutsideTheContentFolderOrNoPathAtAllIsRefused) {
+    auto* r = scene().createObject("Rig")->addComponent<render::SkinnedMeshRenderer>();
+    EXPECT_NE(r->validate().find("expected at least one model path"), std::string::npos);
+    r->models = {"../../etc/hostname"};
+    EXPECT_NE(r->validate().find("is not a path inside the content folder"), std::string::npos)
+        << r->validate();
+    EXPECT_EQ(r->model(), nullptr);
+}
+
 TEST(SkinnedMeshRendererPick, TheSameObjectPicksTheSameModelAndSiblingsSpread) {
     scene::Scene s("pick", 0);
     scene::Object* group = s.createObject("Enemies");
