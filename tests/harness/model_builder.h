@@ -35,6 +35,9 @@ struct ModelSpec {
     std::vector<std::string> joints;  // empty: a rigid model without a skin
     std::vector<platform::Mat4> inverseBinds;
     std::vector<ModelLevelSpec> levels;
+    // The narrower and wider encodings a file may use: joints as shorts instead of bytes,
+    // indices as shorts instead of ints.
+    bool shortJoints = false, shortIndices = false;
 };
 
 // `mesh` moved by `place` (in the carrier's space), all on `joint`; when `blendTo` is given, the
@@ -117,13 +120,27 @@ inline std::string glbOf(const ModelSpec& spec, const JsonTamper& tamperJson = {
             attributes["NORMAL"] =
                 accessor(detail::append(bin, p.normals.data(), n), n * 12, 5126, n, "VEC3");
             if (!spec.joints.empty()) {
-                attributes["JOINTS_0"] =
-                    accessor(detail::append(bin, p.joints.data(), n), n * 4, 5121, n, "VEC4");
+                if (spec.shortJoints) {
+                    std::vector<uint16_t> wide;
+                    for (const auto& j : p.joints) wide.insert(wide.end(), j.begin(), j.end());
+                    attributes["JOINTS_0"] = accessor(detail::append(bin, wide.data(), wide.size()),
+                                                      n * 8, 5123, n, "VEC4");
+                } else {
+                    attributes["JOINTS_0"] =
+                        accessor(detail::append(bin, p.joints.data(), n), n * 4, 5121, n, "VEC4");
+                }
                 attributes["WEIGHTS_0"] =
                     accessor(detail::append(bin, p.weights.data(), n), n * 16, 5126, n, "VEC4");
             }
-            size_t indices = accessor(detail::append(bin, p.indices.data(), p.indices.size()),
-                                      p.indices.size() * 4, 5125, p.indices.size(), "SCALAR");
+            size_t indices;
+            if (spec.shortIndices) {
+                std::vector<uint16_t> narrow(p.indices.begin(), p.indices.end());
+                indices = accessor(detail::append(bin, narrow.data(), narrow.size()),
+                                   narrow.size() * 2, 5123, narrow.size(), "SCALAR");
+            } else {
+                indices = accessor(detail::append(bin, p.indices.data(), p.indices.size()),
+                                   p.indices.size() * 4, 5125, p.indices.size(), "SCALAR");
+            }
             materials.push_back(
                 {{"name", p.material},
                  {"pbrMetallicRoughness",

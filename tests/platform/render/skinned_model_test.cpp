@@ -188,6 +188,29 @@ TEST(SkinnedModelFile, ReadsLevelsPartsAndARigidModel) {
     EXPECT_EQ(r.levels[0].vertices[5].weights[0], 1.0f);
 }
 
+TEST(SkinnedModelFile, EveryEncodingOfJointsAndIndicesReadsTheSame) {
+    ModelSpec plain = bodyAndArm();
+    render::SkinnedModel expected =
+        render::readSkinnedModel(testing_support::glbOf(plain), "m.glb");
+    for (auto [shortJoints, shortIndices] : {std::pair{true, false}, {false, true}, {true, true}}) {
+        SCOPED_TRACE(std::string(shortJoints ? "short" : "byte") + " joints, " +
+                     (shortIndices ? "short" : "int") + " indices");
+        ModelSpec spec = plain;
+        spec.shortJoints = shortJoints;
+        spec.shortIndices = shortIndices;
+        render::SkinnedModel m = render::readSkinnedModel(testing_support::glbOf(spec), "m.glb");
+        EXPECT_EQ(m.levels[0].indices, expected.levels[0].indices);
+        ASSERT_EQ(m.levels[0].vertices.size(), expected.levels[0].vertices.size());
+        for (size_t i = 0; i < m.levels[0].vertices.size(); ++i)
+            for (int k = 0; k < 4; ++k) {
+                EXPECT_EQ(m.levels[0].vertices[i].joints[k],
+                          expected.levels[0].vertices[i].joints[k]);
+                EXPECT_EQ(m.levels[0].vertices[i].weights[k],
+                          expected.levels[0].vertices[i].weights[k]);
+            }
+    }
+}
+
 // A rig whose arm a clip lifts by one unit, wearing the body-and-arm model.
 class SkinnedRig : public testing_support::EngineFixture {
   protected:
