@@ -154,8 +154,11 @@ struct SceneRenderer::Lists {
         for (const SkinnedMeshRenderer* r : renderers) {
             const SkinnedModel* model = r->model();
             if (!model || !r->pose(pose)) continue;
-            Figure f{&gpu.skinnedBuffers(*model), skin.size() / 16, pose.size(),
-                     posedBounds(*model, pose), {}};
+            Figure f{&gpu.skinnedBuffers(*model),
+                     skin.size() / 16,
+                     pose.size(),
+                     posedBounds(*model, pose),
+                     {}};
             f.centre = (f.bounds.min + f.bounds.max) * 0.5f;
             for (const Mat4& m : pose) skin.insert(skin.end(), m.m.begin(), m.m.end());
             figures.push_back(f);
@@ -557,7 +560,8 @@ int SceneRenderer::drawFigures(const detail::GlProgram& program, const Frustum& 
     for (const Figure& f : lists.figures) {
         if (!frustum.intersects(f.bounds)) continue;
         const auto& level = f.gpu->levels[figureLevel(f.gpu->levels, perMetre(f))];
-        glUniformMatrix4fv(joints, GLsizei(f.jointCount), GL_FALSE, &lists.skin[f.firstMatrix * 16]);
+        glUniformMatrix4fv(joints, GLsizei(f.jointCount), GL_FALSE,
+                           &lists.skin[f.firstMatrix * 16]);
         glBindVertexArray(f.gpu->vao);
         glDrawElements(GL_TRIANGLES, GLsizei(level.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(level.firstIndex * 4));

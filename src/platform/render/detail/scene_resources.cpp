@@ -41,7 +41,8 @@ void setSkinnedVertexLayout() {
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(GpuSkinVertex, normal)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(GpuSkinVertex, color)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          at(offsetof(GpuSkinVertex, color)));
     glEnableVertexAttribArray(11);
     glVertexAttribPointer(11, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                           at(offsetof(GpuSkinVertex, surface)));
@@ -58,10 +59,9 @@ std::string meshDefines(const RenderQuality& q, bool pointLights, bool skinned =
     return std::string("#define SKINNED ") + (skinned ? "1" : "0") + "\n#define MAX_JOINTS " +
            std::to_string(kMaxSkinJoints) + "\n#define SKIN_MATERIAL " +
            std::to_string(modelMaterialIndex("skin")) + "\n#define POINT_LIGHTS " +
-           (pointLights ? "1" : "0") +
-           "\n#define SHADOW_CASCADES " + std::to_string(cascades) + "\n#define SHADOW_TAPS " +
-           std::to_string(q.shadowTaps) + "\n#define SURFACES " + std::to_string(q.surfaceDetail) +
-           "\n";
+           (pointLights ? "1" : "0") + "\n#define SHADOW_CASCADES " + std::to_string(cascades) +
+           "\n#define SHADOW_TAPS " + std::to_string(q.shadowTaps) + "\n#define SURFACES " +
+           std::to_string(q.surfaceDetail) + "\n";
 }
 
 }  // namespace
