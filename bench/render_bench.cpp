@@ -1,9 +1,10 @@
 // Rendering: a city street at 1280 × 720 on the off-screen GL driver at each picture quality
-// (median and 99th percentile frame, draw calls), and the CPU cost of laying out and batching a
-// HUD canvas.
+// (median and 99th percentile frame, draw calls), the same street with thirty skinned fighters
+// in view, and the CPU cost of laying out and batching a HUD canvas.
 //
 // VELMOR_BENCH_SCREENSHOTS=DIR saves the city's last frame at each quality as
-// DIR/city_frame-<quality>.png, to look at what was measured.
+// DIR/city_frame-<quality>.png (DIR/fighters30.png for the fighters), to look at what was
+// measured.
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -11,11 +12,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "harness/model_builder.h"
 #include "harness/temp_folder.h"
 #include "platform/app/engine.h"
 #include "platform/core/settings.h"
@@ -26,6 +30,8 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_module.h"
 #include "platform/render/screen.h"
+#include "platform/render/skinned_mesh_renderer.h"
+#include "platform/render/skinned_model.h"
 #include "platform/render/window.h"
 #include "platform/scene/scene.h"
 #include "platform/core/log.h"
@@ -52,6 +58,7 @@ public:
     }
     app::Engine& engine() { return *engine_; }
     scene::Scene& scene() { return *engine_->scene(); }
+    const testing_support::TempFolder& content() const { return content_; }
     void reset() { engine_.reset(); }
 
 private:
@@ -176,7 +183,9 @@ double percentile(std::vector<double> v, double p) {
     return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
 }
 
-void BM_RenderCityFrame(benchmark::State& state, const char* quality) {
+// Frames of the street at `quality` with what `cast` adds; the last one saved as `shot`.png.
+void measureStreet(benchmark::State& state, const char* quality, const std::string& shot,
+                   const std::function<void(BenchEngine&)>& cast) {
     log::setThreshold(log::Level::error);
     core::EngineSettings settings;
     settings.window.width = 1280;
@@ -203,8 +212,7 @@ void BM_RenderCityFrame(benchmark::State& state, const char* quality) {
         bench.engine().addModule(std::make_unique<gui::GuiModule>());
         scene::Scene& s = bench.scene();
         addCity(s);
-        for (int i = 0; i < 11; ++i)
-            addFighter(s, {float(i % 4) * 3 - 4.5f, 0, 5 + float(i) * 4}, i < 4 ? Color{0.3f, 0.35f, 0.2f, 1} : Color{0.2f, 0.2f, 0.22f, 1});
+        cast(bench);
         addHud(s, 40);
         addCameraAndSky(s);
         for (int i = 0; i < 5; ++i) bench.engine().frame(1.0f / 60.0f);  // merge statics, warm caches
@@ -227,15 +235,180 @@ void BM_RenderCityFrame(benchmark::State& state, const char* quality) {
             // One more frame, kept to be read back.
             render::Window::current()->frame().keepFrames(true);
             bench.engine().frame(1.0f / 60.0f);
-            render::saveScreenshot(std::string(dirName) + "/city_frame-" + quality + ".png");
+            render::saveScreenshot(std::string(dirName) + "/" + shot + ".png");
         }
         bench.reset();
     }
     render::closeWindow();
 }
+
+void BM_RenderCityFrame(benchmark::State& state, const char* quality) {
+    measureStreet(state, quality, std::string("city_frame-") + quality, [](BenchEngine& bench) {
+        for (int i = 0; i < 11; ++i)
+            addFighter(bench.scene(), {float(i % 4) * 3 - 4.5f, 0, 5 + float(i) * 4},
+                       i < 4 ? Color{0.3f, 0.35f, 0.2f, 1} : Color{0.2f, 0.2f, 0.22f, 1});
+    });
+}
 BENCHMARK_CAPTURE(BM_RenderCityFrame, low, "low")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(300);
 BENCHMARK_CAPTURE(BM_RenderCityFrame, medium, "medium")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(300);
 BENCHMARK_CAPTURE(BM_RenderCityFrame, high, "high")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(300);
+
+// A fighter's limbs as the prefabs name them: path, parent's path, rest position in the parent,
+// and the round mesh laid along it (centre below the joint, radius, half length).
+struct Limb {
+    const char* path;
+    Vec3 rest;
+    const char* mesh;
+    Vec3 centre, size;
+};
+const Limb kLimbs[] = {
+    {"Body", {0, 0, 0}, nullptr, {}, {}},
+    {"Body/Pelvis", {0, 0.95f, 0}, "capsule", {0, 0.05f, 0}, {0.34f, 0.12f, 0.22f}},
+    {"Body/Pelvis/Torso", {0, 0.15f, 0}, "capsule", {0, 0.3f, 0}, {0.42f, 0.3f, 0.26f}},
+    {"Body/Pelvis/Torso/Head", {0, 0.6f, 0}, "sphere", {0, 0.14f, 0.01f}, {0.22f, 0.27f, 0.24f}},
+    {"Body/Pelvis/Torso/UpperArmL", {-0.24f, 0.52f, 0}, "capsule", {0, -0.15f, 0}, {0.1f, 0.17f, 0.1f}},
+    {"Body/Pelvis/Torso/UpperArmL/LowerArmL", {0, -0.3f, 0}, "capsule", {0, -0.15f, 0.02f}, {0.09f, 0.16f, 0.09f}},
+    {"Body/Pelvis/Torso/UpperArmR", {0.24f, 0.52f, 0}, "capsule", {0, -0.15f, 0}, {0.1f, 0.17f, 0.1f}},
+    {"Body/Pelvis/Torso/UpperArmR/LowerArmR", {0, -0.3f, 0}, "capsule", {0, -0.15f, 0.02f}, {0.09f, 0.16f, 0.09f}},
+    {"Body/Pelvis/UpperLegL", {-0.11f, 0, 0}, "capsule", {0, -0.22f, 0}, {0.14f, 0.24f, 0.14f}},
+    {"Body/Pelvis/UpperLegL/LowerLegL", {0, -0.45f, 0}, "capsule", {0, -0.24f, 0}, {0.12f, 0.25f, 0.12f}},
+    {"Body/Pelvis/UpperLegR", {0.11f, 0, 0}, "capsule", {0, -0.22f, 0}, {0.14f, 0.24f, 0.14f}},
+    {"Body/Pelvis/UpperLegR/LowerLegR", {0, -0.45f, 0}, "capsule", {0, -0.24f, 0}, {0.12f, 0.25f, 0.12f}},
+};
+
+// Hands, boots, a chest rig and a rifle, each on the joint of its limb.
+struct Extra {
+    const char* path;
+    const char* mesh;
+    Vec3 centre, size;
+    const char* material;
+    Color color;
+};
+const Extra kExtras[] = {
+    {"Body/Pelvis/Torso/UpperArmL/LowerArmL", "sphere", {0, -0.33f, 0.03f}, {0.09f, 0.11f, 0.07f}, "skin", {0.72f, 0.55f, 0.42f, 1}},
+    {"Body/Pelvis/Torso/UpperArmR/LowerArmR", "sphere", {0, -0.33f, 0.03f}, {0.09f, 0.11f, 0.07f}, "skin", {0.72f, 0.55f, 0.42f, 1}},
+    {"Body/Pelvis/UpperLegL/LowerLegL", "capsule", {0, -0.47f, 0.06f}, {0.12f, 0.06f, 0.26f}, "rubber", {0.12f, 0.1f, 0.08f, 1}},
+    {"Body/Pelvis/UpperLegR/LowerLegR", "capsule", {0, -0.47f, 0.06f}, {0.12f, 0.06f, 0.26f}, "rubber", {0.12f, 0.1f, 0.08f, 1}},
+    {"Body/Pelvis/Torso", "capsule", {0, 0.32f, 0.08f}, {0.4f, 0.2f, 0.18f}, "leather", {0.2f, 0.18f, 0.12f, 1}},
+    {"Body/Pelvis/Torso/UpperArmR/LowerArmR", "cylinder", {-0.1f, -0.3f, 0.3f}, {0.06f, 0.45f, 0.06f}, "metal", {0.1f, 0.1f, 0.1f, 1}},
+};
+
+Object* addLimbs(scene::Scene& s, Vec3 at) {
+    Object* root = s.createObject("Fighter");
+    root->setPosition(at);
+    for (const Limb& limb : kLimbs) {
+        std::string path = limb.path;
+        size_t cut = path.rfind('/');
+        Object* parent = root;
+        if (cut != std::string::npos) {
+            std::string up = path.substr(0, cut);
+            for (size_t start = 0; parent && start <= up.size();) {
+                size_t end = std::min(up.find('/', start), up.size());
+                parent = parent->findChild(std::string_view(up).substr(start, end - start));
+                start = end + 1;
+            }
+        }
+        Object* o = s.createObject(path.substr(cut == std::string::npos ? 0 : cut + 1), parent);
+        o->setLocalPosition(limb.rest);
+    }
+    return root;
+}
+
+// A stand-in for the modelled fighters: round pieces over the fighter's joints, the finest level
+// of about 3,000 triangles and two coarser ones, with the knees, elbows and neck blended.
+std::string standInFighter() {
+    scene::Scene rest("rest", -1);
+    Object* root = addLimbs(rest, {});
+    testing_support::ModelSpec spec;
+    for (const Limb& limb : kLimbs) {
+        if (!limb.mesh) continue;
+        spec.joints.push_back(limb.path);
+        Object* o = rest.find(std::string("Fighter/") + limb.path);
+        spec.inverseBinds.push_back(testing_support::restIn(*root, *o).inverse());
+    }
+    const char* materials[] = {"cloth", "cloth", "skin", "cloth", "skin", "cloth", "skin", "cloth", "leather", "cloth", "leather"};
+    const Color colors[] = {{0.3f, 0.33f, 0.22f, 1}, {0.32f, 0.35f, 0.24f, 1}, {0.72f, 0.55f, 0.42f, 1},
+                            {0.32f, 0.35f, 0.24f, 1}, {0.72f, 0.55f, 0.42f, 1}, {0.32f, 0.35f, 0.24f, 1},
+                            {0.72f, 0.55f, 0.42f, 1}, {0.25f, 0.27f, 0.2f, 1}, {0.15f, 0.13f, 0.1f, 1},
+                            {0.25f, 0.27f, 0.2f, 1}, {0.15f, 0.13f, 0.1f, 1}};
+    for (size_t levelIndex : {size_t(0), size_t(2), size_t(3)}) {
+        testing_support::ModelLevelSpec level{"LOD" + std::to_string(spec.levels.size()), {}};
+        uint8_t joint = 0;
+        for (const Limb& limb : kLimbs) {
+            if (!limb.mesh) continue;
+            const auto& levels = render::primitiveLevels(limb.mesh);
+            const render::MeshData& mesh = *levels[std::min(levelIndex, levels.size() - 1)].mesh;
+            Object* o = rest.find(std::string("Fighter/") + limb.path);
+            Mat4 place = testing_support::restIn(*root, *o) *
+                         Mat4::trs(limb.centre, Quat::identity(), limb.size);
+            // The top of each lower limb and of the head bends with the limb above.
+            std::string path = limb.path;
+            bool blends = path.find("Lower") != std::string::npos || path.ends_with("Head");
+            level.pieces.push_back(testing_support::pieceOf(mesh, place, joint, materials[joint],
+                                                            colors[joint], blends ? joint - 1 : -1,
+                                                            0.6f));
+            ++joint;
+        }
+        for (const Extra& extra : kExtras) {
+            const auto& levels = render::primitiveLevels(extra.mesh);
+            const render::MeshData& mesh = *levels[std::min(levelIndex, levels.size() - 1)].mesh;
+            Object* o = rest.find(std::string("Fighter/") + extra.path);
+            size_t j = size_t(std::find(spec.joints.begin(), spec.joints.end(), extra.path) - spec.joints.begin());
+            Quat along = extra.mesh == std::string("cylinder") ? Quat::euler({90, 0, 0}) : Quat::identity();
+            Mat4 place = testing_support::restIn(*root, *o) * Mat4::trs(extra.centre, along, extra.size);
+            level.pieces.push_back(
+                testing_support::pieceOf(mesh, place, uint8_t(j), extra.material, extra.color));
+        }
+        spec.levels.push_back(std::move(level));
+    }
+    return testing_support::glbOf(spec);
+}
+
+// Swings the stand-in's arms and legs as a march.
+class Marcher : public scene::Component {
+public:
+    float phase = 0;
+    std::vector<Object*> limbs;
+    void start() override {
+        for (const char* path : {"Body/Pelvis/Torso/UpperArmL", "Body/Pelvis/Torso/UpperArmR",
+                                 "Body/Pelvis/UpperLegL", "Body/Pelvis/UpperLegR",
+                                 "Body/Pelvis/UpperLegL/LowerLegL", "Body/Pelvis/UpperLegR/LowerLegR"}) {
+            Object* o = &object();
+            std::string p = path;
+            for (size_t start = 0; o && start <= p.size();) {
+                size_t end = std::min(p.find('/', start), p.size());
+                o = o->findChild(std::string_view(p).substr(start, end - start));
+                start = end + 1;
+            }
+            limbs.push_back(o);
+        }
+    }
+    void frame() override {
+        phase += 1.0f / 60.0f;
+        float swing = std::sin(phase * 6) * 30;
+        for (size_t i = 0; i < limbs.size(); ++i)
+            if (limbs[i]) limbs[i]->setLocalEulerAngles({i < 4 ? (i % 2 ? swing : -swing) : std::abs(swing), 0, 0});
+    }
+};
+
+// Thirty skinned stand-in fighters marching in view, ten to forty metres from the camera.
+void BM_RenderFighters30(benchmark::State& state) {
+    std::string model = standInFighter();
+    measureStreet(state, "high", "fighters30", [&](BenchEngine& bench) {
+        std::filesystem::create_directories(bench.content().path() / "models");
+        testing_support::writeFile(bench.content().file("models/stand_in.glb"), model);
+        for (int i = 0; i < 30; ++i) {
+            Object* f = addLimbs(bench.scene(), {float(i % 6) * 2.2f - 3.5f, 0, -10 + float(i / 6) * 7});
+            f->setEulerAngles({0, float(i * 47 % 360), 0});
+            f->addComponent<render::SkinnedMeshRenderer>()->models = {"models/stand_in.glb"};
+            f->addComponent<Marcher>()->phase = float(i) * 0.37f;
+        }
+    });
+    auto levels = render::readSkinnedModel(model, "stand_in.glb").levels;
+    state.counters["lod0_triangles"] = double(levels.front().indices.size() / 3);
+    state.counters["coarsest_triangles"] = double(levels.back().indices.size() / 3);
+}
+BENCHMARK(BM_RenderFighters30)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(300);
 
 void BM_UiCanvasFrame(benchmark::State& state) {
     log::setThreshold(log::Level::error);

@@ -30,6 +30,7 @@ declare -A seeds=(
   [services_file]="tests/fuzz/seeds/services_file"
   [command_line]="tests/fuzz/seeds/command_line"
   [settings_save]="tests/fuzz/seeds/settings_file"
+  [model_file]="tests/fuzz/seeds/model_file"
 )
 
 failed=0

@@ -40,6 +40,7 @@ ordered_json fieldValue(const scene::FieldInfo& f, const void* addr) {
         case K::number: return *static_cast<const float*>(addr);
         case K::boolean: return *static_cast<const bool*>(addr);
         case K::text: return *static_cast<const std::string*>(addr);
+        case K::textList: return *static_cast<const std::vector<std::string>*>(addr);
         case K::vec2: {
             auto v = *static_cast<const Vec2*>(addr);
             return ordered_json::array({v.x, v.y});

@@ -3,6 +3,7 @@
 #include "platform/render/environment.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/point_light.h"
+#include "platform/render/skinned_mesh_renderer.h"
 
 namespace platform::render {
 
@@ -11,6 +12,7 @@ void registerRenderComponents() {
     registry.add<MeshRenderer>("MeshRenderer");
     registry.add<Environment>("Environment");
     registry.add<PointLight>("PointLight");
+    registry.add<SkinnedMeshRenderer>("SkinnedMeshRenderer");
 }
 
 }  // namespace platform::render

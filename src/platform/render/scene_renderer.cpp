@@ -17,6 +17,8 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/packed_color.h"
 #include "platform/render/point_light.h"
+#include "platform/render/skinned_mesh_renderer.h"
+#include "platform/render/skinning.h"
 #include "platform/scene/scene.h"
 
 namespace platform::render {
@@ -36,6 +38,25 @@ struct Mover {
 
 // Triangles past this much outline error (pixels, or shadow texels) would show.
 constexpr float kOutlineTolerance = 0.5f;
+// A skinned model's coarser level is drawn once its finer level's triangle edges would be
+// shorter than this (pixels, or shadow texels): finer ones would add nothing the eye can tell.
+constexpr float kEdgeTolerance = 5.0f;
+
+// A skinned renderer as this frame sees it.
+struct Figure {
+    const detail::SkinnedBuffers* gpu;
+    size_t firstMatrix, jointCount;  // in Lists::skin, 16 floats each
+    Aabb bounds;                     // posed, in the world
+    Vec3 centre;
+};
+
+// The coarsest of `levels` whose edges still cover no more than the tolerance at `perMetre`.
+size_t figureLevel(const std::vector<detail::SkinnedBuffers::Level>& levels, float perMetre) {
+    size_t chosen = 0;
+    for (size_t i = 1; i < levels.size(); ++i)
+        if (levels[i - 1].meanEdge * perMetre < kEdgeTolerance) chosen = i;
+    return chosen;
+}
 
 // First instance and count for each mesh level, for one pass.
 using InstanceRanges = std::vector<std::pair<size_t, size_t>>;
@@ -122,6 +143,27 @@ struct SceneRenderer::Lists {
     std::vector<Instance> instances;
     std::vector<std::pair<float, size_t>> drawOrder;  // squared distance, chunk
     std::vector<std::vector<const Mover*>> groups;    // per mesh level
+    std::vector<Figure> figures;
+    std::vector<float> skin;
+    std::vector<Mat4> pose;
+
+    void prepareFigures(const std::vector<const SkinnedMeshRenderer*>& renderers,
+                        detail::SceneResources& gpu) {
+        figures.clear();
+        skin.clear();
+        for (const SkinnedMeshRenderer* r : renderers) {
+            const SkinnedModel* model = r->model();
+            if (!model || !r->pose(pose)) continue;
+            Figure f{&gpu.skinnedBuffers(*model),
+                     skin.size() / 16,
+                     pose.size(),
+                     posedBounds(*model, pose),
+                     {}};
+            f.centre = (f.bounds.min + f.bounds.max) * 0.5f;
+            for (const Mat4& m : pose) skin.insert(skin.end(), m.m.begin(), m.m.end());
+            figures.push_back(f);
+        }
+    }
 
     void prepareMovers(const std::vector<const MeshRenderer*>& dynamics,
                        const detail::SceneResources& gpu) {
@@ -206,6 +248,7 @@ int SceneRenderer::draw(scene::Scene& scene, const Camera* camera, int frameWidt
     // every pixel of a view that fills the frame.
     if (!view.fills(frameWidth, frameHeight)) clearFrame(Color::black());
     lists_->prepareMovers(dynamics_, *gpu_);
+    lists_->prepareFigures(skinned_, *gpu_);
 
     const Environment* env = Environment::of(scene);
     int calls = shadowPass(env, *camera);
@@ -217,7 +260,17 @@ int SceneRenderer::draw(scene::Scene& scene, const Camera* camera, int frameWidt
     beginMeshes(env, *camera, viewProjection);
     Frustum frustum(viewProjection);
     calls += drawStatic(frustum, eye);
-    calls += drawDynamic(frustum, eye, pixelsPerUnitAtOne(*camera, view.height));
+    float pixelsAtOne = pixelsPerUnitAtOne(*camera, view.height);
+    calls += drawDynamic(frustum, eye, pixelsAtOne);
+    if (!lists_->figures.empty()) {
+        const detail::GlProgram& skinned = gpu_->skinnedProgram(!lights_.empty());
+        skinned.use();
+        setMeshUniforms(skinned, env, *camera, viewProjection);
+        calls += drawFigures(skinned, frustum, [&](const Figure& f) {
+            float d = distance(f.centre, eye);
+            return d > 0.5f ? pixelsAtOne / d : 1e9f;
+        });
+    }
     if (env && env->sky) calls += drawSky(*env, viewProjection, eye);
     // After the sky: effects write no depth, so the sky would paint over those against it.
     calls +=
@@ -230,6 +283,7 @@ int SceneRenderer::draw(scene::Scene& scene, const Camera* camera, int frameWidt
 void SceneRenderer::gatherScene(scene::Scene& scene) {
     statics_.clear();
     dynamics_.clear();
+    skinned_.clear();
     lights_.clear();
     for (auto& root : scene.roots()) collect(*root);
     refreshStaticBatch();
@@ -241,6 +295,8 @@ void SceneRenderer::collect(scene::Object& o) {
         if (auto* r = dynamic_cast<const MeshRenderer*>(c.get());
             r && r->enabled() && r->meshData())
             (r->isStatic ? statics_ : dynamics_).push_back(r);
+        else if (auto* f = dynamic_cast<const SkinnedMeshRenderer*>(c.get()); f && f->enabled())
+            skinned_.push_back(f);
         else if (auto* l = dynamic_cast<const PointLight*>(c.get());
                  l && l->enabled() && l->intensity > 0)
             lights_.push_back(l);
@@ -333,6 +389,14 @@ int SceneRenderer::drawShadows() {
             ++calls;
         }
         calls += drawInstances(g.shadowInstanceBuffer(), ranges[c]);
+        if (lists.figures.empty()) continue;
+        const detail::GlProgram& skinned = g.skinnedDepthProgram();
+        skinned.use();
+        glUniformMatrix4fv(skinned.uniform("uLightViewProjection"), 1, GL_FALSE,
+                           cascades_[c].viewProjection.m.data());
+        float texelsPerMetre = 1.0f / cascades_[c].texelSize;
+        calls += drawFigures(skinned, lights[c], [&](const Figure&) { return texelsPerMetre; });
+        g.depthProgram().use();
     }
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDisable(GL_POLYGON_OFFSET_FILL);
@@ -480,6 +544,27 @@ int SceneRenderer::drawInstances(unsigned buffer, const InstanceRanges& ranges) 
         glDrawElementsInstanced(GL_TRIANGLES, GLsizei(meshes[mi].indexCount), GL_UNSIGNED_INT,
                                 reinterpret_cast<void*>(meshes[mi].firstIndex * 4),
                                 GLsizei(ranges[mi].second));
+        ++calls;
+    }
+    glBindVertexArray(0);
+    return calls;
+}
+
+template <class PerMetre>
+int SceneRenderer::drawFigures(const detail::GlProgram& program, const Frustum& frustum,
+                               PerMetre perMetre) {
+    auto& lists = *lists_;
+    GLint joints = program.uniform("uJoints");
+    detail::setStaticInstanceConstants();
+    int calls = 0;
+    for (const Figure& f : lists.figures) {
+        if (!frustum.intersects(f.bounds)) continue;
+        const auto& level = f.gpu->levels[figureLevel(f.gpu->levels, perMetre(f))];
+        glUniformMatrix4fv(joints, GLsizei(f.jointCount), GL_FALSE,
+                           &lists.skin[f.firstMatrix * 16]);
+        glBindVertexArray(f.gpu->vao);
+        glDrawElements(GL_TRIANGLES, GLsizei(level.indexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(level.firstIndex * 4));
         ++calls;
     }
     glBindVertexArray(0);

@@ -31,6 +31,7 @@ class Environment;
 class Frustum;
 class MeshRenderer;
 class PointLight;
+class SkinnedMeshRenderer;
 
 class SceneRenderer {
   public:
@@ -87,6 +88,10 @@ class SceneRenderer {
     // `pixelsPerUnitAtOne`: how many pixels one unit across covers one unit from the eye.
     int drawDynamic(const Frustum& frustum, Vec3 eye, float pixelsPerUnitAtOne);
     int drawInstances(unsigned buffer, const std::vector<std::pair<size_t, size_t>>& ranges);
+    // The skinned renderers `frustum` may see, each at the level its size there asks for
+    // (`perMetre`: pixels or texels one metre covers where it stands). Uses the bound program.
+    template <class PerMetre>
+    int drawFigures(const detail::GlProgram& program, const Frustum& frustum, PerMetre perMetre);
     int drawSky(const Environment& env, const Mat4& viewProjection, Vec3 eye);
     // Smooths or resolves the view into the frame and leaves the frame's viewport bound.
     int finishView(bool smoothed, unsigned destination, const ViewRect& view, int frameWidth,
@@ -98,6 +103,7 @@ class SceneRenderer {
     StaticBatch batch_;
     Aabb staticBounds_ = Aabb::empty();
     std::vector<const MeshRenderer*> statics_, dynamics_;
+    std::vector<const SkinnedMeshRenderer*> skinned_;
     std::vector<const PointLight*> lights_;
     std::vector<ShadowCascade> cascades_;
 };

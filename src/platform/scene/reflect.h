@@ -55,6 +55,7 @@ enum class FieldKind {
     componentList,  // std::vector<ComponentRef<T>>
     record,         // a plain struct with fields of its own
     bindings,       // std::vector<Binding>
+    textList,       // std::vector<std::string>
 };
 
 // A call of a component operation by name, bound in scene data to a control's event.
@@ -167,6 +168,9 @@ template <class T> struct FieldTraits<std::vector<ComponentRef<T>>> {
 };
 template <> struct FieldTraits<std::vector<Binding>> {
     static constexpr FieldKind kind = FieldKind::bindings;
+};
+template <> struct FieldTraits<std::vector<std::string>> {
+    static constexpr FieldKind kind = FieldKind::textList;
 };
 
 template <class M> struct ComponentRefType {

@@ -530,6 +530,13 @@ void SceneLoader::applyField(const PendingField& p) {
             *static_cast<bool*>(addr) = v.boolean();
             break;
         case FieldKind::text: *static_cast<std::string*>(addr) = text(v); break;
+        case FieldKind::textList: {
+            if (!v.isArray()) v.fail(expected("an array of texts", v));
+            auto& list = *static_cast<std::vector<std::string>*>(addr);
+            list.clear();
+            for (DataNode e : v) list.push_back(text(e));
+            break;
+        }
         case FieldKind::vec2: *static_cast<Vec2*>(addr) = vec2(v, p.field->range); break;
         case FieldKind::vec3: *static_cast<Vec3*>(addr) = vec3(v, p.field->range); break;
         case FieldKind::color: *static_cast<Color*>(addr) = color(v, p.field->range); break;

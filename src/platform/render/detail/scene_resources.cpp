@@ -2,6 +2,7 @@
 
 #include "platform/render/detail/gl_objects.h"
 #include "platform/render/detail/scene_shaders.h"
+#include "platform/render/packed_color.h"
 
 namespace platform::render::detail {
 namespace {
@@ -24,12 +25,43 @@ void setVertexLayout() {
                           reinterpret_cast<void*>(offsetof(BatchVertex, surface)));
 }
 
-std::string meshDefines(const RenderQuality& q, bool pointLights) {
+// A skinned vertex as the GPU takes it.
+struct GpuSkinVertex {
+    Vec3 position, normal;
+    uint32_t color, surface;
+    uint8_t joints[4];
+    float weights[4];
+};
+
+void setSkinnedVertexLayout() {
+    const GLsizei stride = sizeof(GpuSkinVertex);
+    auto at = [](size_t offset) { return reinterpret_cast<void*>(offset); };
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(GpuSkinVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(GpuSkinVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          at(offsetof(GpuSkinVertex, color)));
+    glEnableVertexAttribArray(11);
+    glVertexAttribPointer(11, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          at(offsetof(GpuSkinVertex, surface)));
+    // Joint numbers as floats: the shaders index with int(), and ES needs no integer path.
+    glEnableVertexAttribArray(13);
+    glVertexAttribPointer(13, 4, GL_UNSIGNED_BYTE, GL_FALSE, stride,
+                          at(offsetof(GpuSkinVertex, joints)));
+    glEnableVertexAttribArray(14);
+    glVertexAttribPointer(14, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(GpuSkinVertex, weights)));
+}
+
+std::string meshDefines(const RenderQuality& q, bool pointLights, bool skinned = false) {
     int cascades = q.shadows() ? q.shadowCascades : 0;
-    return std::string("#define POINT_LIGHTS ") + (pointLights ? "1" : "0") +
-           "\n#define SHADOW_CASCADES " + std::to_string(cascades) + "\n#define SHADOW_TAPS " +
-           std::to_string(q.shadowTaps) + "\n#define SURFACES " + std::to_string(q.surfaceDetail) +
-           "\n";
+    return std::string("#define SKINNED ") + (skinned ? "1" : "0") + "\n#define MAX_JOINTS " +
+           std::to_string(kMaxSkinJoints) + "\n#define SKIN_MATERIAL " +
+           std::to_string(modelMaterialIndex("skin")) + "\n#define POINT_LIGHTS " +
+           (pointLights ? "1" : "0") + "\n#define SHADOW_CASCADES " + std::to_string(cascades) +
+           "\n#define SHADOW_TAPS " + std::to_string(q.shadowTaps) + "\n#define SURFACES " +
+           std::to_string(q.surfaceDetail) + "\n";
 }
 
 }  // namespace
@@ -79,6 +111,50 @@ SceneResources::~SceneResources() {
     GLuint arrays[] = {meshVao_, emptyVao_};
     counted::deleteVertexArrays(2, arrays);
     counted::deleteTextures(1, &noiseTexture_);
+    for (auto& [model, b] : skinned_) {
+        counted::deleteBuffers(1, &b.vbo);
+        counted::deleteBuffers(1, &b.ibo);
+        counted::deleteVertexArrays(1, &b.vao);
+    }
+}
+
+const SkinnedBuffers& SceneResources::skinnedBuffers(const SkinnedModel& model) {
+    auto [it, added] = skinned_.try_emplace(&model);
+    SkinnedBuffers& b = it->second;
+    if (!added) return b;
+    std::vector<GpuSkinVertex> vertices;
+    std::vector<uint32_t> indices;
+    for (const ModelLevel& level : model.levels) {
+        uint32_t base = uint32_t(vertices.size());
+        size_t first = vertices.size();
+        vertices.resize(first + level.vertices.size());
+        // Each region's colour and surface go with its vertices, so a level is one draw.
+        for (const ModelPart& part : level.parts)
+            for (uint32_t k = part.firstIndex; k < part.firstIndex + part.indexCount; ++k) {
+                const SkinnedVertex& v = level.vertices[level.indices[k]];
+                GpuSkinVertex& g = vertices[first + level.indices[k]];
+                g.position = v.position;
+                g.normal = v.normal;
+                g.color = packColor(part.color);
+                g.surface = packSurface(part.material, 0, 1);
+                for (int j = 0; j < 4; ++j) g.joints[j] = v.joints[j], g.weights[j] = v.weights[j];
+            }
+        b.levels.push_back({indices.size(), level.indices.size(), level.meanEdge});
+        for (uint32_t i : level.indices) indices.push_back(base + i);
+    }
+    counted::genVertexArrays(1, &b.vao);
+    glBindVertexArray(b.vao);
+    counted::genBuffers(1, &b.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(GpuSkinVertex)),
+                 vertices.data(), GL_STATIC_DRAW);
+    setSkinnedVertexLayout();
+    counted::genBuffers(1, &b.ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 4), indices.data(),
+                 GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    return b;
 }
 
 std::string SceneResources::init() {
@@ -87,17 +163,28 @@ std::string SceneResources::init() {
         return e;
     if (auto e = fxaaProgram_.build("edge smoothing", kFullScreenVertex, kFxaaFragment); !e.empty())
         return e;
+    std::string joints = "#define MAX_JOINTS " + std::to_string(kMaxSkinJoints) + "\n";
+    if (auto e = skinnedDepthProgram_->build("skinned shadow depth", joints + kSkinnedDepthVertex,
+                                             kDepthFragment);
+        !e.empty())
+        return e;
     uploadMeshes();
     makeNoise();
     return {};
 }
 
 std::string SceneResources::setQuality(const RenderQuality& quality) {
-    std::unique_ptr<GlProgram> mesh[2];
+    std::unique_ptr<GlProgram> mesh[2], skinned[2];
     for (int lit = 0; lit < 2; ++lit) {
         std::string defines = meshDefines(quality, lit == 1);
         mesh[lit] = std::make_unique<GlProgram>();
         if (auto e = mesh[lit]->build("mesh", defines + kMeshVertex, defines + kMeshFragment);
+            !e.empty())
+            return e;
+        std::string skinDefines = meshDefines(quality, lit == 1, true);
+        skinned[lit] = std::make_unique<GlProgram>();
+        if (auto e = skinned[lit]->build("skinned mesh", skinDefines + kMeshVertex,
+                                         skinDefines + kMeshFragment);
             !e.empty())
             return e;
     }
@@ -105,7 +192,10 @@ std::string SceneResources::setQuality(const RenderQuality& quality) {
                                      quality.shadows() ? quality.shadowCascades : 0);
         !e.empty())
         return e;
-    for (int lit = 0; lit < 2; ++lit) meshPrograms_[lit] = std::move(mesh[lit]);
+    for (int lit = 0; lit < 2; ++lit) {
+        meshPrograms_[lit] = std::move(mesh[lit]);
+        skinnedPrograms_[lit] = std::move(skinned[lit]);
+    }
     if (quality.antialiasing == Antialiasing::none) target_.release();
     return {};
 }

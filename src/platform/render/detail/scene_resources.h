@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "platform/render/effects.h"
 #include "platform/render/mesh_data.h"
 #include "platform/render/render_quality.h"
+#include "platform/render/skinned_model.h"
 #include "platform/render/static_batch.h"
 
 namespace platform::render::detail {
@@ -52,6 +54,16 @@ struct ChunkBuffers {
     Aabb bounds;
 };
 
+// A skinned model's levels in buffers of its own, all levels in one vertex array.
+struct SkinnedBuffers {
+    struct Level {
+        size_t firstIndex, indexCount;
+        float meanEdge;
+    };
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    std::vector<Level> levels;  // finest first
+};
+
 // Points the per-instance attributes at `first` in the bound instance buffer (ES 3.0 has no
 // base-instance draw, so each mesh group moves the pointers instead).
 void setInstanceLayout(size_t first);
@@ -78,6 +90,11 @@ class SceneResources {
     const GlProgram& meshProgram(bool pointLights) const {
         return *meshPrograms_[pointLights ? 1 : 0];
     }
+    // The same, skinned (skinned_mesh_renderer.h).
+    const GlProgram& skinnedProgram(bool pointLights) const {
+        return *skinnedPrograms_[pointLights ? 1 : 0];
+    }
+    const GlProgram& skinnedDepthProgram() const { return *skinnedDepthProgram_; }
     const GlProgram& skyProgram() const { return skyProgram_; }
     const GlProgram& depthProgram() const { return depthProgram_; }
     const GlProgram& fxaaProgram() const { return fxaaProgram_; }
@@ -101,6 +118,10 @@ class SceneResources {
     GLuint shadowInstanceBuffer() const { return shadowInstanceVbo_; }
     void uploadInstances(GLuint buffer, const std::vector<Instance>& instances) const;
 
+    // `model`'s buffers, uploaded on first use. Models live as long as the program, so the
+    // model's address is its key.
+    const SkinnedBuffers& skinnedBuffers(const SkinnedModel& model);
+
     // The merged static geometry, one set of buffers per cell of the batch.
     const std::vector<ChunkBuffers>& chunks() const { return chunks_; }
     void uploadChunk(const BatchChunk& chunk);
@@ -113,6 +134,10 @@ class SceneResources {
 
     std::unique_ptr<GlProgram> meshPrograms_[2] = {std::make_unique<GlProgram>(),
                                                    std::make_unique<GlProgram>()};
+    std::unique_ptr<GlProgram> skinnedPrograms_[2] = {std::make_unique<GlProgram>(),
+                                                      std::make_unique<GlProgram>()};
+    std::unique_ptr<GlProgram> skinnedDepthProgram_ = std::make_unique<GlProgram>();
+    std::unordered_map<const SkinnedModel*, SkinnedBuffers> skinned_;
     GlProgram skyProgram_, depthProgram_, fxaaProgram_;
     ShadowMap shadowMap_;
     SceneTarget target_;

@@ -1,7 +1,8 @@
 #pragma once
 // The scene's shader sources, in the subset shared by GL 3.3 core and GLES 3.0, and the
 // materials' numbers their surfaces read. The mesh shaders are built once per picture quality
-// with a few #define lines in front (POINT_LIGHTS, SHADOW_CASCADES, SHADOW_TAPS, SURFACES).
+// with a few #define lines in front (POINT_LIGHTS, SHADOW_CASCADES, SHADOW_TAPS, SURFACES), and
+// once more skinned (SKINNED, MAX_JOINTS, SKIN_MATERIAL).
 
 namespace platform::render::detail {
 
@@ -20,6 +21,16 @@ layout(location = 10) in vec4 aTint;
 layout(location = 11) in vec4 aSurface;          // material / 255, occlusion, height in the mesh
 layout(location = 12) in vec4 aInstanceSurface;  // material / 255, occlusion
 uniform mat4 uViewProjection;
+#if SKINNED
+layout(location = 13) in vec4 aJoints;
+layout(location = 14) in vec4 aWeights;
+uniform mat4 uJoints[MAX_JOINTS];  // rest pose to world, one a joint
+
+mat4 skinMatrix() {
+    return uJoints[int(aJoints.x)] * aWeights.x + uJoints[int(aJoints.y)] * aWeights.y +
+           uJoints[int(aJoints.z)] * aWeights.z + uJoints[int(aJoints.w)] * aWeights.w;
+}
+#endif
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
@@ -31,7 +42,7 @@ out vec4 vColor;
 //   [1] joint width, joint height (fractions of a block), block brightness spread, mean offset
 //   [2] broad noise frequency (1/m), amplitude, fine noise frequency, amplitude
 //   [3] noise stretch along u, along v, green shift, sun highlight
-uniform vec4 uSurface[40];
+uniform vec4 uSurface[64];
 out vec3 vPattern;
 out vec3 vPatternNormal;
 flat out int vMaterial;
@@ -50,10 +61,17 @@ out vec3 vShadow1;
 #endif
 #endif
 void main() {
+#if SKINNED
+    // Limbs scale evenly, so the blended matrix turns normals as it turns the surface.
+    mat4 model = skinMatrix();
+    vec4 world = model * vec4(aPosition, 1.0);
+    vNormal = mat3(model) * aNormal;
+#else
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 world = model * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
     vNormal = mat3(aNormalMat0, aNormalMat1, aNormalMat2) * aNormal;
+#endif
+    vWorld = world.xyz;
     vColor = aColor * aTint;
 #if SURFACES > 0
     // Patterns stick to the object in metres: merged statics are in world space already.
@@ -79,7 +97,7 @@ void main() {
 )";
 
 // The numbers of each material's layers, as uSurface above reads them, in the order of
-// MeshRenderer::materialNames(). Sizes in metres, so a wall reads the same on every building.
+// modelMaterialNames() (MeshRenderer's, then the ones of people). Sizes in metres, so a wall reads the same on every building.
 struct SurfaceLayers {
     float course[4];  // block width, height, row shift (-1 random), joint brightness
     float joints[4];  // joint width, height (of a block), block spread, mean offset
@@ -108,11 +126,23 @@ inline constexpr SurfaceLayers kSurfaces[] = {
     {{1000, 0.15f, -1, -0.25f}, {0, 0.04f, 0.12f, 0.02f}, {1.0f, 0.16f, 1, 0}, {1.5f, 45, 0, 0}},
     // grass: tufts and bare patches, greener where thicker
     {{1, 1, 0, 0}, {0, 0, 0, 0}, {1.2f, 0.30f, 10.0f, 0.22f}, {1, 1, 1, 0}},
+    // cloth: panels with darker seams, folds, and a weave of threads near enough to see
+    {{0.22f, 0.30f, 0, -0.16f}, {0.03f, 0.02f, 0.05f, 0.01f}, {3.0f, 0.10f, 90.0f, 0.12f}, {1, 6, 0, 0}},
+    // skin: a little variation, no pattern
+    {{1, 1, 0, 0}, {0, 0, 0, 0}, {4.0f, 0.05f, 25.0f, 0.03f}, {1, 1, 0, 0}},
+    // leather: stitched panels, creases, a dull sheen
+    {{0.18f, 0.12f, 0, -0.2f}, {0.02f, 0.03f, 0.06f, 0.0f}, {6.0f, 0.12f, 40.0f, 0.06f}, {1, 1, 0, 0.08f}},
+    // rubber: soles and pads, a faint grit
+    {{1, 1, 0, 0}, {0, 0, 0, 0}, {3.0f, 0.06f, 50.0f, 0.05f}, {1, 1, 0, 0}},
+    // hair: strands running down
+    {{1, 1, 0, 0}, {0, 0, 0, 0}, {6.0f, 0.16f, 60.0f, 0.14f}, {8, 0.5f, 0, 0.05f}},
+    // eye: wet, with the sun caught in it
+    {{1, 1, 0, 0}, {0, 0, 0, 0}, {1, 0, 1, 0}, {1, 1, 0, 0.6f}},
 };
-// One entry per material name, four vectors each: uSurface[40].
+// One entry per material name, four vectors each: uSurface[64].
 inline constexpr int kSurfaceVectors = int(sizeof(kSurfaces) / (4 * sizeof(float)));
-static_assert(sizeof(kSurfaces) / sizeof(kSurfaces[0]) == 10, "one entry per material name");
-static_assert(kSurfaceVectors == 40, "the length of uSurface");
+static_assert(sizeof(kSurfaces) / sizeof(kSurfaces[0]) == 16, "one entry per material name");
+static_assert(kSurfaceVectors == 64, "the length of uSurface");
 
 inline constexpr const char* kMeshFragment = R"(
 in vec3 vWorld;
@@ -244,6 +274,16 @@ vec3 surfaceColor(vec3 base, float distanceToEye) {
 
 #endif
 
+// How much the sun lights a surface facing `n`. Skin passes light on under its surface, so its
+// lit side wraps a little past where the sun stops reaching.
+float sunFacing(vec3 n) {
+    float facing = dot(n, uTowardSun);
+#if SURFACES > 0
+    if (vMaterial == SKIN_MATERIAL) return clamp((facing + 0.3) / 1.3, 0.0, 1.0);
+#endif
+    return max(facing, 0.0);
+}
+
 void main() {
     vec3 n = normalize(vNormal);
     float distanceToEye = distance(vWorld, uEye);
@@ -252,7 +292,7 @@ void main() {
 #else
     vec3 base = vColor.rgb;
 #endif
-    float sun = max(dot(n, uTowardSun), 0.0);
+    float sun = sunFacing(n);
 #if SHADOW_CASCADES > 0
     if (sun > 0.0) sun *= sunShadow();
 #endif
@@ -294,6 +334,20 @@ layout(location = 6) in vec4 aModel3;
 uniform mat4 uLightViewProjection;
 void main() {
     gl_Position = uLightViewProjection * (mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0));
+}
+)";
+
+// Depth only, skinned: the same blend as the skinned mesh shader.
+inline constexpr const char* kSkinnedDepthVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 13) in vec4 aJoints;
+layout(location = 14) in vec4 aWeights;
+uniform mat4 uLightViewProjection;
+uniform mat4 uJoints[MAX_JOINTS];
+void main() {
+    mat4 skin = uJoints[int(aJoints.x)] * aWeights.x + uJoints[int(aJoints.y)] * aWeights.y +
+                uJoints[int(aJoints.z)] * aWeights.z + uJoints[int(aJoints.w)] * aWeights.w;
+    gl_Position = uLightViewProjection * (skin * vec4(aPosition, 1.0));
 }
 )";
 
