@@ -72,8 +72,9 @@ protected:
         window_ = std::make_unique<ScopedWindow>(windowWidth, windowHeight);
         if (!window_->error().empty()) GTEST_SKIP() << "no GL context here: " << window_->error();
         std::ofstream(content_.file("build.json")) << R"({"scenes": []})";
-        // The UI's font is content.
-        std::filesystem::create_directory_symlink(VELMOR_SOURCE_CONTENT_DIR "/fonts", content_.file("fonts"));
+        // The UI's font is content. A test that sets up twice (to reopen the window) finds it.
+        if (!std::filesystem::exists(content_.file("fonts")))
+            std::filesystem::create_directory_symlink(VELMOR_SOURCE_CONTENT_DIR "/fonts", content_.file("fonts"));
         engine_ = std::make_unique<platform::app::Engine>(nullptr, content_.path().string());
         engine_->setScene(std::make_unique<platform::scene::Scene>("test", 0));
         // Windowed runs always read the window's events; so do these tests.
