@@ -48,12 +48,18 @@ void addAutoplayOptions(OptionTable& t, CommandLine& line) {
                "with --autoplay, save screenshots of each level's first kill, bomb\n"
                "defusal and success panel, and of the end, into DIR (windowed runs)",
                [&line](const std::string& v) { line.autoplayShots = v; });
+    t.addValue("--autoplay-trace", "FILE",
+               "with --autoplay, write the level's state (the player, its weapon, the\n"
+               "living fighters) every second of game time into FILE",
+               [&line](const std::string& v) { line.autoplayTrace = v; });
     t.addCheck([&line](const OptionTable& given) {
         if (line.autoplay && given.given("--input"))
             throw OptionsError("--autoplay and --input both drive the controls; give one");
         if (line.autoplayRounds != 1 && (!line.autoplay || line.level))
             throw OptionsError(
                 "--autoplay-rounds: needs --autoplay and the whole campaign (no --level)");
+        if (!line.autoplayTrace.empty() && !line.autoplay)
+            throw OptionsError("--autoplay-trace: needs --autoplay");
         if (!line.autoplayShots.empty() && (!line.autoplay || given.given("--headless")))
             throw OptionsError("--autoplay-shots: needs --autoplay and a window (no --headless)");
     });
@@ -61,6 +67,12 @@ void addAutoplayOptions(OptionTable& t, CommandLine& line) {
         std::error_code ec;
         if (!line.autoplayShots.empty() && !std::filesystem::is_directory(line.autoplayShots, ec))
             throw OptionsError("--autoplay-shots: " + line.autoplayShots + ": no such folder");
+        if (line.autoplayTrace.empty()) return;
+        const std::filesystem::path folder =
+            std::filesystem::absolute(line.autoplayTrace, ec).parent_path();
+        if (!std::filesystem::is_directory(folder, ec))
+            throw OptionsError("--autoplay-trace: " + line.autoplayTrace + ": no folder " +
+                               folder.string() + " to write it in");
     });
 }
 
@@ -86,6 +98,7 @@ std::unique_ptr<platform::core::Autoplay> autoplayFromCommandLine(const CommandL
     plan.seed = seed;
     plan.rounds = line.autoplayRounds;
     plan.shotsFolder = line.autoplayShots;
+    plan.traceFile = line.autoplayTrace;
     return makeAutoplay(plan, contentDir);
 }
 
