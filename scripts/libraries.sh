@@ -22,6 +22,10 @@ flags="-O2 -DNDEBUG -ffp-contract=off"
 # Anything that changes the archives changes the stamp, and so rebuilds them.
 recipe="$(cat "${BASH_SOURCE[0]}" "$symbols" "$root/cmake/aarch64-linux-gnu.cmake" | sha256sum | cut -c1-16)"
 stamp="$prefix/.recipe"
+# Presets configured at once (release, sanitize, fuzz) share the prefix: one builds, the others wait.
+mkdir -p "$deps"
+exec 9>"$deps/.lock-$triplet"
+flock 9
 if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$recipe" ]; then
     exit 0
 fi
@@ -68,7 +72,7 @@ cmake_library() {
     cmake -S "$source" -B "$build" -Wno-dev "${cross[@]}" -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_C_FLAGS_RELEASE="$flags" -DCMAKE_CXX_FLAGS_RELEASE="$flags" \
         -DCMAKE_POSITION_INDEPENDENT_CODE=ON -DBUILD_SHARED_LIBS=OFF \
-        -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_INSTALL_LIBDIR=lib "$@" >/dev/null
+        -DCMAKE_INSTALL_PREFIX="$prefix" "$@" >/dev/null
     cmake --build "$build" -j "$jobs" >/dev/null
     cmake --install "$build" >/dev/null
 }
@@ -80,7 +84,7 @@ echo "Building Bullet and Recast/Detour for $triplet into $prefix"
 cmake_library "$bullet" "$deps/build/$triplet/bullet" -DUSE_DOUBLE_PRECISION=OFF -DBUILD_BULLET3=OFF \
     -DBUILD_EXTRAS=OFF -DBUILD_CPU_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_BULLET2_DEMOS=OFF \
     -DBUILD_UNIT_TESTS=OFF -DBUILD_PYBULLET=OFF -DINSTALL_LIBS=ON -DLIB_SUFFIX=
-cmake_library "$recast" "$deps/build/$triplet/recast" -DRECASTNAVIGATION_DEMO=OFF \
+cmake_library "$recast" "$deps/build/$triplet/recast" -DCMAKE_INSTALL_LIBDIR=lib -DRECASTNAVIGATION_DEMO=OFF \
     -DRECASTNAVIGATION_TESTS=OFF -DRECASTNAVIGATION_EXAMPLES=OFF
 
 # The name and layout recastnavigation's own later releases install, so the game's CMake asks
