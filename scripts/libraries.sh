@@ -62,6 +62,7 @@ fetch_source() {
     echo "$found"
 }
 
+# Configures, builds and installs one library; its output goes to a log, shown when it fails.
 cmake_library() {
     local source="$1" build="$2"
     shift 2
@@ -69,12 +70,20 @@ cmake_library() {
     if [ "$triplet" != "$(gcc -dumpmachine)" ]; then
         cross=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/$triplet.cmake")
     fi
-    cmake -S "$source" -B "$build" -Wno-dev "${cross[@]}" -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_C_FLAGS_RELEASE="$flags" -DCMAKE_CXX_FLAGS_RELEASE="$flags" \
-        -DCMAKE_POSITION_INDEPENDENT_CODE=ON -DBUILD_SHARED_LIBS=OFF \
-        -DCMAKE_INSTALL_PREFIX="$prefix" "$@" >/dev/null
-    cmake --build "$build" -j "$jobs" >/dev/null
-    cmake --install "$build" >/dev/null
+    mkdir -p "$build"
+    local log="$build.log"
+    {
+        cmake -S "$source" -B "$build" -Wno-dev "${cross[@]}" -DCMAKE_BUILD_TYPE=Release \
+            -DCMAKE_C_FLAGS_RELEASE="$flags" -DCMAKE_CXX_FLAGS_RELEASE="$flags" \
+            -DCMAKE_POSITION_INDEPENDENT_CODE=ON -DBUILD_SHARED_LIBS=OFF \
+            -DCMAKE_INSTALL_PREFIX="$prefix" "$@" &&
+            cmake --build "$build" -j "$jobs" &&
+            cmake --install "$build"
+    } >"$log" 2>&1 || {
+        tail -n 30 "$log" >&2
+        echo "$(basename "$source"): the build failed for $triplet; the whole log is $log" >&2
+        exit 1
+    }
 }
 
 bullet="$(fetch_source bullet)"
@@ -102,8 +111,10 @@ Cflags: -I\${includedir}/recastnavigation
 PC
 
 # Renaming the references inside the finished objects catches every call the compiler emitted,
-# including the ones it made up itself (sinf and cosf of one angle become sincosf) and the ones
-# reached through <cmath>'s std:: overloads; a forced include of macros would catch neither.
+# whatever the source spelled: sinf, std::sin on a float (which <cmath> sends to
+# __builtin_sinf, out of a macro's reach) or the sincosf it made of a sine and a cosine of one
+# angle (DetourCrowd has one). A forced include of macros would miss the std:: calls and would
+# rename <cmath>'s own declarations.
 objcopy="objcopy"
 [ "$triplet" != "$(gcc -dumpmachine)" ] && objcopy="$triplet-objcopy"
 for archive in "$prefix"/lib/*.a; do
