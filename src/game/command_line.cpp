@@ -1,6 +1,7 @@
 #include "game/command_line.h"
 
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 #include "game/autoplay/autoplay_campaign.h"
@@ -28,6 +29,23 @@ void addLevelOption(OptionTable& t, CommandLine& line, int levelCount) {
                 throw OptionsError("--level: expected " + expected + ", got " + std::to_string(n));
             line.level = n;
         });
+}
+
+// The trace is written over from its start: only a trace (or nothing) may stand there, so that
+// a slip of the path cannot empty the store or the settings file.
+void checkTraceFile(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::absolute(path, ec).parent_path();
+    if (!std::filesystem::is_directory(folder, ec))
+        throw OptionsError("--autoplay-trace: " + path + ": no folder " + folder.string() +
+                           " to write it in");
+    if (std::filesystem::is_directory(path, ec))
+        throw OptionsError("--autoplay-trace: " + path + " is a folder, expected a file");
+    std::ifstream in(path, std::ios::binary);
+    std::string start(6, '\0');
+    if (in && in.read(start.data(), 6).gcount() > 0 && start != "level ")
+        throw OptionsError("--autoplay-trace: " + path +
+                           " holds something else than a trace; not written over");
 }
 
 void addAutoplayOptions(OptionTable& t, CommandLine& line) {
@@ -67,12 +85,7 @@ void addAutoplayOptions(OptionTable& t, CommandLine& line) {
         std::error_code ec;
         if (!line.autoplayShots.empty() && !std::filesystem::is_directory(line.autoplayShots, ec))
             throw OptionsError("--autoplay-shots: " + line.autoplayShots + ": no such folder");
-        if (line.autoplayTrace.empty()) return;
-        const std::filesystem::path folder =
-            std::filesystem::absolute(line.autoplayTrace, ec).parent_path();
-        if (!std::filesystem::is_directory(folder, ec))
-            throw OptionsError("--autoplay-trace: " + line.autoplayTrace + ": no folder " +
-                               folder.string() + " to write it in");
+        if (!line.autoplayTrace.empty()) checkTraceFile(line.autoplayTrace);
     });
 }
 

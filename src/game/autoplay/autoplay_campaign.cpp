@@ -40,7 +40,8 @@ AutoplayCampaign::AutoplayCampaign(Plan plan, AutoplayRoutes routes)
     if (plan_.traceFile.empty()) return;
     traceFile_.open(plan_.traceFile, std::ios::trunc);
     if (!traceFile_)
-        throw platform::scene::LoadError("--autoplay-trace: " + plan_.traceFile + ": cannot be written");
+        throw platform::scene::LoadError("--autoplay-trace: " + plan_.traceFile +
+                                         ": cannot be written");
     plan_.trace = &traceFile_;
 }
 
@@ -170,7 +171,8 @@ void AutoplayCampaign::onLevel() {
 }
 
 void AutoplayCampaign::trace() {
-    if (!plan_.trace || !player_->started() || player_->outcome() != Autoplayer::Outcome::playing) return;
+    if (!plan_.trace || !player_->started() || player_->outcome() != Autoplayer::Outcome::playing)
+        return;
     for (; float(tracedSeconds_) <= player_->playedSeconds(); ++tracedSeconds_)
         *plan_.trace << "level " << level_ << " try " << tries_ << " t " << tracedSeconds_ << ": "
                      << player_->stateLine() << '\n';

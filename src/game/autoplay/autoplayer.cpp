@@ -355,9 +355,9 @@ std::string Autoplayer::stateLine() const {
         return std::string(text);
     };
     char head[96];
-    std::snprintf(head, sizeof head, "health %d ammo %d+%d kills %d at ", weapon_ ? weapon_->healthAmount : 0,
-                  weapon_ ? weapon_->ammoAmount : 0, weapon_ ? weapon_->cartridges : 0,
-                  weapon_ ? weapon_->enemyKilledAmount : 0);
+    std::snprintf(head, sizeof head, "health %d ammo %d+%d kills %d at ",
+                  weapon_ ? weapon_->healthAmount : 0, weapon_ ? weapon_->ammoAmount : 0,
+                  weapon_ ? weapon_->cartridges : 0, weapon_ ? weapon_->enemyKilledAmount : 0);
     std::string line = head;
     line += place(object().position());
     const std::vector<enemy*> fighters = livingFighters(*object().scene());

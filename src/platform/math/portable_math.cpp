@@ -22,7 +22,8 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 // Horner's rule over coefficients c[0] + c[1] t + c[2] t^2 + ...
-template <int N> double polynomial(const double (&c)[N], double t) {
+template <int N>
+double polynomial(const double (&c)[N], double t) {
     double sum = c[N - 1];
     for (int i = N - 2; i >= 0; --i) sum = sum * t + c[i];
     return sum;
@@ -30,14 +31,9 @@ template <int N> double polynomial(const double (&c)[N], double t) {
 
 // Taylor series on |r| <= pi/4: the first dropped term is below 5e-17.
 double sinNear(double r) {
-    static constexpr double c[] = {1.0,
-                                   -1.0 / 6,
-                                   1.0 / 120,
-                                   -1.0 / 5040,
-                                   1.0 / 362880,
-                                   -1.0 / 39916800,
-                                   1.0 / 6227020800.0,
-                                   -1.0 / 1307674368000.0};
+    static constexpr double c[] = {
+        1.0,          -1.0 / 6,        1.0 / 120,          -1.0 / 5040,
+        1.0 / 362880, -1.0 / 39916800, 1.0 / 6227020800.0, -1.0 / 1307674368000.0};
     return r * polynomial(c, r * r);
 }
 
@@ -55,8 +51,8 @@ double cosNear(double r) {
 }
 
 struct Reduced {
-    double r;     // in [-pi/4, pi/4]
-    int quadrant; // x = r + quadrant * pi/2 (mod 2 pi)
+    double r;      // in [-pi/4, pi/4]
+    int quadrant;  // x = r + quadrant * pi/2 (mod 2 pi)
 };
 
 Reduced reduce(double x) {
@@ -73,7 +69,7 @@ double atanPositive(double a) {
     bool inverted = a > 1;
     if (inverted) a = 1 / a;
     for (int i = 0; i < 2; ++i) a = a / (1 + std::sqrt(1 + a * a));
-    static constexpr double c[] = {1.0,       -1.0 / 3,  1.0 / 5,  -1.0 / 7,  1.0 / 9,  -1.0 / 11,
+    static constexpr double c[] = {1.0,      -1.0 / 3,  1.0 / 5,  -1.0 / 7,  1.0 / 9,  -1.0 / 11,
                                    1.0 / 13, -1.0 / 15, 1.0 / 17, -1.0 / 19, 1.0 / 21, -1.0 / 23};
     double t = 4 * a * polynomial(c, a * a);
     return inverted ? kHalfPi - t : t;
@@ -85,8 +81,10 @@ double atan2Double(double y, double x) {
     if (y == 0) {
         t = std::signbit(x) ? kPi : 0;
     } else if (std::isinf(x)) {
-        if (std::isinf(y)) t = x > 0 ? kPi / 4 : 3 * kPi / 4;
-        else t = x > 0 ? 0 : kPi;
+        if (std::isinf(y))
+            t = x > 0 ? kPi / 4 : 3 * kPi / 4;
+        else
+            t = x > 0 ? 0 : kPi;
     } else if (x == 0 || std::isinf(y)) {
         t = kHalfPi;
     } else {
@@ -102,7 +100,7 @@ double expDouble(double a) {
     if (a > 100) return kInf;
     if (a < -110) return 0;
     double k = std::nearbyint(a / kLn2);
-    double r = (a - k * kLn2Hi) - k * kLn2Lo; // |r| <= 0.35
+    double r = (a - k * kLn2Hi) - k * kLn2Lo;  // |r| <= 0.35
     static constexpr double c[] = {1.0,
                                    1.0,
                                    1.0 / 2,
@@ -163,17 +161,21 @@ bool isOddInteger(float y) {
     return std::nearbyint(y) == y && std::fabs(y) < 16777216.0f && std::fmod(y, 2.0f) != 0;
 }
 
-} // namespace
+}  // namespace
 
 float sin(float x) {
     if (!std::isfinite(x)) return x - x;
     if (x == 0) return x;  // keeps the sign of zero
     Reduced q = reduce(x);
     switch (q.quadrant) {
-        case 0: return float(sinNear(q.r));
-        case 1: return float(cosNear(q.r));
-        case 2: return float(-sinNear(q.r));
-        default: return float(-cosNear(q.r));
+        case 0:
+            return float(sinNear(q.r));
+        case 1:
+            return float(cosNear(q.r));
+        case 2:
+            return float(-sinNear(q.r));
+        default:
+            return float(-cosNear(q.r));
     }
 }
 
@@ -181,10 +183,14 @@ float cos(float x) {
     if (!std::isfinite(x)) return x - x;
     Reduced q = reduce(x);
     switch (q.quadrant) {
-        case 0: return float(cosNear(q.r));
-        case 1: return float(-sinNear(q.r));
-        case 2: return float(-cosNear(q.r));
-        default: return float(sinNear(q.r));
+        case 0:
+            return float(cosNear(q.r));
+        case 1:
+            return float(-sinNear(q.r));
+        case 2:
+            return float(-cosNear(q.r));
+        default:
+            return float(sinNear(q.r));
     }
 }
 
@@ -214,9 +220,13 @@ float atan(float x) {
     return float(std::copysign(atanPositive(std::fabs(double(x))), double(x)));
 }
 
-float atan2(float y, float x) { return float(atan2Double(y, x)); }
+float atan2(float y, float x) {
+    return float(atan2Double(y, x));
+}
 
-float exp(float x) { return float(expDouble(x)); }
+float exp(float x) {
+    return float(expDouble(x));
+}
 
 float exp2(float x) {
     if (!std::isfinite(x)) return std::isnan(x) || x > 0 ? x : 0.0f;
@@ -290,27 +300,57 @@ float hypot(float x, float y) {
     return float(std::sqrt(dx * dx + dy * dy));
 }
 
-} // namespace platform::portable
+}  // namespace platform::portable
 
 // The names the rebuilt libraries call (portable_math.syms).
 extern "C" {
-float velmor_sinf(float x) { return platform::portable::sin(x); }
-float velmor_cosf(float x) { return platform::portable::cos(x); }
+float velmor_sinf(float x) {
+    return platform::portable::sin(x);
+}
+float velmor_cosf(float x) {
+    return platform::portable::cos(x);
+}
 void velmor_sincosf(float x, float* s, float* c) {
     *s = platform::portable::sin(x);
     *c = platform::portable::cos(x);
 }
-float velmor_tanf(float x) { return platform::portable::tan(x); }
-float velmor_asinf(float x) { return platform::portable::asin(x); }
-float velmor_acosf(float x) { return platform::portable::acos(x); }
-float velmor_atanf(float x) { return platform::portable::atan(x); }
-float velmor_atan2f(float y, float x) { return platform::portable::atan2(y, x); }
-float velmor_expf(float x) { return platform::portable::exp(x); }
-float velmor_exp2f(float x) { return platform::portable::exp2(x); }
-float velmor_logf(float x) { return platform::portable::log(x); }
-float velmor_log2f(float x) { return platform::portable::log2(x); }
-float velmor_log10f(float x) { return platform::portable::log10(x); }
-float velmor_powf(float x, float y) { return platform::portable::pow(x, y); }
-float velmor_tanhf(float x) { return platform::portable::tanh(x); }
-float velmor_hypotf(float x, float y) { return platform::portable::hypot(x, y); }
+float velmor_tanf(float x) {
+    return platform::portable::tan(x);
+}
+float velmor_asinf(float x) {
+    return platform::portable::asin(x);
+}
+float velmor_acosf(float x) {
+    return platform::portable::acos(x);
+}
+float velmor_atanf(float x) {
+    return platform::portable::atan(x);
+}
+float velmor_atan2f(float y, float x) {
+    return platform::portable::atan2(y, x);
+}
+float velmor_expf(float x) {
+    return platform::portable::exp(x);
+}
+float velmor_exp2f(float x) {
+    return platform::portable::exp2(x);
+}
+float velmor_logf(float x) {
+    return platform::portable::log(x);
+}
+float velmor_log2f(float x) {
+    return platform::portable::log2(x);
+}
+float velmor_log10f(float x) {
+    return platform::portable::log10(x);
+}
+float velmor_powf(float x, float y) {
+    return platform::portable::pow(x, y);
+}
+float velmor_tanhf(float x) {
+    return platform::portable::tanh(x);
+}
+float velmor_hypotf(float x, float y) {
+    return platform::portable::hypot(x, y);
+}
 }

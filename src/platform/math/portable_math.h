@@ -26,4 +26,4 @@ float pow(float x, float y);
 float tanh(float x);
 float hypot(float x, float y);
 
-} // namespace platform::portable
+}  // namespace platform::portable
