@@ -12,6 +12,7 @@ install_packages
 install_packages "$here/packages-arm64.txt"
 build_preset arm64
 if [ "${1:-}" = "test" ]; then
+  cd "$root"
   ctest --preset arm64
   build_preset release
   bash "$here/same_game.sh" 1
