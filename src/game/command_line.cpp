@@ -1,6 +1,7 @@
 #include "game/command_line.h"
 
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 #include "game/autoplay/autoplay_campaign.h"
@@ -30,6 +31,23 @@ void addLevelOption(OptionTable& t, CommandLine& line, int levelCount) {
         });
 }
 
+// The trace is written over from its start: only a trace (or nothing) may stand there, so that
+// a slip of the path cannot empty the store or the settings file.
+void checkTraceFile(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::absolute(path, ec).parent_path();
+    if (!std::filesystem::is_directory(folder, ec))
+        throw OptionsError("--autoplay-trace: " + path + ": no folder " + folder.string() +
+                           " to write it in");
+    if (std::filesystem::is_directory(path, ec))
+        throw OptionsError("--autoplay-trace: " + path + " is a folder, expected a file");
+    std::ifstream in(path, std::ios::binary);
+    std::string start(6, '\0');
+    if (in && in.read(start.data(), 6).gcount() > 0 && start != "level ")
+        throw OptionsError("--autoplay-trace: " + path +
+                           " holds something else than a trace; not written over");
+}
+
 void addAutoplayOptions(OptionTable& t, CommandLine& line) {
     t.addFlag("--autoplay",
               "the game plays itself: the level given by --level, else the whole\n"
@@ -48,12 +66,18 @@ void addAutoplayOptions(OptionTable& t, CommandLine& line) {
                "with --autoplay, save screenshots of each level's first kill, bomb\n"
                "defusal and success panel, and of the end, into DIR (windowed runs)",
                [&line](const std::string& v) { line.autoplayShots = v; });
+    t.addValue("--autoplay-trace", "FILE",
+               "with --autoplay, write the level's state (the player, its weapon, the\n"
+               "living fighters) every second of game time into FILE",
+               [&line](const std::string& v) { line.autoplayTrace = v; });
     t.addCheck([&line](const OptionTable& given) {
         if (line.autoplay && given.given("--input"))
             throw OptionsError("--autoplay and --input both drive the controls; give one");
         if (line.autoplayRounds != 1 && (!line.autoplay || line.level))
             throw OptionsError(
                 "--autoplay-rounds: needs --autoplay and the whole campaign (no --level)");
+        if (!line.autoplayTrace.empty() && !line.autoplay)
+            throw OptionsError("--autoplay-trace: needs --autoplay");
         if (!line.autoplayShots.empty() && (!line.autoplay || given.given("--headless")))
             throw OptionsError("--autoplay-shots: needs --autoplay and a window (no --headless)");
     });
@@ -61,6 +85,7 @@ void addAutoplayOptions(OptionTable& t, CommandLine& line) {
         std::error_code ec;
         if (!line.autoplayShots.empty() && !std::filesystem::is_directory(line.autoplayShots, ec))
             throw OptionsError("--autoplay-shots: " + line.autoplayShots + ": no such folder");
+        if (!line.autoplayTrace.empty()) checkTraceFile(line.autoplayTrace);
     });
 }
 
@@ -86,6 +111,7 @@ std::unique_ptr<platform::core::Autoplay> autoplayFromCommandLine(const CommandL
     plan.seed = seed;
     plan.rounds = line.autoplayRounds;
     plan.shotsFolder = line.autoplayShots;
+    plan.traceFile = line.autoplayTrace;
     return makeAutoplay(plan, contentDir);
 }
 

@@ -2,7 +2,8 @@
 // The game's part of the `velmor` command line: `--level N` starts level N as its level-select
 // button would, locked or not; `--autoplay` hands the controls to the game's own player, for the
 // whole campaign (`--autoplay-rounds` times) or the level given, with screenshots into the
-// folder `--autoplay-shots` names. The program reads them with its own options.
+// folder `--autoplay-shots` names and the level's state every second into the file
+// `--autoplay-trace` names. The program reads them with its own options.
 
 #include <cstdint>
 #include <memory>
@@ -23,6 +24,7 @@ struct CommandLine {
     bool autoplay = false;      // --autoplay
     int autoplayRounds = 1;     // --autoplay-rounds N
     std::string autoplayShots;  // --autoplay-shots DIR
+    std::string autoplayTrace;  // --autoplay-trace FILE
 };
 
 // Adds the game's options, their help and their checks; they write into `line`, which must

@@ -50,12 +50,21 @@ TEST(GameCommandLine, ReadsTheGamesOptionsBesideTheProgramsOwn) {
     EXPECT_FALSE(p.line.level);
     EXPECT_EQ(p.line.autoplayRounds, 3);
     EXPECT_EQ(p.line.autoplayShots, dir.path().string());
+    EXPECT_EQ(parse({"--autoplay", "--autoplay-trace", dir.file("t.txt")}).line.autoplayTrace,
+              dir.file("t.txt"));
+    // An earlier trace, or an empty file, is written over.
+    testing_support::writeFile(dir.file("old.trace"), "level 8 try 1 t 0: health 100\n");
+    testing_support::writeFile(dir.file("empty"), "");
+    for (const char* file : {"old.trace", "empty"})
+        EXPECT_EQ(refusal({"--autoplay", "--autoplay-trace", dir.file(file)}), "") << file;
     EXPECT_EQ(*parse({"--level", "20"}).line.level, 20);
     EXPECT_EQ(*parse({"--level", "1"}).line.level, 1);
 }
 
 TEST(GameCommandLine, RefusesBadOnesWithTheirName) {
     testing_support::TempFolder dir;
+    testing_support::writeFile(dir.file("store.db"), std::string("SQLite format 3\0", 16));
+    testing_support::writeFile(dir.file("short"), "lev");
     struct Case {
         std::vector<std::string> args;
         std::string message;
@@ -83,6 +92,19 @@ TEST(GameCommandLine, RefusesBadOnesWithTheirName) {
          "--autoplay-rounds: needs --autoplay and the whole campaign (no --level)"},
         {{"--autoplay", "--autoplay-shots", dir.file("none")},
          "--autoplay-shots: " + dir.file("none") + ": no such folder"},
+        {{"--autoplay-trace", dir.file("t.txt")}, "--autoplay-trace: needs --autoplay"},
+        {{"--autoplay", "--autoplay-trace", dir.file("none/t.txt")},
+         "--autoplay-trace: " + dir.file("none/t.txt") + ": no folder " + dir.file("none") +
+             " to write it in"},
+        // Written over from the start: nothing but a trace may stand there.
+        {{"--autoplay", "--autoplay-trace", dir.file("store.db")},
+         "--autoplay-trace: " + dir.file("store.db") +
+             " holds something else than a trace; not written over"},
+        {{"--autoplay", "--autoplay-trace", dir.file("short")},
+         "--autoplay-trace: " + dir.file("short") +
+             " holds something else than a trace; not written over"},
+        {{"--autoplay", "--autoplay-trace", dir.path().string()},
+         "--autoplay-trace: " + dir.path().string() + " is a folder, expected a file"},
         // How the options go together is told before a missing folder or an unwritable file.
         {{"--autoplay", "--input", "run.input", "--autoplay-shots", dir.file("none")},
          "--autoplay and --input both drive the controls; give one"},
@@ -93,7 +115,8 @@ TEST(GameCommandLine, RefusesBadOnesWithTheirName) {
 }
 
 TEST(GameCommandLine, RefusesAnEmptyValueForEachOptionThatTakesOne) {
-    for (const char* option : {"--level", "--autoplay-rounds", "--autoplay-shots"})
+    for (const char* option :
+         {"--level", "--autoplay-rounds", "--autoplay-shots", "--autoplay-trace"})
         EXPECT_EQ(refusal({"--headless", option, "", "--frames", "1"}),
                   std::string(option) + ": expected a value, got an empty one");
 }
@@ -111,6 +134,8 @@ TEST(GameCommandLine, TheHelpListsTheGamesOptionsWithTheLevelRange) {
         help.find("  --autoplay-shots DIR with --autoplay, save screenshots of each level's first "
                   "kill, bomb\n"
                   "                       defusal and success panel, and of the end, into DIR (windowed runs)\n"
+                  "  --autoplay-trace FILE with --autoplay, write the level's state (the player, its weapon, the\n"
+                  "                       living fighters) every second of game time into FILE\n"
                   "  --help, --version\n"),
         std::string::npos)
         << help;

@@ -36,7 +36,14 @@ bool isCityLevel(platform::scene::Scene& scene) {
 }  // namespace
 
 AutoplayCampaign::AutoplayCampaign(Plan plan, AutoplayRoutes routes)
-    : plan_(std::move(plan)), routes_(std::move(routes)) {}
+    : plan_(std::move(plan)), routes_(std::move(routes)) {
+    if (plan_.traceFile.empty()) return;
+    traceFile_.open(plan_.traceFile, std::ios::trunc);
+    if (!traceFile_)
+        throw platform::scene::LoadError("--autoplay-trace: " + plan_.traceFile +
+                                         ": cannot be written");
+    plan_.trace = &traceFile_;
+}
 
 void AutoplayCampaign::sceneSetUp(platform::scene::Scene& scene) {
     tapAfter_ = clock::unscaledTime() + kMenuPause;
@@ -49,6 +56,7 @@ void AutoplayCampaign::sceneSetUp(platform::scene::Scene& scene) {
     ++tries_;
     recorded_ = false;
     killsSeen_ = 0;
+    tracedSeconds_ = 0;
     defusalShot_ = false;
     auto* player = body->addComponent<Autoplayer>();
     player->pace = plan_.pace;
@@ -102,6 +110,7 @@ void AutoplayCampaign::onLevelSelect() {
 }
 
 void AutoplayCampaign::onLevel() {
+    trace();
     if (fire* weapon = fire::onCamera(fire::findMainCamera())) {
         if (weapon->enemyKilledAmount > 0 && killsSeen_ == 0)
             shoot(levelShot("fight"));
@@ -161,6 +170,14 @@ void AutoplayCampaign::onLevel() {
     }
 }
 
+void AutoplayCampaign::trace() {
+    if (!plan_.trace || !player_->started() || player_->outcome() != Autoplayer::Outcome::playing)
+        return;
+    for (; float(tracedSeconds_) <= player_->playedSeconds(); ++tracedSeconds_)
+        *plan_.trace << "level " << level_ << " try " << tries_ << " t " << tracedSeconds_ << ": "
+                     << player_->stateLine() << '\n';
+}
+
 void AutoplayCampaign::onCityCompleted() {
     if (clock::unscaledTime() < tapAfter_ || leaving_) return;
     leaving_ = tap("Canvas/LevelMenu");
@@ -207,6 +224,7 @@ void AutoplayCampaign::finish() {
                   played, played == 1 ? "" : "s", won, played - won, seconds, kills);
     say(line);
     shoot("end.png");
+    if (plan_.trace) plan_.trace->flush();
     finished_ = true;
 }
 

@@ -13,9 +13,14 @@
 //   level 3: won in 52.4 s, health 70, kills 8, tries 1
 //   total: 20 levels played, 20 won, 0 lost, 1034.2 s of game time, 142 kills
 //
+// With a trace stream, every whole second of each play also writes the level's state there
+// (Autoplayer::stateLine), so two builds or two processors can be compared step by step:
+//
+//   level 8 try 1 t 12: health 100 ammo 20+3 kills 2 at (0x1.2p+3, ...) fighters 5 (...) ...
+//
 // Menus are tapped after half a second of real time, so a person watching can follow.
 
-#include <iosfwd>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +43,8 @@ public:
         float runLimit = 180.0f;
         std::string shotsFolder;
         std::ostream* report = nullptr;  // nullptr: standard output
+        std::ostream* trace = nullptr;   // nullptr: no trace, unless traceFile names one
+        std::string traceFile;           // created (emptied) by the campaign
     };
 
     struct LevelResult {
@@ -66,6 +73,7 @@ private:
     void onLevelSelect();
     void onLevel();
     void onCityCompleted();
+    void trace();
     void record(bool won);
     void logPlay(const char* how);
     std::string levelShot(const char* what) const;
@@ -80,15 +88,17 @@ private:
     platform::scene::ComponentRef<Autoplayer> player_;
     std::vector<LevelResult> results_;
     std::vector<std::string> shots_;
+    std::ofstream traceFile_;
     int level_ = 0, tries_ = 0, round_ = 1;
     int killsSeen_ = 0;
+    int tracedSeconds_ = 0;  // whole seconds of this play already traced
     bool defusalShot_ = false;
     bool recorded_ = false, leaving_ = false, finished_ = false, pauseSeen_ = false;
     double tapAfter_ = 0;  // unscaled time before which no menu is tapped
 };
 
 // The program's `--autoplay`: the plan's campaign or level on the content's routes. Throws
-// platform::scene::LoadError when the routes file is bad.
+// platform::scene::LoadError when the routes file is bad or the trace file cannot be written.
 std::unique_ptr<AutoplayCampaign> makeAutoplay(const AutoplayCampaign::Plan& plan, const std::string& contentDir);
 
 }  // namespace game

@@ -48,6 +48,7 @@ constexpr int kStickFinger = 7101, kFireFinger = 7102, kTapFinger = 7103;
 
 void Autoplayer::start() {
     startedAt_ = clock::now();
+    started_ = true;
     rng_.seed(seed);
 }
 
@@ -345,6 +346,25 @@ void Autoplayer::note(const std::string& what) {
                   weapon_ ? weapon_->healthAmount : 0, weapon_ ? weapon_->ammoAmount : 0,
                   weapon_ ? weapon_->cartridges : 0, p.x, p.y, p.z);
     diary_ += line;
+}
+
+std::string Autoplayer::stateLine() const {
+    auto place = [](Vec3 p) {
+        char text[64];
+        std::snprintf(text, sizeof text, "(%a, %a, %a)", p.x, p.y, p.z);
+        return std::string(text);
+    };
+    char head[96];
+    std::snprintf(head, sizeof head, "health %d ammo %d+%d kills %d at ",
+                  weapon_ ? weapon_->healthAmount : 0, weapon_ ? weapon_->ammoAmount : 0,
+                  weapon_ ? weapon_->cartridges : 0, weapon_ ? weapon_->enemyKilledAmount : 0);
+    std::string line = head;
+    line += place(object().position());
+    const std::vector<enemy*> fighters = livingFighters(*object().scene());
+    line += " fighters ";
+    line += std::to_string(fighters.size());
+    for (const enemy* e : fighters) line.append(" ").append(place(e->object().position()));
+    return line;
 }
 
 void Autoplayer::describe(platform::scene::TypeBuilder<Autoplayer>& t) {

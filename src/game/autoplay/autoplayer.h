@@ -47,10 +47,14 @@ public:
     unsigned seed = 1;        // draws the aim's wander
 
     Outcome outcome() const { return outcome_; }
+    bool started() const { return started_; }
     // Seconds of game time from the first frame to the outcome (so far, while playing).
     float playedSeconds() const;
     // Every decision and kill, one line each: what a person watching would say.
     const std::string& diary() const { return diary_; }
+    // The level's state now, on one line: the player's weapon, health and place, and the
+    // place of every living fighter. Printed to the bit, so two runs compare exactly.
+    std::string stateLine() const;
 
     void start() override;
     void frame() override;
@@ -97,6 +101,7 @@ private:
     Outcome outcome_ = Outcome::playing;
     Activity activity_ = Activity::deciding;
     double startedAt_ = 0, endedAt_ = 0;  // game time
+    bool started_ = false;
     float activityLeft_ = 0;   // seconds the current activity still runs
     float waited_ = 0;         // seconds spent waiting for comers since the last other activity
     float wobbleLeft_ = 0;

@@ -6,6 +6,7 @@
 #include "platform/physics/physics.h"
 #include "platform/scene/object.h"
 #include "platform/scene/scene.h"
+#include "platform/math/portable_math.h"
 
 namespace game {
 
@@ -41,11 +42,11 @@ float signedAngle(float deg) {
     return deg;
 }
 
-float yawOf(Vec3 direction) { return degrees(std::atan2(direction.x, direction.z)); }
+float yawOf(Vec3 direction) { return degrees(platform::portable::atan2(direction.x, direction.z)); }
 
 float pitchToward(Vec3 from, Vec3 to) {
     Vec3 d = to - from;
-    return -degrees(std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)));
+    return -degrees(platform::portable::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)));
 }
 
 float flatDistance(Vec3 a, Vec3 b) {

@@ -12,6 +12,7 @@
 #include "platform/render/point_light.h"
 #include "platform/scene/object.h"
 #include "platform/time/clock.h"
+#include "platform/math/portable_math.h"
 
 namespace game {
 
@@ -121,15 +122,15 @@ void ShotLook::kickView() {
     auto* camera = owner_.object().getComponent<platform::render::Camera>();
     float screenHeight = float(std::max(1, platform::gui::screenHeight()));
     if (!camera) return;
-    float tanHalf = std::tan(camera->fieldOfView * platform::kDegToRad * 0.5f);
+    float tanHalf = platform::portable::tan(camera->fieldOfView * platform::kDegToRad * 0.5f);
     float offset = kKickOfSpread * owner_.spread.spread / (screenHeight * 0.5f) * tanHalf;
-    kick_ = std::max(kick_, std::atan(offset) / platform::kDegToRad);
+    kick_ = std::max(kick_, platform::portable::atan(offset) / platform::kDegToRad);
     turnView(*camera, kick_);
 }
 
 void ShotLook::settle() {
     if (kick_ <= 0) return;
-    kick_ *= std::exp(-kKickSettle * platform::time::deltaTime());
+    kick_ *= platform::portable::exp(-kKickSettle * platform::time::deltaTime());
     if (kick_ < 0.01f) kick_ = 0;
     if (auto* camera = owner_.object().getComponent<platform::render::Camera>())
         turnView(*camera, kick_);

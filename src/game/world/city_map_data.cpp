@@ -6,6 +6,7 @@
 #include "game/world/city_map_detail.h"
 #include "game/world/city_map_reader.h"
 #include "platform/core/data_document.h"
+#include "platform/math/portable_math.h"
 
 namespace game {
 
@@ -117,7 +118,7 @@ class MapBuilder {
         add({group,
              w.name,
              {(w.from.x + w.to.x) / 2, base + w.height / 2, (w.from.z + w.to.z) / 2},
-             Quat::euler(0, std::atan2(dx, dz) * platform::kRadToDeg, 0),
+             Quat::euler(0, platform::portable::atan2(dx, dz) * platform::kRadToDeg, 0),
              {w.thickness, w.height, length},
              w.color,
              ""},
@@ -154,7 +155,7 @@ class MapBuilder {
     void stairs(const MapStairs& s) {
         const Vec3 low = s.low, high = s.high;
         const Vec3 run = high - low;
-        const float across = std::hypot(run.x, run.z);
+        const float across = platform::portable::hypot(run.x, run.z);
         const Quat slope = Quat::lookRotation(run.normalized());
         MapPiece walked{"Stairs",
                         s.name + "Slope",
@@ -166,7 +167,7 @@ class MapBuilder {
         walked.drawn = false;
         add(std::move(walked));
 
-        const Quat turn = Quat::euler(0, std::atan2(run.x, run.z) * platform::kRadToDeg, 0);
+        const Quat turn = Quat::euler(0, platform::portable::atan2(run.x, run.z) * platform::kRadToDeg, 0);
         const Vec3 along{run.x / across, 0, run.z / across};
         const float tread = across / float(s.steps);
         const float bottom = low.y - kStairsSlab;

@@ -6,6 +6,8 @@
 #include <set>
 #include <tuple>
 
+#include "platform/math/portable_math.h"
+
 namespace game {
 
 namespace {
@@ -341,8 +343,8 @@ void CityDetail::facade(const BlockOutline& b, std::vector<MapPiece>& out) const
 
 void CityDetail::wallSkirt(const WallOutline& w, std::vector<MapPiece>& out) const {
     const Vec3 run = w.to - w.from;
-    const float length = std::hypot(run.x, run.z);
-    const float yaw = std::atan2(run.x, run.z) * platform::kRadToDeg;
+    const float length = platform::portable::hypot(run.x, run.z);
+    const float yaw = platform::portable::atan2(run.x, run.z) * platform::kRadToDeg;
     const Vec3 mid = (w.from + w.to) * 0.5f;
     const float skirt = std::min(kSkirtHeight, w.height * 0.5f);
     MapPiece p = groundPiece("Skirts", w.name + "Skirt", mid + Vec3{0, skirt / 2, 0}, yaw,
@@ -426,7 +428,7 @@ void CityDetail::patches(const GroundOutline& g, std::vector<MapPiece>& out) con
     std::vector<std::tuple<float, float, float>> placed;  // x, z, radius
     for (int attempt = 0; attempt < wanted * 3 && int(placed.size()) < wanted; ++attempt) {
         const float w = draw.between(1.5f, 5), d = draw.between(1.5f, 5);
-        const float r = std::hypot(w, d) / 2;
+        const float r = platform::portable::hypot(w, d) / 2;
         const float x = g.x + draw.between(-1, 1) * std::max(0.0f, g.width / 2 - r);
         const float z = g.z + draw.between(-1, 1) * std::max(0.0f, g.depth / 2 - r);
         const float yaw = draw.between(0, 90);
@@ -436,7 +438,7 @@ void CityDetail::patches(const GroundOutline& g, std::vector<MapPiece>& out) con
         for (const Area& b : blockAreas_)
             if (b.grown(kPavement).overlaps(here)) free = false;
         for (const auto& [px, pz, pr] : placed)
-            if (std::hypot(px - x, pz - z) < pr + r) free = false;
+            if (platform::portable::hypot(px - x, pz - z) < pr + r) free = false;
         if (!free) continue;
         placed.emplace_back(x, z, r);
         const char* kind = g.tag == "grass" ? "earth"

@@ -7,6 +7,7 @@
 
 #include "platform/core/data_document.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/math/portable_math.h"
 
 namespace game {
 
@@ -366,7 +367,7 @@ class MapReader {
             node, {"name", "from", "to", "width", "thickness", "surface", "color", "material"});
         const Vec3 from = point3(e, "from"), to = point3(e, "to");
         const Vec3 run = to - from;
-        if (std::hypot(run.x, run.z) < 0.01f)
+        if (platform::portable::hypot(run.x, run.z) < 0.01f)
             e.fail("to", "expected a point apart from \"from\" across the ground");
         const float width = positive(e, "width", 3);
         const float thickness = positive(e, "thickness", 0.3f);
@@ -383,7 +384,7 @@ class MapReader {
         Vec3 low = point3(e, "from"), high = point3(e, "to");
         if (low.y > high.y) std::swap(low, high);
         const Vec3 run = high - low;
-        if (std::hypot(run.x, run.z) < 0.01f)
+        if (platform::portable::hypot(run.x, run.z) < 0.01f)
             e.fail("to", "expected a point apart from \"from\" across the ground");
         MapStairs out;
         out.low = low;

@@ -2,13 +2,15 @@
 
 #include <algorithm>
 
+#include "platform/math/portable_math.h"
+
 namespace platform {
 
 Quat Quat::axisAngle(Vec3 axis, float degrees) {
     Vec3 a = axis.normalized();
     float half = degrees * kDegToRad * 0.5f;
-    float s = std::sin(half);
-    return {a.x * s, a.y * s, a.z * s, std::cos(half)};
+    float s = portable::sin(half);
+    return {a.x * s, a.y * s, a.z * s, portable::cos(half)};
 }
 
 Quat Quat::euler(Vec3 d) {
@@ -22,13 +24,13 @@ Vec3 Quat::eulerDegrees() const {
     Vec3 f = *this * Vec3::forward();
     Vec3 u = *this * Vec3::up();
     Vec3 r = *this * Vec3::right();
-    float pitch = std::asin(std::clamp(-f.y, -1.0f, 1.0f));
+    float pitch = portable::asin(std::clamp(-f.y, -1.0f, 1.0f));
     float yaw, roll;
     if (std::abs(f.y) < 0.9999f) {
-        yaw = std::atan2(f.x, f.z);
-        roll = std::atan2(r.y, u.y);
+        yaw = portable::atan2(f.x, f.z);
+        roll = portable::atan2(r.y, u.y);
     } else {
-        yaw = std::atan2(-r.z, r.x);
+        yaw = portable::atan2(-r.z, r.x);
         roll = 0;
     }
     auto wrap = [](float deg) {
@@ -111,15 +113,15 @@ Quat slerp(Quat a, Quat b, float t) {
                a.w + (b.w - a.w) * t};
         return q.normalized();
     }
-    float theta = std::acos(d);
-    float s = std::sin(theta);
-    float wa = std::sin((1 - t) * theta) / s, wb = std::sin(t * theta) / s;
+    float theta = portable::acos(d);
+    float s = portable::sin(theta);
+    float wa = portable::sin((1 - t) * theta) / s, wb = portable::sin(t * theta) / s;
     return {a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb};
 }
 
 float angleBetween(Quat a, Quat b) {
     float d = std::abs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w);
-    return 2.0f * std::acos(std::min(d, 1.0f)) * kRadToDeg;
+    return 2.0f * portable::acos(std::min(d, 1.0f)) * kRadToDeg;
 }
 
 Mat4 Mat4::trs(Vec3 t, Quat q, Vec3 s) {
@@ -130,7 +132,7 @@ Mat4 Mat4::trs(Vec3 t, Quat q, Vec3 s) {
 }
 
 Mat4 Mat4::perspective(float fovY, float aspect, float n, float f) {
-    float t = 1.0f / std::tan(fovY * kDegToRad * 0.5f);
+    float t = 1.0f / portable::tan(fovY * kDegToRad * 0.5f);
     Mat4 out;
     out.m = {t / aspect, 0, 0, 0, 0, t, 0, 0, 0, 0, (f + n) / (f - n), 1, 0, 0,
              -2 * f * n / (f - n), 0};

@@ -7,6 +7,7 @@
 #include "platform/nav/detail/nav_world.h"
 #include "platform/nav/nav_module.h"
 #include "platform/scene/object.h"
+#include "platform/math/portable_math.h"
 
 namespace platform::nav {
 
@@ -101,7 +102,7 @@ PathStatus NavAgent::pathStatus() const {
     if (ag->targetState != DT_CROWDAGENT_TARGET_VALID) return PathStatus::none;
     bool reaches =
         !ag->partial && ag->corridor.getLastPoly() == ag->targetRef &&
-        std::hypot(ag->targetPos[0] - destination_.x, ag->targetPos[2] - destination_.z) <= 0.5f;
+        portable::hypot(ag->targetPos[0] - destination_.x, ag->targetPos[2] - destination_.z) <= 0.5f;
     return reaches ? PathStatus::complete : PathStatus::partial;
 }
 

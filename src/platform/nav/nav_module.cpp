@@ -15,6 +15,7 @@
 #include "platform/physics/box_collider.h"
 #include "platform/scene/scene.h"
 #include "platform/core/log.h"
+#include "platform/math/portable_math.h"
 
 namespace platform::nav {
 
@@ -34,7 +35,7 @@ bool reachesTarget(const dtCrowdAgent& ag) {
 }
 
 float horizontalDistance(Vec3 a, Vec3 b) {
-    return std::hypot(a.x - b.x, a.z - b.z);
+    return portable::hypot(a.x - b.x, a.z - b.z);
 }
 
 NavSettings* findSettings(const scene::Object& o) {

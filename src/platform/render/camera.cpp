@@ -4,6 +4,7 @@
 
 #include "platform/render/screen.h"
 #include "platform/scene/scene.h"
+#include "platform/math/portable_math.h"
 
 namespace platform::render {
 
@@ -27,7 +28,7 @@ PixelRect Camera::viewportPixels() const {
 }
 
 Ray Camera::viewportPointToRay(Vec2 vp) const {
-    float tanHalf = std::tan(fieldOfView * kDegToRad * 0.5f);
+    float tanHalf = portable::tan(fieldOfView * kDegToRad * 0.5f);
     float x = (vp.x * 2 - 1) * tanHalf * aspect();
     float y = (vp.y * 2 - 1) * tanHalf;
     const scene::Object& o = object();

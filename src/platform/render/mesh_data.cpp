@@ -5,6 +5,8 @@
 #include <map>
 #include <string>
 
+#include "platform/math/portable_math.h"
+
 namespace platform::render {
 namespace {
 
@@ -76,7 +78,7 @@ MeshData makeBox() {
 }
 
 Vec3 around(float angle, float radius, float y) {
-    return {std::cos(angle) * radius, y, std::sin(angle) * radius};
+    return {portable::cos(angle) * radius, y, portable::sin(angle) * radius};
 }
 
 // A sphere of `radius` whose upper half is lifted by `halfGap` and lower half lowered by it
@@ -87,15 +89,15 @@ void addRoundedShape(Builder& b, float radius, float halfGap, Detail detail) {
     std::vector<std::vector<uint32_t>> rows;
     for (int r = 0; r <= rings; ++r) {
         float polar = kPi * float(r) / float(rings);  // 0 at the top
-        float ringRadius = std::sin(polar) * radius;
-        float ringY = std::cos(polar) * radius;
+        float ringRadius = portable::sin(polar) * radius;
+        float ringY = portable::cos(polar) * radius;
         float shift = r < rings / 2 ? halfGap : (r > rings / 2 ? -halfGap : 0);
         std::vector<uint32_t> row;
         auto addRow = [&](float offset) {
             std::vector<uint32_t> out;
             for (int s = 0; s <= segments; ++s) {
                 float a = 2 * kPi * float(s) / float(segments);
-                Vec3 n = around(a, std::sin(polar), std::cos(polar));
+                Vec3 n = around(a, portable::sin(polar), portable::cos(polar));
                 out.push_back(b.vertex(around(a, ringRadius, ringY + offset), n));
             }
             return out;
@@ -205,7 +207,7 @@ const std::vector<MeshLevel>& primitiveLevels(std::string_view name) {
     return it == library().levels.end() ? none : it->second;
 }
 
-float outlineError(int segments) { return segments > 0 ? 1 - std::cos(kPi / float(segments)) : 0; }
+float outlineError(int segments) { return segments > 0 ? 1 - portable::cos(kPi / float(segments)) : 0; }
 
 size_t levelForRadius(const std::vector<MeshLevel>& levels, float radius, float tolerance) {
     size_t chosen = 0;

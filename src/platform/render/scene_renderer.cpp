@@ -20,6 +20,7 @@
 #include "platform/render/skinned_mesh_renderer.h"
 #include "platform/render/skinning.h"
 #include "platform/scene/scene.h"
+#include "platform/math/portable_math.h"
 
 namespace platform::render {
 namespace {
@@ -105,7 +106,7 @@ Color backgroundOf(const Environment* env, const Camera& camera) {
 
 // How many pixels one unit across covers one unit from the eye, in a view `height` pixels tall.
 float pixelsPerUnitAtOne(const Camera& camera, int height) {
-    return float(height) / (2 * std::tan(camera.fieldOfView * kDegToRad * 0.5f));
+    return float(height) / (2 * portable::tan(camera.fieldOfView * kDegToRad * 0.5f));
 }
 
 const Environment& environmentOr(const Environment* env) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/math/portable_math.h"
+
 namespace platform::render {
 namespace {
 
@@ -25,7 +27,7 @@ bool isEmpty(const Aabb& box) { return box.min.x > box.max.x; }
 }  // namespace
 
 std::array<Vec3, 8> sliceCorners(const ViewSlice& s) {
-    float tanHalf = std::tan(s.fieldOfView * kDegToRad * 0.5f);
+    float tanHalf = portable::tan(s.fieldOfView * kDegToRad * 0.5f);
     std::array<Vec3, 8> out;
     size_t i = 0;
     for (float d : {s.nearDistance, s.farDistance})
@@ -39,7 +41,7 @@ ShadowCascade fitShadowCascade(const ViewSlice& s, Vec3 sunDirection, int mapSiz
                                const Aabb& casters) {
     // The smallest sphere around the slice has its centre on the view axis; its radius depends
     // only on the lens and the depths, never on where the camera points.
-    float tanHalf = std::tan(s.fieldOfView * kDegToRad * 0.5f);
+    float tanHalf = portable::tan(s.fieldOfView * kDegToRad * 0.5f);
     float k2 = tanHalf * tanHalf * (1 + s.aspect * s.aspect);
     float n = s.nearDistance, f = s.farDistance;
     float centreDepth = std::min(f, 0.5f * (f + n) * (1 + k2));
@@ -85,7 +87,7 @@ std::vector<float> cascadeSplits(float nearDistance, float farDistance, int coun
     std::vector<float> out(size_t(std::max(count, 0)) + 1);
     for (int i = 0; i <= count; ++i) {
         float t = float(i) / float(count);
-        float logSplit = nearDistance * std::pow(farDistance / nearDistance, t);
+        float logSplit = nearDistance * portable::pow(farDistance / nearDistance, t);
         float evenSplit = nearDistance + (farDistance - nearDistance) * t;
         out[size_t(i)] = kLogShare * logSplit + (1 - kLogShare) * evenSplit;
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/render/screen.h"
+#include "platform/math/portable_math.h"
 
 namespace platform::ui {
 
@@ -41,8 +42,8 @@ float Canvas::scaleFactor() const {
     float rw = sw / referenceResolution.x, rh = sh / referenceResolution.y;
     if (screenMatchMode == "expand") return std::min(rw, rh);
     if (screenMatchMode == "shrink") return std::max(rw, rh);
-    float lw = std::log2(rw), lh = std::log2(rh);
-    return std::exp2(lw + (lh - lw) * matchWidthOrHeight);
+    float lw = portable::log2(rw), lh = portable::log2(rh);
+    return portable::exp2(lw + (lh - lw) * matchWidthOrHeight);
 }
 
 Vec2 Canvas::size() const {

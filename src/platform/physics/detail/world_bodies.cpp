@@ -11,6 +11,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/scene/object.h"
 #include "platform/time/clock.h"
+#include "platform/math/portable_math.h"
 
 namespace platform::physics::detail {
 namespace {
@@ -20,7 +21,7 @@ namespace {
 float dampingFor(float drag) {
     if (!(drag > 0) || !std::isfinite(drag)) return 0;
     float perStep = 1.0f / (1.0f + drag * time::kFixedStep);
-    return std::clamp(1.0f - std::pow(perStep, 1.0f / time::kFixedStep), 0.0f, 1.0f);
+    return std::clamp(1.0f - portable::pow(perStep, 1.0f / time::kFixedStep), 0.0f, 1.0f);
 }
 
 }  // namespace
