@@ -14,7 +14,8 @@
 //    "blocks": [{"at": [x, z], "size": [w, d], "height": h,                      // required
 //                "base": y, "yaw": 0, "color": C, "roof": "flat" | "parapet" | "none",
 //                "roofColor": C, "material": M, "roofMaterial": M, "detail": true,
-//                "door": S | "none", "blind": [S, ...]}],   // S: "north" (+z), "south", "east", "west"
+//                "door": S | "none", "blind": [S, ...]}],   // S: "north" (+z), "south", "east",
+//                "west"
 //    "walls":  [{"from": [x, z], "to": [x, z], "height": 3, "thickness": 0.4, "base": y,
 //                "color": C, "material": M}],
 //    "fences": the same as walls (height 1.4, thickness 0.1 by default),
@@ -69,26 +70,28 @@ namespace game {
 // Map data that cannot be used, in one line: "<file>: <JSON pointer>: <what was expected>"
 // ("maps/x.json: /blocks/3/height: expected a number above 0").
 class CityMapError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 // One box of the city.
 struct MapPiece {
-    std::string group;  // the parent object's name: "Ground", "Blocks", "Walls", ...
-    std::string name;   // the object's name
+    std::string group;        // the parent object's name: "Ground", "Blocks", "Walls", ...
+    std::string name;         // the object's name
     platform::Vec3 position;  // centre, world
     platform::Quat rotation;
-    platform::Vec3 size;      // full size along the rotated axes
+    platform::Vec3 size;  // full size along the rotated axes
     platform::Color color;
-    std::string tag;          // "" leaves the object untagged
-    bool trigger = false;     // a trigger volume: not drawn, not walkable
-    std::string mesh = "box"; // the built-in mesh drawn; the collider is always the box
-    bool drawn = true;        // has a renderer
-    bool solid = true;        // has a collider (and, unless a trigger, is walkable)
+    std::string tag;                 // "" leaves the object untagged
+    bool trigger = false;            // a trigger volume: not drawn, not walkable
+    std::string mesh = "box";        // the built-in mesh drawn; the collider is always the box
+    bool drawn = true;               // has a renderer
+    bool solid = true;               // has a collider (and, unless a trigger, is walkable)
     std::string material = "plain";  // a MeshRenderer material name
     float occlusion = 0;             // ambient lost at the piece's foot (MeshRenderer::occlusion)
     bool detail = false;  // looks only: drawn, but no collider and no part of the navigation mesh
+    std::string entry = "";  // the map entry it was built from, as a JSON pointer ("/crates/3")
+    bool stands = false;     // the entry's foot: must rest on the ground or on another entry
 };
 
 // Where the player of a level starts, checked against the map of the level's city.
@@ -105,7 +108,7 @@ struct MapBlockVolume {
 };
 
 class CityMapData {
-public:
+  public:
     std::vector<MapPiece> pieces;
     std::vector<MapBlockVolume> blocks;
 
@@ -113,7 +116,13 @@ public:
     // where the player would stand in the walls or under the ground; on its roof is fine.
     void checkStarts(const std::vector<MapStart>& starts, const std::string& file) const;
 
-    // Parses map text; throws CityMapError naming `file` and the JSON path.
+    // Throws CityMapError ("maps/x.json: /crates/3: ...") when an entry stands on nothing: its
+    // foot is neither on the ground nor on, in or against another entry, so it would hang in
+    // the air with its shadow below it.
+    void checkFooting(const std::string& file) const;
+
+    // Parses map text; throws CityMapError naming `file` and the JSON path; every entry's
+    // footing is checked.
     static CityMapData parse(std::string_view text, const std::string& file);
     // Reads the file at `path` and parses it; throws CityMapError naming `label` (the file as
     // the content folder names it) and the JSON path, also when the file cannot be read.
