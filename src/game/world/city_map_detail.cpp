@@ -33,7 +33,9 @@ constexpr float kDoorHeight = 2.3f;
 // tells them apart at the far end of a street.
 constexpr float kBandOut = 0.015f;
 constexpr float kSillOut = 0.03f;
-constexpr float kShutterOut = 0.045f;
+constexpr float kShutterOut = 0.03f;
+constexpr float kFrameOut = 0.045f;
+constexpr float kFrameBar = 0.12f;  // width of a window frame's bars
 constexpr float kPaneOut = 0.06f;
 constexpr float kDoorFrameOut = 0.045f;
 constexpr float kDoorOut = 0.06f;
@@ -171,8 +173,10 @@ class Placer {
     }
 
     void add(const std::string& name, Vec3 local, Vec3 size, Color color,
-             const std::string& material, float occlusion = 0) {
-        MapPiece p{"Facades", b_.name + name, b_.foot + turn_ * local, turn_, size, color, ""};
+             const std::string& material, float occlusion = 0, const char* mesh = "box",
+             Quat tilt = Quat::identity()) {
+        MapPiece p{"Facades", b_.name + name, b_.foot + turn_ * local, turn_ * tilt, size, color, ""};
+        p.mesh = mesh;
         p.material = material;
         p.occlusion = occlusion;
         p.detail = true;
@@ -206,6 +210,31 @@ MapPiece groundDecal(const std::string& group, std::string name, Vec3 at, float 
     return p;
 }
 
+// What a lived-in flat roof carries: a water tank on a stand, a satellite dish on its pole,
+// in corners clear of the parapet and of the middle, where people stand.
+void rooftop(const BlockOutline& b, Placer& place, Draw& draw) {
+    const float inset = b.roof == "parapet" ? kParapetThickness + 0.9f : 0.9f;
+    const float hx = b.size.x / 2 - inset, hz = b.size.z / 2 - inset;
+    if (hx < 1.5f || hz < 1.5f) return;
+    const float top = b.size.y + kRoofSlab;
+    const float tank = draw.unit(), dish = draw.unit();
+    const float sx = draw.unit() < 0.5f ? 1.0f : -1.0f, sz = draw.unit() < 0.5f ? 1.0f : -1.0f;
+    if (tank < 0.55f) {
+        const Vec3 at{sx * (hx - 0.55f), 0, sz * (hz - 0.55f)};
+        const Color body = tank < 0.3f ? Color{0.86f, 0.86f, 0.83f, 1} : Color{0.16f, 0.16f, 0.17f, 1};
+        place.add("TankStand", at + Vec3{0, top + 0.25f, 0}, {1.1f, 0.5f, 1.1f}, {0.45f, 0.43f, 0.4f, 1},
+                  "metal");
+        place.add("Tank", at + Vec3{0, top + 0.5f + 0.6f, 0}, {1.1f, 0.6f, 1.1f}, body, "plain", 0, "cylinder");
+    }
+    if (dish < 0.4f) {
+        const Vec3 at{-sx * (hx - 0.3f), 0, sz * (hz - 0.3f)};
+        const Color grey{0.8f, 0.8f, 0.78f, 1};
+        place.add("DishPole", at + Vec3{0, top + 0.35f, 0}, {0.07f, 0.7f, 0.07f}, grey, "metal");
+        place.add("Dish", at + Vec3{0, top + 0.8f, 0}, {0.85f, 0.85f, 0.2f}, grey, "metal", 0, "sphere",
+                  Quat::euler(-35, draw.between(150, 210), 0));
+    }
+}
+
 }  // namespace
 
 Color DetailLook::color(std::string_view kind) const {
@@ -228,7 +257,7 @@ DetailLook defaultDetailLook() {
         Color color;
         const char* material;
     } kinds[] = {
-        {"windows", {0.1f, 0.11f, 0.13f, 1}, "metal"},
+        {"windows", {0.36f, 0.45f, 0.54f, 1}, "metal"},
         {"frames", {0.86f, 0.84f, 0.78f, 1}, "plaster"},
         {"shutters", {0.24f, 0.4f, 0.42f, 1}, "wood"},
         {"doors", {0.36f, 0.23f, 0.14f, 1}, "wood"},
@@ -236,6 +265,7 @@ DetailLook defaultDetailLook() {
         {"kerbs", {0.74f, 0.73f, 0.7f, 1}, "stone"},
         {"markings", {0.88f, 0.86f, 0.78f, 1}, "plain"},
         {"earth", {0.46f, 0.37f, 0.27f, 1}, "earth"},
+        {"land", {0.52f, 0.45f, 0.34f, 1}, "earth"},
     };
     for (const auto& k : kinds) {
         look.colors[k.kind] = k.color;
@@ -279,6 +309,52 @@ void CityDetail::build(std::vector<MapPiece>& out) const {
     streets(out);
     for (const GroundOutline& g : ground_)
         if (g.detail) patches(g, out);
+    land(out);
+}
+
+void CityDetail::land(std::vector<MapPiece>& out) const {
+    if (ground_.empty()) return;
+    // The map's tiles end somewhere; the country goes on to the horizon: four slabs round the
+    // tiles' bounds, a little under the largest tile's top, and low hills scattered beyond.
+    float x0 = 1e9f, x1 = -1e9f, z0 = 1e9f, z1 = -1e9f, largest = 0, top = 0;
+    for (const GroundOutline& g : ground_) {
+        x0 = std::min(x0, g.x - g.width / 2), x1 = std::max(x1, g.x + g.width / 2);
+        z0 = std::min(z0, g.z - g.depth / 2), z1 = std::max(z1, g.z + g.depth / 2);
+        if (g.width * g.depth > largest) largest = g.width * g.depth, top = g.top;
+    }
+    constexpr float kReach = 900, kThick = 1, kBelow = 0.05f;
+    const float y = top - kBelow - kThick / 2;
+    const Color c = look_.color("land");
+    const std::string& material = look_.material("land");
+    auto slab = [&](const char* name, float ax, float bx, float az, float bz) {
+        out.push_back(groundPiece("Land", std::string("Land") + name, {(ax + bx) / 2, y, (az + bz) / 2}, 0,
+                                  {bx - ax, kThick, bz - az}, c, material));
+    };
+    slab("North", x0 - kReach, x1 + kReach, z1, z1 + kReach);
+    slab("South", x0 - kReach, x1 + kReach, z0 - kReach, z0);
+    slab("East", x1, x1 + kReach, z0, z1);
+    slab("West", x0 - kReach, x0, z0, z1);
+
+    // Hills in a ring from 60 m to 320 m off the tiles: broad, low mounds half sunk in the land.
+    Draw draw("hills");
+    constexpr int kHills = 18;
+    const Vec3 middle{(x0 + x1) / 2, 0, (z0 + z1) / 2};
+    const float rx = (x1 - x0) / 2, rz = (z1 - z0) / 2;
+    for (int i = 0; i < kHills; ++i) {
+        const float angle = (float(i) + draw.between(-0.3f, 0.3f)) / kHills * 2 * platform::kPi;
+        const float off = draw.between(60, 320);
+        const Vec3 dir{std::sin(angle), 0, std::cos(angle)};
+        // From the middle out to the tiles' bounds along `dir`, then on.
+        const float toEdge = std::min(std::abs(dir.x) > 1e-3f ? rx / std::abs(dir.x) : 1e9f,
+                                      std::abs(dir.z) > 1e-3f ? rz / std::abs(dir.z) : 1e9f);
+        const Vec3 at = middle + dir * (toEdge + off);
+        const float wide = draw.between(120, 300), deep = draw.between(90, 220), high = draw.between(8, 26);
+        MapPiece hill = groundPiece("Land", "Hill" + std::to_string(i), {at.x, top - kBelow, at.z},
+                                    draw.between(0, 180), {wide, high * 2, deep},
+                                    shade(c, draw.between(0.85f, 1.05f)), material);
+        hill.mesh = "sphere";
+        out.push_back(std::move(hill));
+    }
 }
 
 float CityDetail::openGround(const BlockOutline& b, const std::string& sideName,
@@ -423,6 +499,7 @@ void CityDetail::facade(const BlockOutline& b, std::vector<MapPiece>& out) const
         const Color cap = shade(b.roofColor, 1.2f);
         for (size_t i = 0; i < 4; ++i) place.box(names[i], caps[i], cap, "concrete");
     }
+    if (b.roof != "none") rooftop(b, place, draw);
 
     for (const std::string& sideName : blockSides()) {
         if (sideIsHidden(b, sideName)) continue;
@@ -449,6 +526,10 @@ void CityDetail::facade(const BlockOutline& b, std::vector<MapPiece>& out) const
                 const float u = -s.length / 2 + kCorner + bay * (float(j) + 0.5f);
                 const float y = storey * float(floor) + storey * 0.32f + windowHeight / 2;
                 const std::string id = tag + std::to_string(floor) + "_" + std::to_string(j);
+                // A frame round the glass, standing on the sill course.
+                place.onSide(s, id + "Frame", u, y + kFrameBar / 2, windowWidth + 2 * kFrameBar,
+                             windowHeight + kFrameBar, kFrameOut, look_.color("frames"),
+                             look_.material("frames"));
                 place.onSide(s, id + "Pane", u, y, windowWidth, windowHeight, kPaneOut,
                              look_.color("windows"), look_.material("windows"));
                 // Open shutters: one board behind the pane, showing as a leaf either side.

@@ -146,6 +146,7 @@ class CityDetail {
     // Whether a block stands on a paved tile, so gets a pavement round it.
     bool paved(const BlockOutline& b) const;
     void patches(const GroundOutline& g, std::vector<MapPiece>& out) const;
+    void land(std::vector<MapPiece>& out) const;
     // Free ground in front of a side, up to `reach` metres.
     float openGround(const BlockOutline& b, const std::string& side, float reach) const;
 

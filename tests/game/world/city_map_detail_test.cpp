@@ -297,7 +297,8 @@ TEST(CityMapDetail, AHugeBlockGetsABoundedNumberOfPieces) {
     const auto data = CityMapData::parse(
         R"({"blocks": [{"name": "Cliff", "at": [0, 0], "size": [990, 990], "height": 990}]})",
         "maps/t.json");
-    EXPECT_LT(data.pieces.size(), 20u * 30 * 4 * 2 + 100);
+    // Storeys by bays by sides, each window a frame, a pane and perhaps shutters.
+    EXPECT_LT(data.pieces.size(), 20u * 30 * 4 * 3 + 200);
     EXPECT_NE(find(data.pieces, "CliffSouth0_0Pane"), nullptr);
 }
 

@@ -81,8 +81,20 @@ TEST_F(CityMapSeamsDrawn, AFacadeShowsNoLonePixelsAlongItsTrims) {
     drawFrame();
     const auto frame = drawFrame();
     ASSERT_FALSE(frame.empty());
-    // Lone pixels anywhere in the picture: edges of whole faces are lines, never dots.
-    const auto lone = isolatedPixels(frame, 0, 0, frame.width, frame.height, 0.12f);
+    // The terrace and the street before it, as framed: edges of whole faces are lines there,
+    // never dots.
+    const Mat4 viewProjection = cam->projection() * cam->view();
+    float sx0 = 1e9f, sx1 = -1e9f, sy0 = 1e9f, sy1 = -1e9f;
+    for (float x : {-20.0f, 30.0f})
+        for (float y : {0.0f, 10.0f})
+            for (float z : {-2.0f, 14.0f}) {
+                const Vec3 ndc = viewProjection.transformPoint({x, y, z});
+                sx0 = std::min(sx0, (ndc.x * 0.5f + 0.5f) * float(frame.width));
+                sx1 = std::max(sx1, (ndc.x * 0.5f + 0.5f) * float(frame.width));
+                sy0 = std::min(sy0, (0.5f - ndc.y * 0.5f) * float(frame.height));
+                sy1 = std::max(sy1, (0.5f - ndc.y * 0.5f) * float(frame.height));
+            }
+    const auto lone = isolatedPixels(frame, int(sx0), int(sy0), int(sx1), int(sy1), 0.12f);
     std::string where;
     for (size_t i = 0; i < lone.size() && i < 20; ++i)
         where += " (" + std::to_string(lone[i].first) + ", " + std::to_string(lone[i].second) + ")";

@@ -216,6 +216,8 @@ inline std::vector<FaceFight> faceFights(const std::vector<game::MapPiece>& piec
                         x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
                         y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
                     }
+                    // Faces that meet along an edge overlap by rounding only.
+                    if (std::min(x1 - x0, y1 - y0) < 1e-3f) continue;
                     // Samples every 2.5 cm, edges included: what shows is often a thin rim.
                     auto steps = [](float extent) {
                         return std::clamp(int(extent / 0.025f) + 2, 3, 80);
