@@ -50,6 +50,16 @@ class MapBuilder {
         // Fences are posts and rails: they stand on the ground without a footing.
         for (const auto& w : walls) detail.addWall(w);
         for (const auto& g : plan.ground) detail.addGround(g.outline);
+        for (const auto& t : plan.trees) {
+            const float trunk = t.height - t.crown * kCrownFlattening + kCrownOverTrunk;
+            for (int k = 0; k < t.count; ++k) {
+                const float share = t.count > 1 ? float(k) / float(t.count - 1) : 0;
+                const Vec3 foot{t.fromX + (t.toX - t.fromX) * share, t.base,
+                                t.fromZ + (t.toZ - t.fromZ) * share};
+                detail.addTree({t.name + std::to_string(k), foot, t.height, t.crown, trunk,
+                                t.leaves, t.bark, t.leafMaterial, t.barkMaterial});
+            }
+        }
         detail.build(out_);
     }
 

@@ -8,6 +8,8 @@
 #include <set>
 #include <tuple>
 
+#include "game/world/city_map_reader.h"
+
 namespace game {
 
 namespace {
@@ -175,7 +177,8 @@ class Placer {
     void add(const std::string& name, Vec3 local, Vec3 size, Color color,
              const std::string& material, float occlusion = 0, const char* mesh = "box",
              Quat tilt = Quat::identity()) {
-        MapPiece p{"Facades", b_.name + name, b_.foot + turn_ * local, turn_ * tilt, size, color, ""};
+        MapPiece p{"Facades", b_.name + name, b_.foot + turn_ * local, turn_ * tilt, size, color,
+                   ""};
         p.mesh = mesh;
         p.material = material;
         p.occlusion = occlusion;
@@ -221,17 +224,19 @@ void rooftop(const BlockOutline& b, Placer& place, Draw& draw) {
     const float sx = draw.unit() < 0.5f ? 1.0f : -1.0f, sz = draw.unit() < 0.5f ? 1.0f : -1.0f;
     if (tank < 0.55f) {
         const Vec3 at{sx * (hx - 0.55f), 0, sz * (hz - 0.55f)};
-        const Color body = tank < 0.3f ? Color{0.86f, 0.86f, 0.83f, 1} : Color{0.16f, 0.16f, 0.17f, 1};
-        place.add("TankStand", at + Vec3{0, top + 0.25f, 0}, {1.1f, 0.5f, 1.1f}, {0.45f, 0.43f, 0.4f, 1},
-                  "metal");
-        place.add("Tank", at + Vec3{0, top + 0.5f + 0.6f, 0}, {1.1f, 0.6f, 1.1f}, body, "plain", 0, "cylinder");
+        const Color body =
+            tank < 0.3f ? Color{0.86f, 0.86f, 0.83f, 1} : Color{0.16f, 0.16f, 0.17f, 1};
+        place.add("TankStand", at + Vec3{0, top + 0.25f, 0}, {1.1f, 0.5f, 1.1f},
+                  {0.45f, 0.43f, 0.4f, 1}, "metal");
+        place.add("Tank", at + Vec3{0, top + 0.5f + 0.6f, 0}, {1.1f, 0.6f, 1.1f}, body, "plain", 0,
+                  "cylinder");
     }
     if (dish < 0.4f) {
         const Vec3 at{-sx * (hx - 0.3f), 0, sz * (hz - 0.3f)};
         const Color grey{0.8f, 0.8f, 0.78f, 1};
         place.add("DishPole", at + Vec3{0, top + 0.35f, 0}, {0.07f, 0.7f, 0.07f}, grey, "metal");
-        place.add("Dish", at + Vec3{0, top + 0.8f, 0}, {0.85f, 0.85f, 0.2f}, grey, "metal", 0, "sphere",
-                  Quat::euler(-35, draw.between(150, 210), 0));
+        place.add("Dish", at + Vec3{0, top + 0.8f, 0}, {0.85f, 0.85f, 0.2f}, grey, "metal", 0,
+                  "sphere", Quat::euler(-35, draw.between(150, 210), 0));
     }
 }
 
@@ -309,7 +314,39 @@ void CityDetail::build(std::vector<MapPiece>& out) const {
     streets(out);
     for (const GroundOutline& g : ground_)
         if (g.detail) patches(g, out);
+    for (const TreeOutline& t : trees_) tree(t, out);
     land(out);
+}
+
+void CityDetail::tree(const TreeOutline& t, std::vector<MapPiece>& out) const {
+    // A round crown on a post reads as a lollipop; an old tree leans, splits into limbs and
+    // carries its leaves in clumps: a limb out of the trunk's top, and two clumps beside the
+    // crown, at slightly other greens.
+    Draw draw(t.name);
+    const float crownHeight = t.crown * kCrownFlattening;
+    const Vec3 crownCentre = t.foot + Vec3{0, t.height - crownHeight / 2, 0};
+    const float lean = draw.between(0, 360);
+    const Vec3 out1{std::sin(lean * platform::kDegToRad), 0, std::cos(lean * platform::kDegToRad)};
+    const float limb = 0.45f * t.crown + 0.4f;
+    const Vec3 limbDir = (out1 * 0.5f + Vec3{0, 1, 0}).normalized();
+    MapPiece branch = groundPiece("TreeDetail", t.name + "Limb",
+                                  t.foot + Vec3{0, t.trunk - 0.45f, 0} + limbDir * (limb / 2), 0,
+                                  {0.17f, limb / 2, 0.17f}, t.bark, t.barkMaterial);
+    branch.rotation = Quat::fromTo({0, 1, 0}, limbDir);
+    branch.mesh = "cylinder";
+    out.push_back(std::move(branch));
+    for (int i = 0; i < 2; ++i) {
+        const float a = (lean + 150 + 120 * float(i) + draw.between(-25, 25)) * platform::kDegToRad;
+        const float size = t.crown * draw.between(0.55f, 0.7f);
+        const Vec3 at = crownCentre + Vec3{std::sin(a), 0, std::cos(a)} * (0.34f * t.crown) +
+                        Vec3{0, crownHeight * draw.between(-0.2f, 0.1f), 0};
+        MapPiece clump =
+            groundPiece("TreeDetail", t.name + "Clump" + std::to_string(i), at,
+                        draw.between(0, 180), {size, size * 0.62f, size * draw.between(0.8f, 1.0f)},
+                        shade(t.leaves, draw.between(0.85f, 1.12f)), t.leafMaterial);
+        clump.mesh = "sphere";
+        out.push_back(std::move(clump));
+    }
 }
 
 void CityDetail::land(std::vector<MapPiece>& out) const {
@@ -327,8 +364,9 @@ void CityDetail::land(std::vector<MapPiece>& out) const {
     const Color c = look_.color("land");
     const std::string& material = look_.material("land");
     auto slab = [&](const char* name, float ax, float bx, float az, float bz) {
-        out.push_back(groundPiece("Land", std::string("Land") + name, {(ax + bx) / 2, y, (az + bz) / 2}, 0,
-                                  {bx - ax, kThick, bz - az}, c, material));
+        out.push_back(groundPiece("Land", std::string("Land") + name,
+                                  {(ax + bx) / 2, y, (az + bz) / 2}, 0, {bx - ax, kThick, bz - az},
+                                  c, material));
     };
     slab("North", x0 - kReach, x1 + kReach, z1, z1 + kReach);
     slab("South", x0 - kReach, x1 + kReach, z0 - kReach, z0);
@@ -348,7 +386,8 @@ void CityDetail::land(std::vector<MapPiece>& out) const {
         const float toEdge = std::min(std::abs(dir.x) > 1e-3f ? rx / std::abs(dir.x) : 1e9f,
                                       std::abs(dir.z) > 1e-3f ? rz / std::abs(dir.z) : 1e9f);
         const Vec3 at = middle + dir * (toEdge + off);
-        const float wide = draw.between(120, 300), deep = draw.between(90, 220), high = draw.between(8, 26);
+        const float wide = draw.between(120, 300), deep = draw.between(90, 220),
+                    high = draw.between(8, 26);
         MapPiece hill = groundPiece("Land", "Hill" + std::to_string(i), {at.x, top - kBelow, at.z},
                                     draw.between(0, 180), {wide, high * 2, deep},
                                     shade(c, draw.between(0.85f, 1.05f)), material);

@@ -56,6 +56,15 @@ struct WallOutline {
 // coping, so no two share a face.
 void joinWalls(std::vector<WallOutline>& walls, const std::vector<BlockOutline>& blocks);
 
+// One tree of a row as the map builds it: a trunk and a round crown.
+struct TreeOutline {
+    std::string name;
+    platform::Vec3 foot;                     // foot of the trunk, world
+    float height = 0, crown = 0, trunk = 0;  // in all, the crown's width, the trunk's height
+    platform::Color leaves, bark;
+    std::string leafMaterial, barkMaterial;
+};
+
 struct GroundOutline {
     std::string name;
     float x = 0, z = 0, width = 0, depth = 0, top = 0;
@@ -117,6 +126,7 @@ class CityDetail {
     void addBlock(BlockOutline b);
     void addWall(WallOutline w);
     void addGround(GroundOutline g) { ground_.push_back(std::move(g)); }
+    void addTree(TreeOutline t) { trees_.push_back(std::move(t)); }
 
     // Appends the derived pieces of everything added.
     void build(std::vector<MapPiece>& out) const;
@@ -147,6 +157,7 @@ class CityDetail {
     bool paved(const BlockOutline& b) const;
     void patches(const GroundOutline& g, std::vector<MapPiece>& out) const;
     void land(std::vector<MapPiece>& out) const;
+    void tree(const TreeOutline& t, std::vector<MapPiece>& out) const;
     // Free ground in front of a side, up to `reach` metres.
     float openGround(const BlockOutline& b, const std::string& side, float reach) const;
 
@@ -156,6 +167,7 @@ class CityDetail {
     std::vector<WallOutline> walls_;
     std::vector<Area> wallAreas_;
     std::vector<GroundOutline> ground_;
+    std::vector<TreeOutline> trees_;
 };
 
 }  // namespace game
