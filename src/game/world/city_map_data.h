@@ -45,12 +45,22 @@
 //
 // Derived looks (city_map_detail.h), unless "detail" is false: every block gets a skirt, floor
 // lines every storey (about 3 m), a cornice, caps on parapets, and on each side that has a view
-// (not "blind", no neighbour within 1.5 m) windows over sill courses, some shuttered; its door
-// goes on "door", else on the side with the most open ground. Walls get a skirt and, from 2 m
-// high, a coping. Blocks on concrete ground stand on a pavement with a kerb; facing blocks 5 to
-// 30 m apart get a dashed centre line between them; tiles get worn patches. These kinds take
-// palette entries too: windows, frames, shutters, doors, pavements, kerbs, markings, earth,
-// cracks, tiles. They are drawn only (MapPiece::detail): no collider, no navigation mesh.
+// (not "blind", no neighbour within 1.5 m) framed windows over sill courses, some shuttered; its
+// door goes on "door", else on the side with the most open ground; a roof may carry a water tank
+// and a satellite dish. Walls standing free on the ground get a skirt and, from 2 m high and
+// with nothing on them, a coping. Blocks on concrete ground stand on a pavement with a kerb;
+// facing blocks 5 to 30 m apart get a dashed centre line between them; tiles get worn patches;
+// trees get a limb and clumps of leaves; round the tiles the land runs on to the horizon with
+// low hills. These kinds take palette entries too: windows, frames, shutters, doors, pavements,
+// kerbs, markings, earth, cracks, tiles, land. They are drawn only (MapPiece::detail): no
+// collider, no navigation mesh.
+//
+// Nothing of the city shares a face with another piece or cuts through it where it shows: trims
+// are panels laid a little in front of the wall (1.5 cm between layers that can overlap) and
+// stop at a wall a neighbour stands against; roofs are flush with their walls; walls that meet
+// end at each other's face; pavements leave out the blocks. Every entry stands on something: its
+// foot on the ground or on another entry's top, sunk into one, or fixed against one at the
+// height of its foot; one that hangs in the air is an error naming it (checkFooting).
 //
 // Ground tiles, ramps and roofs carry their surface tag ("grass", "concrete"); "wallno" volumes
 // are triggers tagged "wallno". Everything but the volumes is solid and walkable geometry.

@@ -213,6 +213,36 @@ MapPiece groundDecal(const std::string& group, std::string name, Vec3 at, float 
     return p;
 }
 
+// A shop's face over its door on a paved street: a painted sign board, and on some an awning
+// sloping out from the wall above the door.
+void shopFront(const Side& s, Placer& place, Draw& draw, float u, float doorTop, float doorWidth) {
+    static const Color kPaint[] = {{0.72f, 0.2f, 0.15f, 1},
+                                   {0.16f, 0.38f, 0.58f, 1},
+                                   {0.2f, 0.46f, 0.3f, 1},
+                                   {0.84f, 0.64f, 0.18f, 1},
+                                   {0.88f, 0.87f, 0.82f, 1}};
+    const float pick = draw.unit(), awning = draw.unit(), paint = draw.unit();
+    if (pick >= 0.6f) return;
+    const Color sign = kPaint[size_t(paint * 4.999f)];
+    const float width = std::min(s.length - 0.8f, doorWidth + 1.4f);
+    if (width < 1) return;
+    place.onSide(s, "Sign", u, doorTop + 0.12f + 0.22f, width, 0.44f, kDoorOut, sign, "wood");
+    if (awning >= 0.45f) return;
+    // Hung from the wall just over the door frame, 0.9 m deep, 20 degrees down.
+    constexpr float kDepth = 0.9f, kSlope = 20;
+    const Vec3 n = s.normal;
+    const float drop = kDepth / 2 * std::sin(kSlope * platform::kDegToRad);
+    const Vec3 at = s.along * u +
+                    n * (s.reach + kDepth / 2 * std::cos(kSlope * platform::kDegToRad)) +
+                    Vec3{0, doorTop + 0.06f - drop, 0};
+    const bool acrossX = std::abs(s.along.x) > 0.5f;
+    const Vec3 size =
+        acrossX ? Vec3{doorWidth + 0.6f, 0.04f, kDepth} : Vec3{kDepth, 0.04f, doorWidth + 0.6f};
+    const float turn = cross(s.along, n).y > 0 ? -kSlope : kSlope;
+    place.add("Awning", at, size, kPaint[size_t(awning / 0.45f * 4.999f)], "wood", 0, "box",
+              Quat::axisAngle(s.along, turn));
+}
+
 // What a lived-in flat roof carries: a water tank on a stand, a satellite dish on its pole,
 // in corners clear of the parapet and of the middle, where people stand.
 void rooftop(const BlockOutline& b, Placer& place, Draw& draw) {
@@ -270,7 +300,7 @@ DetailLook defaultDetailLook() {
         {"kerbs", {0.74f, 0.73f, 0.7f, 1}, "stone"},
         {"markings", {0.88f, 0.86f, 0.78f, 1}, "plain"},
         {"earth", {0.46f, 0.37f, 0.27f, 1}, "earth"},
-        {"land", {0.52f, 0.45f, 0.34f, 1}, "earth"},
+        {"land", {0.52f, 0.45f, 0.34f, 1}, "plain"},
     };
     for (const auto& k : kinds) {
         look.colors[k.kind] = k.color;
@@ -319,34 +349,19 @@ void CityDetail::build(std::vector<MapPiece>& out) const {
 }
 
 void CityDetail::tree(const TreeOutline& t, std::vector<MapPiece>& out) const {
-    // A round crown on a post reads as a lollipop; an old tree leans, splits into limbs and
-    // carries its leaves in clumps: a limb out of the trunk's top, and two clumps beside the
-    // crown, at slightly other greens.
+    // An old tree leans and splits: a limb out of the trunk's top into the crown. (Clumps of
+    // leaves beside the crown read better still, but cost a sixth of a grove's frame.)
     Draw draw(t.name);
-    const float crownHeight = t.crown * kCrownFlattening;
-    const Vec3 crownCentre = t.foot + Vec3{0, t.height - crownHeight / 2, 0};
-    const float lean = draw.between(0, 360);
-    const Vec3 out1{std::sin(lean * platform::kDegToRad), 0, std::cos(lean * platform::kDegToRad)};
+    const float lean = draw.between(0, 360) * platform::kDegToRad;
+    const Vec3 outwards{std::sin(lean), 0, std::cos(lean)};
     const float limb = 0.45f * t.crown + 0.4f;
-    const Vec3 limbDir = (out1 * 0.5f + Vec3{0, 1, 0}).normalized();
+    const Vec3 limbDir = (outwards * 0.5f + Vec3{0, 1, 0}).normalized();
     MapPiece branch = groundPiece("TreeDetail", t.name + "Limb",
                                   t.foot + Vec3{0, t.trunk - 0.45f, 0} + limbDir * (limb / 2), 0,
                                   {0.17f, limb / 2, 0.17f}, t.bark, t.barkMaterial);
     branch.rotation = Quat::fromTo({0, 1, 0}, limbDir);
     branch.mesh = "cylinder";
     out.push_back(std::move(branch));
-    for (int i = 0; i < 2; ++i) {
-        const float a = (lean + 150 + 120 * float(i) + draw.between(-25, 25)) * platform::kDegToRad;
-        const float size = t.crown * draw.between(0.55f, 0.7f);
-        const Vec3 at = crownCentre + Vec3{std::sin(a), 0, std::cos(a)} * (0.34f * t.crown) +
-                        Vec3{0, crownHeight * draw.between(-0.2f, 0.1f), 0};
-        MapPiece clump =
-            groundPiece("TreeDetail", t.name + "Clump" + std::to_string(i), at,
-                        draw.between(0, 180), {size, size * 0.62f, size * draw.between(0.8f, 1.0f)},
-                        shade(t.leaves, draw.between(0.85f, 1.12f)), t.leafMaterial);
-        clump.mesh = "sphere";
-        out.push_back(std::move(clump));
-    }
 }
 
 void CityDetail::land(std::vector<MapPiece>& out) const {
@@ -375,7 +390,7 @@ void CityDetail::land(std::vector<MapPiece>& out) const {
 
     // Hills in a ring from 60 m to 320 m off the tiles: broad, low mounds half sunk in the land.
     Draw draw("hills");
-    constexpr int kHills = 18;
+    constexpr int kHills = 12;
     const Vec3 middle{(x0 + x1) / 2, 0, (z0 + z1) / 2};
     const float rx = (x1 - x0) / 2, rz = (z1 - z0) / 2;
     for (int i = 0; i < kHills; ++i) {
@@ -558,6 +573,7 @@ void CityDetail::facade(const BlockOutline& b, std::vector<MapPiece>& out) const
                          kDoorFrameOut, look_.color("frames"), look_.material("frames"));
             place.onSide(s, tag + "Door", u, height / 2, width, height, kDoorOut,
                          look_.color("doors"), look_.material("doors"));
+            if (paved(b) && storey >= 2.8f) shopFront(s, place, draw, u, height + 0.1f, width);
         }
         for (int floor = 0; floor < dressedStoreys; ++floor) {
             for (int j = 0; j < std::min(bays, kMaxBays); ++j) {
