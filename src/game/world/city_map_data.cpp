@@ -50,6 +50,8 @@ class MapBuilder {
         // Fences are posts and rails: they stand on the ground without a footing.
         for (const auto& w : walls) detail.addWall(w);
         for (const auto& g : plan.ground) detail.addGround(g.outline);
+        for (const auto& r : plan.ramps) detail.addClimb(r.from), detail.addClimb(r.to);
+        for (const auto& s : plan.stairs) detail.addClimb(s.low), detail.addClimb(s.high);
         for (const auto& t : plan.trees) {
             const float trunk = t.height - t.crown * kCrownFlattening + kCrownOverTrunk;
             for (int k = 0; k < t.count; ++k) {

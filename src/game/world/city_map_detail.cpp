@@ -464,6 +464,18 @@ bool CityDetail::sideAgainst(const BlockOutline& b, const std::string& sideName,
     return false;
 }
 
+bool CityDetail::roofReached(const BlockOutline& b) const {
+    const Quat back = Quat::euler(0, b.yaw, 0).inverse();
+    const float roof = b.foot.y + b.size.y + kRoofSlab;
+    for (const Vec3& end : climbs_) {
+        const Vec3 local = back * (end - b.foot);
+        if (std::abs(end.y - roof) < 1.2f && std::abs(local.x) < b.size.x / 2 + 1.5f &&
+            std::abs(local.z) < b.size.z / 2 + 1.5f)
+            return true;
+    }
+    return false;
+}
+
 std::array<float, 4> CityDetail::roofOverhang(const BlockOutline& b) const {
     std::array<float, 4> over{};
     const char* sides[] = {"north", "south", "east", "west"};
@@ -553,7 +565,7 @@ void CityDetail::facade(const BlockOutline& b, std::vector<MapPiece>& out) const
         const Color cap = shade(b.roofColor, 1.2f);
         for (size_t i = 0; i < 4; ++i) place.box(names[i], caps[i], cap, "concrete");
     }
-    if (b.roof != "none") rooftop(b, place, draw);
+    if (b.roof != "none" && !roofReached(b)) rooftop(b, place, draw);
 
     for (const std::string& sideName : blockSides()) {
         if (sideIsHidden(b, sideName)) continue;

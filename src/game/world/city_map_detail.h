@@ -127,6 +127,10 @@ class CityDetail {
     void addWall(WallOutline w);
     void addGround(GroundOutline g) { ground_.push_back(std::move(g)); }
     void addTree(TreeOutline t) { trees_.push_back(std::move(t)); }
+    // An end of a ramp or stairs: a roof it reaches is walked on, so carries nothing.
+    void addClimb(platform::Vec3 end) { climbs_.push_back(end); }
+    // Whether a ramp or stairs ends on this block's roof.
+    bool roofReached(const BlockOutline& b) const;
 
     // Appends the derived pieces of everything added.
     void build(std::vector<MapPiece>& out) const;
@@ -168,6 +172,7 @@ class CityDetail {
     std::vector<Area> wallAreas_;
     std::vector<GroundOutline> ground_;
     std::vector<TreeOutline> trees_;
+    std::vector<platform::Vec3> climbs_;
 };
 
 }  // namespace game
