@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "game/world/city_map_detail.h"
 #include "game/world/city_map_reader.h"
@@ -16,9 +17,6 @@ using platform::Color;
 using platform::Quat;
 using platform::Vec3;
 
-constexpr float kRoofSlab = 0.2f;  // roof thickness, and how far it overhangs each side / 2
-constexpr float kParapetHeight = 0.6f;
-constexpr float kParapetThickness = 0.2f;
 constexpr float kTrunkWidth = 0.35f;
 // Stairs are walked on a slab this thick, and their steps reach this far below the lower end.
 constexpr float kStairsSlab = 0.3f;
@@ -26,31 +24,62 @@ constexpr float kStairsSlab = 0.3f;
 // Turns a read map into its boxes, group by group in file order.
 class MapBuilder {
   public:
-    explicit MapBuilder(std::vector<MapPiece>& out) : out_(out) {}
+    MapBuilder(std::vector<MapPiece>& out, const CityMapPlan& plan)
+        : out_(out), neighbours_(plan.look) {
+        for (const auto& b : plan.blocks) neighbours_.addBlock(b.outline);
+    }
 
     void build(const CityMapPlan& plan) {
-        for (const auto& g : plan.ground) ground(g);
-        for (const auto& b : plan.blocks) block(b);
-        for (const auto& w : plan.walls) wall(w, "Walls");
-        for (const auto& f : plan.fences) wall(f, "Fences");
-        for (const auto& c : plan.crates) crate(c);
-        for (const auto& r : plan.ramps) ramp(r);
-        for (const auto& v : plan.wallno) wallno(v);
-        for (const auto& t : plan.trees) treeRow(t);
-        for (const auto& s : plan.stairs) stairs(s);
+        each("ground", plan.ground, [this](const MapGround& g) { ground(g); });
+        each("blocks", plan.blocks, [this](const MapBlock& b) { block(b); });
+        std::vector<WallOutline> walls = plan.walls;
+        std::vector<BlockOutline> outlines;
+        for (const auto& b : plan.blocks) outlines.push_back(b.outline);
+        joinWalls(walls, outlines);
+        each("walls", walls, [this](const WallOutline& w) { wall(w, "Walls"); });
+        each("fences", plan.fences, [this](const WallOutline& f) { wall(f, "Fences"); });
+        each("crates", plan.crates, [this](const MapCrate& c) { crate(c); });
+        each("ramps", plan.ramps, [this](const MapRamp& r) { ramp(r); });
+        each("wallno", plan.wallno, [this](const MapWallno& v) { wallno(v); });
+        each("trees", plan.trees, [this](const MapTreeRow& t) { treeRow(t); });
+        each("stairs", plan.stairs, [this](const MapStairs& s) { stairs(s); });
+        entry_.clear();
         // Derived looks come last, so the solid pieces keep their order and names.
         if (!plan.detail) return;
         CityDetail detail(plan.look);
         for (const auto& b : plan.blocks) detail.addBlock(b.outline);
         // Fences are posts and rails: they stand on the ground without a footing.
-        for (const auto& w : plan.walls) detail.addWall(w);
+        for (const auto& w : walls) detail.addWall(w);
         for (const auto& g : plan.ground) detail.addGround(g.outline);
+        for (const auto& r : plan.ramps) detail.addClimb(r.from), detail.addClimb(r.to);
+        for (const auto& s : plan.stairs) detail.addClimb(s.low), detail.addClimb(s.high);
+        for (const auto& t : plan.trees) {
+            const float trunk = t.height - t.crown * kCrownFlattening + kCrownOverTrunk;
+            for (int k = 0; k < t.count; ++k) {
+                const float share = t.count > 1 ? float(k) / float(t.count - 1) : 0;
+                const Vec3 foot{t.fromX + (t.toX - t.fromX) * share, t.base,
+                                t.fromZ + (t.toZ - t.fromZ) * share};
+                detail.addTree({t.name + std::to_string(k), foot, t.height, t.crown, trunk,
+                                t.leaves, t.bark, t.leafMaterial, t.barkMaterial});
+            }
+        }
         detail.build(out_);
     }
 
   private:
-    void add(MapPiece piece, std::string material = "plain") {
+    // Builds each entry of a list, its pieces marked with where it stands in the file.
+    template <class List, class F>
+    void each(const char* list, const List& entries, F&& build) {
+        for (size_t i = 0; i < entries.size(); ++i) {
+            entry_ = std::string("/") + list + "/" + std::to_string(i);
+            build(entries[i]);
+        }
+    }
+
+    void add(MapPiece piece, std::string material = "plain", bool stands = false) {
         piece.material = std::move(material);
+        piece.entry = entry_;
+        piece.stands = stands;
         out_.push_back(std::move(piece));
     }
 
@@ -71,58 +100,40 @@ class MapBuilder {
         const Vec3 foot = o.foot, size = o.size;
         const Quat turn = Quat::euler(0, o.yaw, 0);
         add({"Blocks", o.name, {foot.x, foot.y + size.y / 2, foot.z}, turn, size, o.color, ""},
-            o.material);
+            o.material, true);
         if (o.roof == "none") return;
 
-        const float roofY = foot.y + size.y + kRoofSlab / 2;
-        add({"Roofs",
-             o.name + "Roof",
-             {foot.x, roofY, foot.z},
-             turn,
-             {size.x + kRoofSlab, kRoofSlab, size.z + kRoofSlab},
-             o.roofColor,
-             "concrete"},
-            b.roofMaterial);
-        if (o.roof != "parapet") return;
-
-        // Four low walls along the roof's edges, in the block's own axes.
-        const float y = foot.y + size.y + kRoofSlab + kParapetHeight / 2;
-        const float hw = (size.x + kRoofSlab - kParapetThickness) / 2;
-        const float hd = (size.z + kRoofSlab - kParapetThickness) / 2;
-        const struct {
-            const char* side;
-            Vec3 offset, size;
-        } edges[] = {
-            {"North", {0, 0, hd}, {size.x + kRoofSlab, kParapetHeight, kParapetThickness}},
-            {"South", {0, 0, -hd}, {size.x + kRoofSlab, kParapetHeight, kParapetThickness}},
-            {"East", {hw, 0, 0}, {kParapetThickness, kParapetHeight, size.z + kRoofSlab}},
-            {"West", {-hw, 0, 0}, {kParapetThickness, kParapetHeight, size.z + kRoofSlab}},
-        };
-        for (const auto& edge : edges) {
-            const Vec3 offset = turn * edge.offset;
-            add({"Roofs",
-                 o.name + "Parapet" + edge.side,
-                 {foot.x + offset.x, y, foot.z + offset.z},
-                 turn,
-                 edge.size,
-                 o.roofColor,
-                 ""},
+        // No overhang over a neighbour's roof or into its wall: two slabs would share a face.
+        const std::array<float, 4> over = neighbours_.roofOverhang(o);
+        const BlockSpan slab{-size.x / 2 - over[3], size.x / 2 + over[2],  size.y,
+                             size.y + kRoofSlab,    -size.z / 2 - over[1], size.z / 2 + over[0]};
+        auto place = [&](std::string name, const BlockSpan& span, const char* tag) {
+            add({"Roofs", std::move(name), foot + turn * span.centre(), turn, span.size(),
+                 o.roofColor, tag},
                 b.roofMaterial);
-        }
+        };
+        place(o.name + "Roof", slab, "concrete");
+        if (o.roof != "parapet") return;
+        const char* sides[] = {"North", "South", "East", "West"};
+        const auto spans = parapetSpans(size, over);
+        for (int i = 0; i < 4; ++i) place(o.name + "Parapet" + sides[i], spans[size_t(i)], "");
     }
 
     void wall(const WallOutline& w, const char* group) {
         const float dx = w.to.x - w.from.x, dz = w.to.z - w.from.z;
-        const float length = std::sqrt(dx * dx + dz * dz);
+        const float run = std::sqrt(dx * dx + dz * dz);
+        const float length = run + w.reach[0] + w.reach[1];
+        const float shift = (w.reach[1] - w.reach[0]) / 2 / run;
         const float base = w.from.y;
         add({group,
              w.name,
-             {(w.from.x + w.to.x) / 2, base + w.height / 2, (w.from.z + w.to.z) / 2},
+             {(w.from.x + w.to.x) / 2 + dx * shift, base + w.height / 2,
+              (w.from.z + w.to.z) / 2 + dz * shift},
              Quat::euler(0, platform::portable::atan2(dx, dz) * platform::kRadToDeg, 0),
              {w.thickness, w.height, length},
              w.color,
              ""},
-            w.material);
+            w.material, true);
     }
 
     void crate(const MapCrate& c) {
@@ -133,7 +144,7 @@ class MapBuilder {
              c.size,
              c.color,
              ""},
-            c.material);
+            c.material, true);
     }
 
     // A slab whose top runs from `from` to `to`.
@@ -147,7 +158,7 @@ class MapBuilder {
              {r.width, r.thickness, run.length()},
              r.color,
              r.tag},
-            r.material);
+            r.material, true);
     }
 
     // A walkable slope that is not drawn, under drawn steps that nothing collides with: walkers
@@ -165,7 +176,7 @@ class MapBuilder {
                         s.color,
                         s.tag};
         walked.drawn = false;
-        add(std::move(walked));
+        add(std::move(walked), "plain", true);
 
         const Quat turn = Quat::euler(0, platform::portable::atan2(run.x, run.z) * platform::kRadToDeg, 0);
         const Vec3 along{run.x / across, 0, run.z / across};
@@ -214,7 +225,7 @@ class MapBuilder {
                           t.bark,
                           ""};
             stem.mesh = "cylinder";
-            add(std::move(stem), t.barkMaterial);
+            add(std::move(stem), t.barkMaterial, true);
             MapPiece top{"Trees",
                          t.name + "Crown" + std::to_string(k),
                          {x, t.base + t.height - crownHeight / 2, z},
@@ -228,36 +239,105 @@ class MapBuilder {
     }
 
     std::vector<MapPiece>& out_;
+    std::string entry_;
+    CityDetail neighbours_;  // which sides of a block stand against another
 };
 
 CityMapData expand(const CityMapPlan& plan) {
     CityMapData data;
-    MapBuilder(data.pieces).build(plan);
-    for (const MapBlock& b : plan.blocks) data.blocks.push_back({b.outline.foot, b.outline.yaw, b.outline.size});
+    MapBuilder(data.pieces, plan).build(plan);
+    for (const MapBlock& b : plan.blocks)
+        data.blocks.push_back({b.outline.foot, b.outline.yaw, b.outline.size});
     return data;
 }
 
 // Strictly inside: a start on the roof or against a wall is outside.
 bool inside(const MapBlockVolume& block, Vec3 point) {
     const Vec3 local = Quat::euler(0, block.yaw, 0).inverse() * (point - block.foot);
-    return std::abs(local.x) < block.size.x / 2 && std::abs(local.z) < block.size.z / 2 && local.y >= 0 &&
-           local.y < block.size.y;
+    return std::abs(local.x) < block.size.x / 2 && std::abs(local.z) < block.size.z / 2 &&
+           local.y >= 0 && local.y < block.size.y;
+}
+
+// A piece's extent along the world axes.
+struct Extent {
+    Vec3 lo, hi;
+};
+
+Extent extentOf(const MapPiece& p) {
+    Vec3 half{};
+    for (const Vec3 axis : {Vec3{1, 0, 0}, Vec3{0, 1, 0}, Vec3{0, 0, 1}}) {
+        const Vec3 a = p.rotation * axis;
+        const float s = dot(axis, p.size) / 2;
+        half += Vec3{std::abs(a.x) * s, std::abs(a.y) * s, std::abs(a.z) * s};
+    }
+    return {p.position - half, p.position + half};
+}
+
+// Whether `other` holds up the piece at `foot`: a piece whose top is at its foot (give or
+// take a few centimetres), one it is sunk into or passes through, or one it is fixed against
+// at the height of its foot (a shutter on a shop front, a sign on a wall).
+bool heldUp(const Extent& foot, const Extent& other) {
+    constexpr float kGap = 0.05f;
+    const bool over = foot.lo.x < other.hi.x - 0.01f && other.lo.x < foot.hi.x - 0.01f &&
+                      foot.lo.z < other.hi.z - 0.01f && other.lo.z < foot.hi.z - 0.01f;
+    const float y = foot.lo.y;
+    if (over && y <= other.hi.y + kGap && foot.hi.y >= other.lo.y) return true;
+    const bool beside = foot.lo.x <= other.hi.x + kGap && other.lo.x <= foot.hi.x + kGap &&
+                        foot.lo.z <= other.hi.z + kGap && other.lo.z <= foot.hi.z + kGap;
+    return beside && y >= other.lo.y - kGap && y <= other.hi.y;
 }
 
 }  // namespace
+
+void CityMapData::checkFooting(const std::string& file) const {
+    std::vector<Extent> solid;
+    std::vector<const MapPiece*> solids;
+    bool ground = false;  // a map without tiles stands on its scene's own ground
+    for (const MapPiece& p : pieces)
+        if (!p.detail && !p.trigger) {
+            ground = ground || p.group == "Ground";
+            solid.push_back(extentOf(p));
+            solids.push_back(&p);
+        }
+    for (size_t i = 0; i < solids.size(); ++i) {
+        const MapPiece& p = *solids[i];
+        if (!p.stands) continue;
+        bool held = false;
+        float below = -1e9f;  // the highest top under the foot, for the message
+        for (size_t j = 0; j < solids.size() && !held; ++j) {
+            if (solids[j]->entry == p.entry) continue;
+            held = heldUp(solid[i], solid[j]);
+            const bool under = solid[i].lo.x < solid[j].hi.x && solid[j].lo.x < solid[i].hi.x &&
+                               solid[i].lo.z < solid[j].hi.z && solid[j].lo.z < solid[i].hi.z;
+            if (under && solid[j].hi.y <= solid[i].lo.y) below = std::max(below, solid[j].hi.y);
+        }
+        if (held || (below < -1e8f && !ground)) continue;
+        char gap[64];
+        std::snprintf(gap, sizeof gap, "%.2f m above", solid[i].lo.y - below);
+        throw CityMapError(file + ": " + p.entry + ": (\"" + p.name +
+                           "\") stands on nothing: its foot is " +
+                           (below > -1e8f ? std::string(gap) + " what is under it"
+                                          : std::string("over no ground at all")) +
+                           "; set its \"base\" to the top of what should hold it");
+    }
+}
 
 void CityMapData::checkStarts(const std::vector<MapStart>& starts, const std::string& file) const {
     for (const MapStart& start : starts)
         for (size_t i = 0; i < blocks.size(); ++i)
             if (inside(blocks[i], start.position))
-                throw CityMapError(file + ": /blocks/" + std::to_string(i) + ": stands over the start of level " +
-                                   std::to_string(start.level) + " (levels.json); the player would start inside it");
+                throw CityMapError(file + ": /blocks/" + std::to_string(i) +
+                                   ": stands over the start of level " +
+                                   std::to_string(start.level) +
+                                   " (levels.json); the player would start inside it");
 }
 
 CityMapData CityMapData::parse(std::string_view text, const std::string& file) {
     try {
         const auto doc = platform::core::DataDocument::parse(text, file);
-        return expand(readCityMap(doc.root()));
+        CityMapData data = expand(readCityMap(doc.root()));
+        data.checkFooting(file);
+        return data;
     } catch (const platform::core::DataError& e) {
         throw CityMapError(e.what());
     }
@@ -266,7 +346,9 @@ CityMapData CityMapData::parse(std::string_view text, const std::string& file) {
 CityMapData CityMapData::readFile(const std::string& path, const std::string& label) {
     try {
         const auto doc = platform::core::DataDocument::read(path, label, "map");
-        return expand(readCityMap(doc.root()));
+        CityMapData data = expand(readCityMap(doc.root()));
+        data.checkFooting(label);
+        return data;
     } catch (const platform::core::DataError& e) {
         throw CityMapError(e.what());
     }

@@ -14,7 +14,8 @@
 //    "blocks": [{"at": [x, z], "size": [w, d], "height": h,                      // required
 //                "base": y, "yaw": 0, "color": C, "roof": "flat" | "parapet" | "none",
 //                "roofColor": C, "material": M, "roofMaterial": M, "detail": true,
-//                "door": S | "none", "blind": [S, ...]}],   // S: "north" (+z), "south", "east", "west"
+//                "door": S | "none", "blind": [S, ...]}],   // S: "north" (+z), "south", "east",
+//                "west"
 //    "walls":  [{"from": [x, z], "to": [x, z], "height": 3, "thickness": 0.4, "base": y,
 //                "color": C, "material": M}],
 //    "fences": the same as walls (height 1.4, thickness 0.1 by default),
@@ -44,12 +45,22 @@
 //
 // Derived looks (city_map_detail.h), unless "detail" is false: every block gets a skirt, floor
 // lines every storey (about 3 m), a cornice, caps on parapets, and on each side that has a view
-// (not "blind", no neighbour within 1.5 m) windows over sill courses, some shuttered; its door
-// goes on "door", else on the side with the most open ground. Walls get a skirt and, from 2 m
-// high, a coping. Blocks on concrete ground stand on a pavement with a kerb; facing blocks 5 to
-// 30 m apart get a dashed centre line between them; tiles get worn patches. These kinds take
-// palette entries too: windows, frames, shutters, doors, pavements, kerbs, markings, earth,
-// cracks, tiles. They are drawn only (MapPiece::detail): no collider, no navigation mesh.
+// (not "blind", no neighbour within 1.5 m) framed windows over sill courses, some shuttered; its
+// door goes on "door", else on the side with the most open ground; a roof may carry a water tank
+// and a satellite dish. Walls standing free on the ground get a skirt and, from 2 m high and
+// with nothing on them, a coping. Blocks on concrete ground stand on a pavement with a kerb;
+// facing blocks 5 to 30 m apart get a dashed centre line between them; tiles get worn patches;
+// trees get a limb and clumps of leaves; round the tiles the land runs on to the horizon with
+// low hills. These kinds take palette entries too: windows, frames, shutters, doors, pavements,
+// kerbs, markings, earth, cracks, tiles, land. They are drawn only (MapPiece::detail): no
+// collider, no navigation mesh.
+//
+// Nothing of the city shares a face with another piece or cuts through it where it shows: trims
+// are panels laid a little in front of the wall (1.5 cm between layers that can overlap) and
+// stop at a wall a neighbour stands against; roofs are flush with their walls; walls that meet
+// end at each other's face; pavements leave out the blocks. Every entry stands on something: its
+// foot on the ground or on another entry's top, sunk into one, or fixed against one at the
+// height of its foot; one that hangs in the air is an error naming it (checkFooting).
 //
 // Ground tiles, ramps and roofs carry their surface tag ("grass", "concrete"); "wallno" volumes
 // are triggers tagged "wallno". Everything but the volumes is solid and walkable geometry.
@@ -69,26 +80,28 @@ namespace game {
 // Map data that cannot be used, in one line: "<file>: <JSON pointer>: <what was expected>"
 // ("maps/x.json: /blocks/3/height: expected a number above 0").
 class CityMapError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 // One box of the city.
 struct MapPiece {
-    std::string group;  // the parent object's name: "Ground", "Blocks", "Walls", ...
-    std::string name;   // the object's name
+    std::string group;        // the parent object's name: "Ground", "Blocks", "Walls", ...
+    std::string name;         // the object's name
     platform::Vec3 position;  // centre, world
     platform::Quat rotation;
-    platform::Vec3 size;      // full size along the rotated axes
+    platform::Vec3 size;  // full size along the rotated axes
     platform::Color color;
-    std::string tag;          // "" leaves the object untagged
-    bool trigger = false;     // a trigger volume: not drawn, not walkable
-    std::string mesh = "box"; // the built-in mesh drawn; the collider is always the box
-    bool drawn = true;        // has a renderer
-    bool solid = true;        // has a collider (and, unless a trigger, is walkable)
+    std::string tag;                 // "" leaves the object untagged
+    bool trigger = false;            // a trigger volume: not drawn, not walkable
+    std::string mesh = "box";        // the built-in mesh drawn; the collider is always the box
+    bool drawn = true;               // has a renderer
+    bool solid = true;               // has a collider (and, unless a trigger, is walkable)
     std::string material = "plain";  // a MeshRenderer material name
     float occlusion = 0;             // ambient lost at the piece's foot (MeshRenderer::occlusion)
     bool detail = false;  // looks only: drawn, but no collider and no part of the navigation mesh
+    std::string entry = "";  // the map entry it was built from, as a JSON pointer ("/crates/3")
+    bool stands = false;     // the entry's foot: must rest on the ground or on another entry
 };
 
 // Where the player of a level starts, checked against the map of the level's city.
@@ -105,7 +118,7 @@ struct MapBlockVolume {
 };
 
 class CityMapData {
-public:
+  public:
     std::vector<MapPiece> pieces;
     std::vector<MapBlockVolume> blocks;
 
@@ -113,7 +126,13 @@ public:
     // where the player would stand in the walls or under the ground; on its roof is fine.
     void checkStarts(const std::vector<MapStart>& starts, const std::string& file) const;
 
-    // Parses map text; throws CityMapError naming `file` and the JSON path.
+    // Throws CityMapError ("maps/x.json: /crates/3: ...") when an entry stands on nothing: its
+    // foot is neither on the ground nor on, in or against another entry, so it would hang in
+    // the air with its shadow below it.
+    void checkFooting(const std::string& file) const;
+
+    // Parses map text; throws CityMapError naming `file` and the JSON path; every entry's
+    // footing is checked.
     static CityMapData parse(std::string_view text, const std::string& file);
     // Reads the file at `path` and parses it; throws CityMapError naming `label` (the file as
     // the content folder names it) and the JSON path, also when the file cannot be read.

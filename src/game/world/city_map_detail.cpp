@@ -1,11 +1,14 @@
 #include "game/world/city_map_detail.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <tuple>
 
+#include "game/world/city_map_reader.h"
 #include "platform/math/portable_math.h"
 
 namespace game {
@@ -28,12 +31,20 @@ constexpr int kMaxBays = 30;
 constexpr float kWindowWidth = 1.1f;
 constexpr float kDoorWidth = 1.3f;
 constexpr float kDoorHeight = 2.3f;
-// How far detail stands out of the wall: enough not to flicker against it at 100 m.
+// How far each trim's panel stands in front of the wall. Panels that can overlap (a skirt and
+// a door frame, a sill course and a frame) stand at least 1.5 cm apart, so the depth buffer
+// tells them apart at the far end of a street.
+constexpr float kBandOut = 0.015f;
+constexpr float kSillOut = 0.03f;
+constexpr float kShutterOut = 0.03f;
 constexpr float kFrameOut = 0.045f;
-constexpr float kPaneOut = 0.09f;
-constexpr float kShutterOut = 0.06f;
-constexpr float kBandOut = 0.05f;
-constexpr float kSkirtOut = 0.05f;
+constexpr float kFrameBar = 0.12f;  // width of a window frame's bars
+constexpr float kPaneOut = 0.06f;
+constexpr float kDoorFrameOut = 0.045f;
+constexpr float kDoorOut = 0.06f;
+constexpr float kCorniceOut = kBandOut;
+// Trims of two blocks closer than this would meet, so they stop at their own walls.
+constexpr float kAgainst = 0.3f;
 constexpr float kSkirtHeight = 0.6f;
 constexpr float kSkirtOcclusion = 0.85f;
 constexpr float kShutteredShare = 0.2f;
@@ -41,17 +52,17 @@ constexpr float kShutteredShare = 0.2f;
 constexpr float kPavement = 1.5f;
 constexpr float kKerbTop = 0.1f;
 constexpr float kPavementTop = 0.08f;
-constexpr float kMarkingTop = 0.04f;
-constexpr float kPatchTop = 0.025f;
+constexpr float kMarkingTop = 0.025f;
+constexpr float kPatchTop = 0.012f;
 constexpr float kDash = 2, kDashPeriod = 4, kDashWidth = 0.15f;
 constexpr float kStreetMin = 5, kStreetMax = 30;  // gaps between blocks that read as streets
-constexpr float kPatchArea = 700;                  // m² of ground per worn patch
-constexpr float kRoofSlab = 0.2f;                  // as the roof slabs the reader builds
-constexpr float kParapet = 0.6f;
+constexpr float kPatchArea = 700;                 // m² of ground per worn patch
+constexpr float kCapOver = 0;                     // how far a parapet's cap overhangs it each side
+constexpr float kCapHeight = 0.08f;
 
 // Same numbers from the same name on every run and every machine.
 class Draw {
-public:
+  public:
     explicit Draw(std::string_view seed) {
         uint64_t h = 1469598103934665603ull;
         for (unsigned char c : seed) h = (h ^ c) * 1099511628211ull;
@@ -60,7 +71,7 @@ public:
     float unit() { return float(next() >> 40) / float(1u << 24); }
     float between(float lo, float hi) { return lo + (hi - lo) * unit(); }
 
-private:
+  private:
     uint64_t next() {
         uint64_t z = (state_ += 0x9e3779b97f4a7c15ull);
         z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
@@ -107,31 +118,56 @@ Side sideOf(const BlockOutline& b, const std::string& name) {
 
 // Places boxes in a block's axes.
 class Placer {
-public:
+  public:
     Placer(const BlockOutline& b, std::vector<MapPiece>& out)
         : b_(b), turn_(Quat::euler(0, b.yaw, 0)), out_(out) {}
 
-    // A box on `side`: centred `u` along it, `y` over the foot, standing `out` proud of the
-    // wall (its back sits a little inside), `width` along and `height` up.
+    // A panel on `side`, facing out of it: centred `u` along it and `y` over the foot, `out`
+    // in front of the wall, `width` along and `height` up. Trims are panels rather than boxes:
+    // a box standing a few centimetres proud shows its top or underside as a sliver thinner
+    // than a pixel, and such a sliver is drawn as a row of dots wherever its edge runs through
+    // pixel centres.
     void onSide(const Side& s, const std::string& name, float u, float y, float width, float height,
-                float out, Color color, const std::string& material) {
-        const float depth = out + 0.02f;
-        const Vec3 local = s.along * u + s.normal * (s.reach + out - depth / 2) + Vec3{0, y, 0};
-        const bool acrossX = std::abs(s.along.x) > 0.5f;
-        const Vec3 size = acrossX ? Vec3{width, height, depth} : Vec3{depth, height, width};
-        add(name, local, size, color, material);
+                float out, Color color, const std::string& material, float occlusion = 0) {
+        const Vec3 local = s.along * u + s.normal * (s.reach + out) + Vec3{0, y, 0};
+        panel(name, local, s.normal, width, height, color, material, occlusion);
     }
 
-    // A box wrapping the block at height `y`, `out` proud of every side.
-    void around(const std::string& name, float y, float height, float out, Color color,
-                const std::string& material, float occlusion = 0) {
-        add(name, {0, y, 0}, {b_.size.x + 2 * out, height, b_.size.z + 2 * out}, color, material,
-            occlusion);
+    // A course round the block at height `y`, `out` in front of each side (north, south, east,
+    // west) that has one: a panel on each, reaching across the corners to meet its neighbours.
+    void around(const std::string& name, float y, float height, const std::array<float, 4>& out,
+                Color color, const std::string& material, float occlusion = 0) {
+        // Each side's run (Side::along) ends past its neighbours' panels: [the far end, the near].
+        const float ends[4][2] = {
+            {out[3], out[2]}, {out[2], out[3]}, {out[0], out[1]}, {out[1], out[0]}};
+        const char* sides[] = {"North", "South", "East", "West"};
+        const char* names[] = {"north", "south", "east", "west"};
+        for (size_t i = 0; i < 4; ++i) {
+            if (out[i] <= 0) continue;
+            const Side s = sideOf(b_, names[i]);
+            const float first = ends[i][0], second = ends[i][1];
+            const float u = (first - second) / 2;
+            onSide(s, name + sides[i], u, y, s.length + first + second, height, out[i], color,
+                   material, occlusion);
+        }
     }
 
-    void add(const std::string& name, Vec3 local, Vec3 size, Color color, const std::string& material,
-             float occlusion = 0) {
-        MapPiece p{"Facades", b_.name + name, b_.foot + turn_ * local, turn_, size, color, ""};
+    void box(const std::string& name, const BlockSpan& span, Color color,
+             const std::string& material, float occlusion = 0) {
+        add(name, span.centre(), span.size(), color, material, occlusion);
+    }
+
+    void panel(const std::string& name, Vec3 local, Vec3 normal, float width, float height,
+               Color color, const std::string& material, float occlusion) {
+        // The built-in quad faces -z.
+        MapPiece p{"Facades",
+                   b_.name + name,
+                   b_.foot + turn_ * local,
+                   turn_ * Quat::lookRotation(-normal),
+                   {width, height, 1},
+                   color,
+                   ""};
+        p.mesh = "quad";
         p.material = material;
         p.occlusion = occlusion;
         p.detail = true;
@@ -139,7 +175,20 @@ public:
         out_.push_back(std::move(p));
     }
 
-private:
+    void add(const std::string& name, Vec3 local, Vec3 size, Color color,
+             const std::string& material, float occlusion = 0, const char* mesh = "box",
+             Quat tilt = Quat::identity()) {
+        MapPiece p{"Facades", b_.name + name, b_.foot + turn_ * local, turn_ * tilt, size, color,
+                   ""};
+        p.mesh = mesh;
+        p.material = material;
+        p.occlusion = occlusion;
+        p.detail = true;
+        p.solid = false;
+        out_.push_back(std::move(p));
+    }
+
+  private:
     const BlockOutline& b_;
     Quat turn_;
     std::vector<MapPiece>& out_;
@@ -154,9 +203,79 @@ MapPiece groundPiece(const std::string& group, std::string name, Vec3 centre, fl
     return p;
 }
 
+// A flat mark lying on the ground, its face at `at`, `width` along x and `depth` along z
+// before the turn: a panel rather than a slab, whose edges would be slivers at a distance.
+MapPiece groundDecal(const std::string& group, std::string name, Vec3 at, float yaw, float width,
+                     float depth, Color color, const std::string& material) {
+    MapPiece p = groundPiece(group, std::move(name), at, 0, {width, depth, 1}, color, material);
+    // The built-in quad faces -z: tipped over to face up, then turned.
+    p.rotation = Quat::euler(0, yaw, 0) * Quat::euler(90, 0, 0);
+    p.mesh = "quad";
+    return p;
+}
+
+// A shop's face over its door on a paved street: a painted sign board, and on some an awning
+// sloping out from the wall above the door.
+void shopFront(const Side& s, Placer& place, Draw& draw, float u, float doorTop, float doorWidth) {
+    static const Color kPaint[] = {{0.72f, 0.2f, 0.15f, 1},
+                                   {0.16f, 0.38f, 0.58f, 1},
+                                   {0.2f, 0.46f, 0.3f, 1},
+                                   {0.84f, 0.64f, 0.18f, 1},
+                                   {0.88f, 0.87f, 0.82f, 1}};
+    const float pick = draw.unit(), awning = draw.unit(), paint = draw.unit();
+    if (pick >= 0.6f) return;
+    const Color sign = kPaint[size_t(paint * 4.999f)];
+    const float width = std::min(s.length - 0.8f, doorWidth + 1.4f);
+    if (width < 1) return;
+    place.onSide(s, "Sign", u, doorTop + 0.12f + 0.22f, width, 0.44f, kDoorOut, sign, "wood");
+    if (awning >= 0.45f) return;
+    // Hung from the wall just over the door frame, 0.9 m deep, 20 degrees down.
+    constexpr float kDepth = 0.9f, kSlope = 20;
+    const Vec3 n = s.normal;
+    const float drop = kDepth / 2 * platform::portable::sin(kSlope * platform::kDegToRad);
+    const Vec3 at = s.along * u +
+                    n * (s.reach + kDepth / 2 * platform::portable::cos(kSlope * platform::kDegToRad)) +
+                    Vec3{0, doorTop + 0.06f - drop, 0};
+    const bool acrossX = std::abs(s.along.x) > 0.5f;
+    const Vec3 size =
+        acrossX ? Vec3{doorWidth + 0.6f, 0.04f, kDepth} : Vec3{kDepth, 0.04f, doorWidth + 0.6f};
+    const float turn = cross(s.along, n).y > 0 ? -kSlope : kSlope;
+    place.add("Awning", at, size, kPaint[size_t(awning / 0.45f * 4.999f)], "wood", 0, "box",
+              Quat::axisAngle(s.along, turn));
+}
+
+// What a lived-in flat roof carries: a water tank on a stand, a satellite dish on its pole,
+// in corners clear of the parapet and of the middle, where people stand.
+void rooftop(const BlockOutline& b, Placer& place, Draw& draw) {
+    const float inset = b.roof == "parapet" ? kParapetThickness + 0.9f : 0.9f;
+    const float hx = b.size.x / 2 - inset, hz = b.size.z / 2 - inset;
+    if (hx < 1.5f || hz < 1.5f) return;
+    const float top = b.size.y + kRoofSlab;
+    const float tank = draw.unit(), dish = draw.unit();
+    const float sx = draw.unit() < 0.5f ? 1.0f : -1.0f, sz = draw.unit() < 0.5f ? 1.0f : -1.0f;
+    if (tank < 0.55f) {
+        const Vec3 at{sx * (hx - 0.55f), 0, sz * (hz - 0.55f)};
+        const Color body =
+            tank < 0.3f ? Color{0.86f, 0.86f, 0.83f, 1} : Color{0.16f, 0.16f, 0.17f, 1};
+        place.add("TankStand", at + Vec3{0, top + 0.25f, 0}, {1.1f, 0.5f, 1.1f},
+                  {0.45f, 0.43f, 0.4f, 1}, "metal");
+        place.add("Tank", at + Vec3{0, top + 0.5f + 0.6f, 0}, {1.1f, 0.6f, 1.1f}, body, "plain", 0,
+                  "cylinder");
+    }
+    if (dish < 0.4f) {
+        const Vec3 at{-sx * (hx - 0.3f), 0, sz * (hz - 0.3f)};
+        const Color grey{0.8f, 0.8f, 0.78f, 1};
+        place.add("DishPole", at + Vec3{0, top + 0.35f, 0}, {0.07f, 0.7f, 0.07f}, grey, "metal");
+        place.add("Dish", at + Vec3{0, top + 0.8f, 0}, {0.85f, 0.85f, 0.2f}, grey, "metal", 0,
+                  "sphere", Quat::euler(-35, draw.between(150, 210), 0));
+    }
+}
+
 }  // namespace
 
-Color DetailLook::color(std::string_view kind) const { return colors.find(kind)->second; }
+Color DetailLook::color(std::string_view kind) const {
+    return colors.find(kind)->second;
+}
 
 Color DetailLook::colorOr(std::string_view kind, Color fallback) const {
     const auto it = colors.find(kind);
@@ -174,10 +293,15 @@ DetailLook defaultDetailLook() {
         Color color;
         const char* material;
     } kinds[] = {
-        {"windows", {0.1f, 0.11f, 0.13f, 1}, "metal"},   {"frames", {0.86f, 0.84f, 0.78f, 1}, "plaster"},
-        {"shutters", {0.24f, 0.4f, 0.42f, 1}, "wood"},   {"doors", {0.36f, 0.23f, 0.14f, 1}, "wood"},
-        {"pavements", {0.6f, 0.59f, 0.56f, 1}, "concrete"}, {"kerbs", {0.74f, 0.73f, 0.7f, 1}, "stone"},
-        {"markings", {0.88f, 0.86f, 0.78f, 1}, "plain"}, {"earth", {0.46f, 0.37f, 0.27f, 1}, "earth"},
+        {"windows", {0.36f, 0.45f, 0.54f, 1}, "metal"},
+        {"frames", {0.86f, 0.84f, 0.78f, 1}, "plaster"},
+        {"shutters", {0.24f, 0.4f, 0.42f, 1}, "wood"},
+        {"doors", {0.36f, 0.23f, 0.14f, 1}, "wood"},
+        {"pavements", {0.6f, 0.59f, 0.56f, 1}, "concrete"},
+        {"kerbs", {0.74f, 0.73f, 0.7f, 1}, "stone"},
+        {"markings", {0.88f, 0.86f, 0.78f, 1}, "plain"},
+        {"earth", {0.46f, 0.37f, 0.27f, 1}, "earth"},
+        {"land", {0.52f, 0.45f, 0.34f, 1}, "plain"},
     };
     for (const auto& k : kinds) {
         look.colors[k.kind] = k.color;
@@ -187,6 +311,16 @@ DetailLook defaultDetailLook() {
     look.materials["cracks"] = "asphalt";
     look.materials["tiles"] = "concrete";
     return look;
+}
+
+std::array<BlockSpan, 4> parapetSpans(Vec3 size, const std::array<float, 4>& over) {
+    const float t = kParapetThickness, y0 = size.y + kRoofSlab, y1 = y0 + kParapetHeight;
+    const float x0 = -size.x / 2 - over[3], x1 = size.x / 2 + over[2];
+    const float z0 = -size.z / 2 - over[1], z1 = size.z / 2 + over[0];
+    return {{{x0, x1, y0, y1, z1 - t, z1},
+             {x0, x1, y0, y1, z0, z0 + t},
+             {x1 - t, x1, y0, y1, z0 + t, z1 - t},
+             {x0, x0 + t, y0, y1, z0 + t, z1 - t}}};
 }
 
 const std::vector<std::string>& blockSides() {
@@ -211,9 +345,75 @@ void CityDetail::build(std::vector<MapPiece>& out) const {
     streets(out);
     for (const GroundOutline& g : ground_)
         if (g.detail) patches(g, out);
+    for (const TreeOutline& t : trees_) tree(t, out);
+    land(out);
 }
 
-float CityDetail::openGround(const BlockOutline& b, const std::string& sideName, float reach) const {
+void CityDetail::tree(const TreeOutline& t, std::vector<MapPiece>& out) const {
+    // An old tree leans and splits: a limb out of the trunk's top into the crown. (Clumps of
+    // leaves beside the crown read better still, but cost a sixth of a grove's frame.)
+    Draw draw(t.name);
+    const float lean = draw.between(0, 360) * platform::kDegToRad;
+    const Vec3 outwards{platform::portable::sin(lean), 0, platform::portable::cos(lean)};
+    const float limb = 0.45f * t.crown + 0.4f;
+    const Vec3 limbDir = (outwards * 0.5f + Vec3{0, 1, 0}).normalized();
+    MapPiece branch = groundPiece("TreeDetail", t.name + "Limb",
+                                  t.foot + Vec3{0, t.trunk - 0.45f, 0} + limbDir * (limb / 2), 0,
+                                  {0.17f, limb / 2, 0.17f}, t.bark, t.barkMaterial);
+    branch.rotation = Quat::fromTo({0, 1, 0}, limbDir);
+    branch.mesh = "cylinder";
+    out.push_back(std::move(branch));
+}
+
+void CityDetail::land(std::vector<MapPiece>& out) const {
+    if (ground_.empty()) return;
+    // The map's tiles end somewhere; the country goes on to the horizon: four slabs round the
+    // tiles' bounds, a little under the largest tile's top, and low hills scattered beyond.
+    float x0 = 1e9f, x1 = -1e9f, z0 = 1e9f, z1 = -1e9f, largest = 0, top = 0;
+    for (const GroundOutline& g : ground_) {
+        x0 = std::min(x0, g.x - g.width / 2), x1 = std::max(x1, g.x + g.width / 2);
+        z0 = std::min(z0, g.z - g.depth / 2), z1 = std::max(z1, g.z + g.depth / 2);
+        if (g.width * g.depth > largest) largest = g.width * g.depth, top = g.top;
+    }
+    constexpr float kReach = 900, kThick = 1, kBelow = 0.05f;
+    const float y = top - kBelow - kThick / 2;
+    const Color c = look_.color("land");
+    const std::string& material = look_.material("land");
+    auto slab = [&](const char* name, float ax, float bx, float az, float bz) {
+        out.push_back(groundPiece("Land", std::string("Land") + name,
+                                  {(ax + bx) / 2, y, (az + bz) / 2}, 0, {bx - ax, kThick, bz - az},
+                                  c, material));
+    };
+    slab("North", x0 - kReach, x1 + kReach, z1, z1 + kReach);
+    slab("South", x0 - kReach, x1 + kReach, z0 - kReach, z0);
+    slab("East", x1, x1 + kReach, z0, z1);
+    slab("West", x0 - kReach, x0, z0, z1);
+
+    // Hills in a ring from 60 m to 320 m off the tiles: broad, low mounds half sunk in the land.
+    Draw draw("hills");
+    constexpr int kHills = 12;
+    const Vec3 middle{(x0 + x1) / 2, 0, (z0 + z1) / 2};
+    const float rx = (x1 - x0) / 2, rz = (z1 - z0) / 2;
+    for (int i = 0; i < kHills; ++i) {
+        const float angle = (float(i) + draw.between(-0.3f, 0.3f)) / kHills * 2 * platform::kPi;
+        const float off = draw.between(60, 320);
+        const Vec3 dir{platform::portable::sin(angle), 0, platform::portable::cos(angle)};
+        // From the middle out to the tiles' bounds along `dir`, then on.
+        const float toEdge = std::min(std::abs(dir.x) > 1e-3f ? rx / std::abs(dir.x) : 1e9f,
+                                      std::abs(dir.z) > 1e-3f ? rz / std::abs(dir.z) : 1e9f);
+        const Vec3 at = middle + dir * (toEdge + off);
+        const float wide = draw.between(120, 300), deep = draw.between(90, 220),
+                    high = draw.between(8, 26);
+        MapPiece hill = groundPiece("Land", "Hill" + std::to_string(i), {at.x, top - kBelow, at.z},
+                                    draw.between(0, 180), {wide, high * 2, deep},
+                                    shade(c, draw.between(0.85f, 1.05f)), material);
+        hill.mesh = "sphere";
+        out.push_back(std::move(hill));
+    }
+}
+
+float CityDetail::openGround(const BlockOutline& b, const std::string& sideName,
+                             float reach) const {
     const Side s = sideOf(b, sideName);
     const Quat turn = Quat::euler(0, b.yaw, 0);
     const Vec3 normal = turn * s.normal, along = turn * s.along;
@@ -247,6 +447,44 @@ bool CityDetail::sideIsHidden(const BlockOutline& b, const std::string& side) co
     return openGround(b, side, 2) < 1.5f;
 }
 
+bool CityDetail::sideAgainst(const BlockOutline& b, const std::string& sideName, float y) const {
+    const Side s = sideOf(b, sideName);
+    const Quat turn = Quat::euler(0, b.yaw, 0);
+    const Vec3 normal = turn * s.normal, along = turn * s.along;
+    const Vec3 mid = b.foot + normal * s.reach;
+    const Vec3 a = mid + along * (s.length / 2 - 0.05f) - normal * 0.01f;
+    const Vec3 c = mid - along * (s.length / 2 - 0.05f) + normal * kAgainst;
+    const Area strip{std::min(a.x, c.x), std::min(a.z, c.z), std::max(a.x, c.x),
+                     std::max(a.z, c.z)};
+    for (size_t i = 0; i < blocks_.size(); ++i) {
+        const BlockOutline& o = blocks_[i];
+        if (&o == &b || o.name == b.name || !blockAreas_[i].overlaps(strip)) continue;
+        const float top = o.foot.y + o.size.y + (o.roof == "none" ? 0 : kRoofSlab);
+        if (o.foot.y <= y + 0.01f && y <= top + 0.01f) return true;
+    }
+    return false;
+}
+
+bool CityDetail::roofReached(const BlockOutline& b) const {
+    const Quat back = Quat::euler(0, b.yaw, 0).inverse();
+    const float roof = b.foot.y + b.size.y + kRoofSlab;
+    for (const Vec3& end : climbs_) {
+        const Vec3 local = back * (end - b.foot);
+        if (std::abs(end.y - roof) < 1.2f && std::abs(local.x) < b.size.x / 2 + 1.5f &&
+            std::abs(local.z) < b.size.z / 2 + 1.5f)
+            return true;
+    }
+    return false;
+}
+
+std::array<float, 4> CityDetail::roofOverhang(const BlockOutline& b) const {
+    std::array<float, 4> over{};
+    const char* sides[] = {"north", "south", "east", "west"};
+    const float roof = b.foot.y + b.size.y + kRoofSlab / 2;
+    for (size_t i = 0; i < 4; ++i) over[i] = sideAgainst(b, sides[i], roof) ? 0 : kRoofOverhang;
+    return over;
+}
+
 std::string CityDetail::streetSide(const BlockOutline& b) const {
     Vec3 middle{};
     for (const BlockOutline& o : blocks_) middle += o.foot;
@@ -259,7 +497,8 @@ std::string CityDetail::streetSide(const BlockOutline& b) const {
         const float open = openGround(b, side, 12);
         const Vec3 toMiddle = Vec3{middle.x - b.foot.x, 0, middle.z - b.foot.z}.normalized();
         const float toward = dot(turn * sideOf(b, side).normal, toMiddle);
-        if (open > bestOpen + 0.01f || (std::abs(open - bestOpen) <= 0.01f && toward > bestToward)) {
+        if (open > bestOpen + 0.01f ||
+            (std::abs(open - bestOpen) <= 0.01f && toward > bestToward)) {
             best = side;
             bestOpen = open;
             bestToward = toward;
@@ -278,38 +517,62 @@ void CityDetail::facade(const BlockOutline& b, std::vector<MapPiece>& out) const
     const std::string doorSide = b.door.empty() ? streetSide(b) : (b.door == "none" ? "" : b.door);
     const Color shutterColor = shade(look_.color("shutters"), draw.between(0.8f, 1.15f));
 
-    place.around("Skirt", kSkirtHeight / 2, kSkirtHeight, kSkirtOut, shade(b.color, 0.82f), b.material,
+    // Trims stand out of every side but those a neighbour stands against at their height.
+    auto trim = [&](float y, float by) {
+        std::array<float, 4> o{};
+        const char* sides[] = {"north", "south", "east", "west"};
+        for (size_t i = 0; i < 4; ++i) o[i] = sideAgainst(b, sides[i], b.foot.y + y) ? 0 : by;
+        return o;
+    };
+    // On a pavement the skirt stands on it rather than through it.
+    const float foot = paved(b) ? kPavementTop : 0;
+    place.around("Skirt", foot + (kSkirtHeight - foot) / 2, kSkirtHeight - foot,
+                 trim(kSkirtHeight / 2, kSkirtOut), shade(b.color, 0.82f), b.material,
                  kSkirtOcclusion);
     for (int i = 1; i < dressedStoreys; ++i)
-        place.around("Floor" + std::to_string(i), storey * float(i), 0.14f, kBandOut,
-                     shade(b.color, 0.88f), b.material);
+        place.around("Floor" + std::to_string(i), storey * float(i), 0.14f,
+                     trim(storey * float(i), kBandOut), shade(b.color, 0.88f), b.material);
     // A sill course under each storey's windows, round the whole block: one piece for what
     // would be a sill per window.
     const float windowHeight = storey * 0.42f;
     const float sill = storey * 0.32f - 0.06f;
-    for (int i = 0; i < dressedStoreys; ++i)
-        place.around("Sill" + std::to_string(i), storey * float(i) + sill, 0.12f, kFrameOut,
-                     look_.color("frames"), look_.material("frames"));
+    for (int i = 0; i < dressedStoreys; ++i) {
+        const float y = storey * float(i) + sill;
+        place.around("Sill" + std::to_string(i), y, 0.12f, trim(y, kSillOut), look_.color("frames"),
+                     look_.material("frames"));
+    }
     // Parapets have their caps for an edge; flat roofs get a cornice under the slab.
     if (b.roof == "flat")
-        place.around("Cornice", h - 0.1f, 0.2f, kBandOut + 0.02f, shade(b.roofColor, 1.12f),
-                     "concrete");
+        place.around("Cornice", h - 0.1f, 0.2f, trim(h - 0.1f, kCorniceOut),
+                     shade(b.roofColor, 1.12f), "concrete");
     if (b.roof == "parapet") {
-        // A cap along each parapet's top, a little wider than the parapet.
-        const float y = h + kRoofSlab + kParapet + 0.04f;
-        const float w = b.size.x + kRoofSlab + 0.1f, d = b.size.z + kRoofSlab + 0.1f;
-        const float hw = (b.size.x + kRoofSlab - 0.2f) / 2, hd = (b.size.z + kRoofSlab - 0.2f) / 2;
+        // A cap along each parapet's top, overhanging it but for where a neighbour's meets it.
+        const auto over = roofOverhang(b);
+        const auto spans = parapetSpans(b.size, over);
+        const char* names[] = {"CapNorth", "CapSouth", "CapEast", "CapWest"};
+        std::array<float, 4> edge{};  // each side's cap overhang outwards
+        for (size_t i = 0; i < 4; ++i) edge[i] = over[i] > 0 ? kCapOver : 0;
+        const float y0 = spans[0].y1, y1 = y0 + kCapHeight;
+        const BlockSpan caps[] = {
+            {spans[0].x0 - edge[3], spans[0].x1 + edge[2], y0, y1, spans[0].z0 - kCapOver,
+             spans[0].z1 + edge[0]},
+            {spans[1].x0 - edge[3], spans[1].x1 + edge[2], y0, y1, spans[1].z0 - edge[1],
+             spans[1].z1 + kCapOver},
+            {spans[2].x0 - kCapOver, spans[2].x1 + edge[2], y0, y1, spans[2].z0 + kCapOver,
+             spans[2].z1 - kCapOver},
+            {spans[3].x0 - edge[3], spans[3].x1 + kCapOver, y0, y1, spans[3].z0 + kCapOver,
+             spans[3].z1 - kCapOver},
+        };
         const Color cap = shade(b.roofColor, 1.2f);
-        place.add("CapNorth", {0, y, hd}, {w, 0.08f, 0.3f}, cap, "concrete");
-        place.add("CapSouth", {0, y, -hd}, {w, 0.08f, 0.3f}, cap, "concrete");
-        place.add("CapEast", {hw, y, 0}, {0.3f, 0.08f, d}, cap, "concrete");
-        place.add("CapWest", {-hw, y, 0}, {0.3f, 0.08f, d}, cap, "concrete");
+        for (size_t i = 0; i < 4; ++i) place.box(names[i], caps[i], cap, "concrete");
     }
+    if (b.roof != "none" && !roofReached(b)) rooftop(b, place, draw);
 
     for (const std::string& sideName : blockSides()) {
         if (sideIsHidden(b, sideName)) continue;
         const Side s = sideOf(b, sideName);
-        const std::string tag = std::string(1, char(std::toupper(sideName[0]))) + sideName.substr(1);
+        const std::string tag =
+            std::string(1, char(std::toupper(sideName[0]))) + sideName.substr(1);
         const int bays = std::max(0, int((s.length - 2 * kCorner) / kBay));
         const float bay = bays > 0 ? (s.length - 2 * kCorner) / float(bays) : 0;
         const float windowWidth = std::min(kWindowWidth, bay * 0.45f);
@@ -320,9 +583,10 @@ void CityDetail::facade(const BlockOutline& b, std::vector<MapPiece>& out) const
             const float width = std::min(kDoorWidth, s.length - 0.6f);
             const float height = std::min(kDoorHeight, storey - 0.5f);
             place.onSide(s, tag + "DoorFrame", u, height / 2 + 0.05f, width + 0.3f, height + 0.1f,
-                         kFrameOut, look_.color("frames"), look_.material("frames"));
-            place.onSide(s, tag + "Door", u, height / 2, width, height, kPaneOut, look_.color("doors"),
-                         look_.material("doors"));
+                         kDoorFrameOut, look_.color("frames"), look_.material("frames"));
+            place.onSide(s, tag + "Door", u, height / 2, width, height, kDoorOut,
+                         look_.color("doors"), look_.material("doors"));
+            if (paved(b) && storey >= 2.8f) shopFront(s, place, draw, u, height + 0.1f, width);
         }
         for (int floor = 0; floor < dressedStoreys; ++floor) {
             for (int j = 0; j < std::min(bays, kMaxBays); ++j) {
@@ -330,55 +594,352 @@ void CityDetail::facade(const BlockOutline& b, std::vector<MapPiece>& out) const
                 const float u = -s.length / 2 + kCorner + bay * (float(j) + 0.5f);
                 const float y = storey * float(floor) + storey * 0.32f + windowHeight / 2;
                 const std::string id = tag + std::to_string(floor) + "_" + std::to_string(j);
+                // A frame round the glass, standing on the sill course.
+                place.onSide(s, id + "Frame", u, y + kFrameBar / 2, windowWidth + 2 * kFrameBar,
+                             windowHeight + kFrameBar, kFrameOut, look_.color("frames"),
+                             look_.material("frames"));
                 place.onSide(s, id + "Pane", u, y, windowWidth, windowHeight, kPaneOut,
                              look_.color("windows"), look_.material("windows"));
                 // Open shutters: one board behind the pane, showing as a leaf either side.
                 if (draw.unit() >= kShutteredShare) continue;
-                place.onSide(s, id + "Shutters", u, y, windowWidth * 2 + 0.1f, windowHeight,
+                // A little shorter than the pane, so their tops do not share a plane.
+                place.onSide(s, id + "Shutters", u, y, windowWidth * 2 + 0.1f, windowHeight - 0.04f,
                              kShutterOut, shutterColor, look_.material("shutters"));
             }
         }
     }
 }
 
+namespace {
+
+// A horizontal box as the walls see it: centre, axes across the ground and half extents.
+struct Footing {
+    Vec3 centre, axis[2];
+    float half[2];
+    float base, top;
+};
+
+Footing footingOf(const WallOutline& w) {
+    const Vec3 run = w.to - w.from;
+    const float length = platform::portable::hypot(run.x, run.z);
+    const Vec3 along{run.x / length, 0, run.z / length};
+    return {(w.from + w.to) * 0.5f,
+            {along, {along.z, 0, -along.x}},
+            {length / 2, w.thickness / 2},
+            w.from.y,
+            w.from.y + w.height};
+}
+
+Footing footingOf(const BlockOutline& b) {
+    const Quat turn = Quat::euler(0, b.yaw, 0);
+    return {b.foot,
+            {turn * Vec3{1, 0, 0}, turn * Vec3{0, 0, 1}},
+            {b.size.x / 2, b.size.z / 2},
+            b.foot.y,
+            b.foot.y + b.size.y};
+}
+
+// Where a wall's end meets a footing square on: the distances along the wall's run, from the
+// end point, to the footing's near and far faces. Nothing when the end is clear of it.
+struct Meeting {
+    float nearFace, farFace;
+};
+
+std::optional<Meeting> meeting(Vec3 end, Vec3 run, const Footing& f) {
+    constexpr float kTouch = 0.02f;
+    for (int k = 0; k < 2; ++k) {
+        const float towards = dot(run, f.axis[k]);
+        if (std::abs(towards) < 0.98f) continue;
+        const float sign = towards > 0 ? 1.0f : -1.0f;
+        const Vec3 d = end - f.centre;
+        const float e = dot(d, f.axis[k]) * sign, side = dot(d, f.axis[1 - k]);
+        if (std::abs(e) > f.half[k] + kTouch || std::abs(side) > f.half[1 - k] + kTouch)
+            return std::nullopt;
+        return Meeting{-f.half[k] - e, f.half[k] - e};
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+void joinWalls(std::vector<WallOutline>& walls, const std::vector<BlockOutline>& blocks) {
+    std::vector<Footing> feet;
+    for (const WallOutline& w : walls) feet.push_back(footingOf(w));
+    for (size_t i = 0; i < walls.size(); ++i) {
+        WallOutline& w = walls[i];
+        const Footing& self = feet[i];
+        for (int end = 0; end < 2; ++end) {
+            const Vec3 at = end == 0 ? w.from : w.to;
+            const Vec3 run = end == 0 ? -self.axis[0] : self.axis[0];  // outwards
+            for (size_t j = 0; j < walls.size(); ++j) {
+                if (j == i) continue;
+                const Footing& other = feet[j];
+                const auto m = meeting(at, run, other);
+                if (!m || other.base > self.top - 0.01f || other.top < self.base + 0.01f) continue;
+                const bool alike = std::abs(other.base - self.base) < 0.01f &&
+                                   std::abs(other.top - self.top) < 0.01f;
+                // At a corner both walls end in each other: the earlier runs on, the later stops.
+                const WallOutline& o = walls[j];
+                const bool corner =
+                    meeting(o.from, -other.axis[0], self) || meeting(o.to, other.axis[0], self);
+                if (alike && corner && i < j) {
+                    w.reach[end] = m->farFace;
+                    continue;
+                }
+                if (alike) w.reach[end] = m->nearFace;
+                w.skirtReach[end] = m->nearFace - kSkirtOut - w.reach[end];
+                w.copingReach[end] =
+                    (alike ? m->nearFace - kCopingOver : m->nearFace) - w.reach[end];
+            }
+            for (const BlockOutline& b : blocks) {
+                const Footing f = footingOf(b);
+                const auto m = meeting(at, run, f);
+                if (!m || f.base > self.base + 0.01f || f.top < self.base + 0.01f) continue;
+                w.reach[end] = std::min(w.reach[end], std::max(m->nearFace, -self.half[0]));
+                w.skirtReach[end] = m->nearFace - kSkirtOut - w.reach[end];
+                w.copingReach[end] = m->nearFace - w.reach[end];
+            }
+        }
+        for (size_t j = 0; j < walls.size(); ++j)
+            if (j != i && std::abs(feet[j].base - self.top) < 0.01f &&
+                (meeting(walls[j].from, -feet[j].axis[0], self) ||
+                 meeting(walls[j].to, feet[j].axis[0], self) ||
+                 platform::portable::hypot(feet[j].centre.x - self.centre.x, feet[j].centre.z - self.centre.z) <
+                     self.half[0] + 0.1f))
+                w.carries = true;
+    }
+}
+
+bool CityDetail::standsFree(const WallOutline& w) const {
+    const Footing self = footingOf(w);
+    const float halfWidth = self.half[1] + kSkirtOut;
+    for (float a : {-1.0f, 1.0f})
+        for (float c : {-1.0f, 1.0f}) {
+            const Vec3 corner =
+                self.centre + self.axis[0] * (a * self.half[0]) + self.axis[1] * (c * halfWidth);
+            const GroundOutline* g = groundAt(corner.x, corner.z);
+            if (!g || std::abs(g->top - w.from.y) > 0.05f) return false;
+        }
+    for (const BlockOutline& b : blocks_) {
+        const Footing f = footingOf(b);
+        for (int k = 0; k < 2; ++k) {
+            if (std::abs(dot(self.axis[0], f.axis[k])) < 0.98f) continue;
+            const Vec3 d = self.centre - f.centre;
+            const bool alongside = std::abs(dot(d, f.axis[k])) < f.half[k] + self.half[0];
+            const bool close =
+                std::abs(dot(d, f.axis[1 - k])) < f.half[1 - k] + self.half[1] + 0.1f;
+            if (alongside && close && w.from.y < f.top) return false;
+        }
+    }
+    return true;
+}
+
 void CityDetail::wallSkirt(const WallOutline& w, std::vector<MapPiece>& out) const {
     const Vec3 run = w.to - w.from;
     const float length = platform::portable::hypot(run.x, run.z);
+    const Vec3 along = run / length;
     const float yaw = platform::portable::atan2(run.x, run.z) * platform::kRadToDeg;
-    const Vec3 mid = (w.from + w.to) * 0.5f;
-    const float skirt = std::min(kSkirtHeight, w.height * 0.5f);
-    MapPiece p = groundPiece("Skirts", w.name + "Skirt", mid + Vec3{0, skirt / 2, 0}, yaw,
-                             {w.thickness + 2 * kSkirtOut, skirt, length + 2 * kSkirtOut},
-                             shade(w.color, 0.82f), w.material);
-    p.occlusion = kSkirtOcclusion;
-    out.push_back(std::move(p));
-    if (w.height < 2) return;
-    out.push_back(groundPiece("Skirts", w.name + "Coping", mid + Vec3{0, w.height + 0.04f, 0}, yaw,
-                              {w.thickness + 0.12f, 0.08f, length + 0.12f}, shade(w.color, 1.12f),
-                              "stone"));
+    // A piece along the wall from `back` before its start to `ahead` past its end.
+    auto span = [&](float back, float ahead, float y, float height, float width, const char* part,
+                    Color c, const std::string& material) {
+        const Vec3 centre = (w.from + w.to) * 0.5f + along * ((ahead - back) / 2) + Vec3{0, y, 0};
+        return groundPiece("Skirts", w.name + part, centre, yaw,
+                           {width, height, length + back + ahead}, c, material);
+    };
+    if (standsFree(w)) {
+        // Panels along both faces, and across each end that stands free.
+        const float skirt = std::min(kSkirtHeight, w.height * 0.5f);
+        const float back = w.reach[0] + w.skirtReach[0], ahead = w.reach[1] + w.skirtReach[1];
+        const Vec3 across{along.z, 0, -along.x};
+        const Vec3 mid = (w.from + w.to) * 0.5f + Vec3{0, skirt / 2, 0};
+        const Color c = shade(w.color, 0.82f);
+        auto panel = [&](const std::string& part, Vec3 centre, Vec3 facing, float width) {
+            MapPiece p =
+                groundPiece("Skirts", w.name + part, centre, 0, {width, skirt, 1}, c, w.material);
+            p.rotation = Quat::lookRotation(-facing);
+            p.mesh = "quad";
+            p.occlusion = kSkirtOcclusion;
+            out.push_back(std::move(p));
+        };
+        const Vec3 middle = mid + along * ((ahead - back) / 2);
+        const float side = w.thickness / 2 + kSkirtOut;
+        panel("Skirt", middle + across * side, across, length + back + ahead);
+        panel("SkirtBack", middle - across * side, -across, length + back + ahead);
+        if (w.skirtReach[0] > 0)
+            panel("SkirtFrom", mid - along * (length / 2 + back), -along, 2 * side);
+        if (w.skirtReach[1] > 0)
+            panel("SkirtTo", mid + along * (length / 2 + ahead), along, 2 * side);
+    }
+    if (w.height < 2 || w.carries) return;
+    out.push_back(span(w.reach[0] + w.copingReach[0], w.reach[1] + w.copingReach[1],
+                       w.height + 0.04f, 0.08f, w.thickness + 2 * kCopingOver, "Coping",
+                       shade(w.color, 1.12f), "stone"));
+}
+
+// The tile whose top is seen at a point: the highest of those under it.
+const GroundOutline* CityDetail::groundAt(float x, float z) const {
+    const GroundOutline* seen = nullptr;
+    for (const GroundOutline& g : ground_)
+        if (std::abs(x - g.x) <= g.width / 2 && std::abs(z - g.z) <= g.depth / 2 &&
+            (!seen || g.top > seen->top))
+            seen = &g;
+    return seen;
 }
 
 void CityDetail::streets(std::vector<MapPiece>& out) const {
-    auto groundAt = [this](float x, float z) -> const GroundOutline* {
-        for (const GroundOutline& g : ground_)
-            if (std::abs(x - g.x) <= g.width / 2 && std::abs(z - g.z) <= g.depth / 2) return &g;
-        return nullptr;
-    };
+    pavements(out);
+    dashes(out);
+}
 
-    // A pavement with a kerb round every block that stands on paved ground.
-    for (const BlockOutline& b : blocks_) {
-        const GroundOutline* g = groundAt(b.foot.x, b.foot.z);
-        if (!b.detail || !g || !g->detail || g->tag != "concrete") continue;
-        const float w = b.size.x + 2 * kPavement, d = b.size.z + 2 * kPavement;
-        out.push_back(groundPiece("Streets", b.name + "Kerb", b.foot + Vec3{0, kKerbTop / 2 - 0.02f, 0},
-                                  b.yaw, {w, kKerbTop + 0.04f, d}, look_.color("kerbs"),
-                                  look_.material("kerbs")));
-        out.push_back(groundPiece("Streets", b.name + "Pavement",
-                                  b.foot + Vec3{0, kPavementTop / 2 - 0.03f, 0}, b.yaw,
-                                  {w - 0.3f, kPavementTop + 0.06f, d - 0.3f}, look_.color("pavements"),
-                                  look_.material("pavements")));
+namespace {
+
+// Pavement round a group of blocks that share it, in the group's axes: the union of the
+// blocks' footprints grown by the pavement's width, less the footprints themselves (a slab
+// through a wall would meet it in a line of dots), cut on a grid of every edge into a raised
+// kerb along its outer rim and the walk inside, each merged into as few boxes as they fill.
+// Boxes of a union meet side to side and never overlap.
+struct PavementCut {
+    std::vector<Area> walk, kerb;
+};
+
+PavementCut cutPavement(const std::vector<Area>& areas, const std::vector<Area>& holes,
+                        float kerbWidth) {
+    std::vector<float> xs, zs;
+    for (const Area& a : areas) {
+        for (float x : {a.x0, a.x0 + kerbWidth, a.x1 - kerbWidth, a.x1}) xs.push_back(x);
+        for (float z : {a.z0, a.z0 + kerbWidth, a.z1 - kerbWidth, a.z1}) zs.push_back(z);
     }
+    for (const Area& h : holes) {
+        xs.insert(xs.end(), {h.x0, h.x1});
+        zs.insert(zs.end(), {h.z0, h.z1});
+    }
+    auto inHole = [&](float x, float z) {
+        for (const Area& h : holes)
+            if (x > h.x0 && x < h.x1 && z > h.z0 && z < h.z1) return true;
+        return false;
+    };
+    auto settle = [](std::vector<float>& v) {
+        std::sort(v.begin(), v.end());
+        v.erase(std::unique(v.begin(), v.end(), [](float a, float b) { return b - a < 1e-3f; }),
+                v.end());
+    };
+    settle(xs);
+    settle(zs);
+    auto covered = [&](float x, float z) {
+        for (const Area& a : areas)
+            if (x > a.x0 && x < a.x1 && z > a.z0 && z < a.z1) return true;
+        return false;
+    };
+    const size_t nx = xs.size() - 1, nz = zs.size() - 1;
+    // 0 open, 1 walk, 2 kerb
+    std::vector<int> kind(nx * nz, 0);
+    const float probe = kerbWidth * 0.99f;
+    for (size_t i = 0; i < nx; ++i)
+        for (size_t j = 0; j < nz; ++j) {
+            const float x = (xs[i] + xs[i + 1]) / 2, z = (zs[j] + zs[j + 1]) / 2;
+            if (!covered(x, z) || inHole(x, z)) continue;
+            bool rim = false;
+            for (float dx : {-probe, 0.0f, probe})
+                for (float dz : {-probe, 0.0f, probe}) rim = rim || !covered(x + dx, z + dz);
+            kind[i * nz + j] = rim ? 2 : 1;
+        }
+    // Runs along x in each row, then runs of equal spans stacked along z.
+    PavementCut cut;
+    for (int want : {1, 2}) {
+        std::vector<Area>& into = want == 1 ? cut.walk : cut.kerb;
+        std::vector<bool> used(nx * nz, false);
+        for (size_t j = 0; j < nz; ++j)
+            for (size_t i = 0; i < nx; ++i) {
+                if (kind[i * nz + j] != want || used[i * nz + j]) continue;
+                size_t i1 = i;
+                while (i1 + 1 < nx && kind[(i1 + 1) * nz + j] == want && !used[(i1 + 1) * nz + j])
+                    ++i1;
+                size_t j1 = j;
+                auto rowFree = [&](size_t jj) {
+                    for (size_t ii = i; ii <= i1; ++ii)
+                        if (kind[ii * nz + jj] != want || used[ii * nz + jj]) return false;
+                    return true;
+                };
+                while (j1 + 1 < nz && rowFree(j1 + 1)) ++j1;
+                for (size_t ii = i; ii <= i1; ++ii)
+                    for (size_t jj = j; jj <= j1; ++jj) used[ii * nz + jj] = true;
+                into.push_back({xs[i], zs[j], xs[i1 + 1], zs[j1 + 1]});
+            }
+    }
+    return cut;
+}
 
+bool squareTurn(float yaw) {
+    const float r = std::fmod(std::abs(yaw), 90.0f);
+    return r < 0.01f || r > 89.99f;
+}
+
+}  // namespace
+
+bool CityDetail::paved(const BlockOutline& b) const {
+    const GroundOutline* g = groundAt(b.foot.x, b.foot.z);
+    return b.detail && g && g->detail && g->tag == "concrete" &&
+           std::abs(g->top - b.foot.y) < 0.05f;
+}
+
+void CityDetail::pavements(std::vector<MapPiece>& out) const {
+    // Blocks on paved ground, grouped where their pavements touch at the same level. A block
+    // turned off the grid keeps a pavement of its own in its own axes.
+    std::vector<size_t> paved;
+    for (size_t i = 0; i < blocks_.size(); ++i)
+        if (this->paved(blocks_[i])) paved.push_back(i);
+    std::vector<int> group(paved.size());
+    for (size_t k = 0; k < paved.size(); ++k) group[k] = int(k);
+    auto root = [&](int k) {
+        while (group[size_t(k)] != k) k = group[size_t(k)] = group[size_t(group[size_t(k)])];
+        return k;
+    };
+    for (size_t a = 0; a < paved.size(); ++a)
+        for (size_t c = a + 1; c < paved.size(); ++c) {
+            const BlockOutline &ba = blocks_[paved[a]], &bc = blocks_[paved[c]];
+            if (!squareTurn(ba.yaw) || !squareTurn(bc.yaw) ||
+                std::abs(ba.foot.y - bc.foot.y) > 0.01f)
+                continue;
+            if (blockAreas_[paved[a]].grown(kPavement).overlaps(
+                    blockAreas_[paved[c]].grown(kPavement)))
+                group[size_t(root(int(a)))] = root(int(c));
+        }
+    std::map<int, std::vector<size_t>> groups;
+    for (size_t k = 0; k < paved.size(); ++k) groups[root(int(k))].push_back(paved[k]);
+
+    constexpr float kKerbWidth = 0.15f;
+    for (const auto& [key, members] : groups) {
+        const BlockOutline& first = blocks_[members.front()];
+        const bool own = !squareTurn(first.yaw);
+        const Quat turn = own ? Quat::euler(0, first.yaw, 0) : Quat::identity();
+        const Vec3 origin = own ? first.foot : Vec3{0, first.foot.y, 0};
+        std::vector<Area> areas, holes;
+        for (size_t i : members) {
+            const Area a =
+                own ? Area{-first.size.x / 2, -first.size.z / 2, first.size.x / 2, first.size.z / 2}
+                    : blockAreas_[i];
+            areas.push_back(a.grown(kPavement));
+            holes.push_back(a);
+        }
+        const PavementCut cut = cutPavement(areas, holes, kKerbWidth);
+        const std::string name = first.name;
+        auto place = [&](const std::vector<Area>& boxes, const char* part, float top, float bottom,
+                         const char* kind) {
+            for (size_t n = 0; n < boxes.size(); ++n) {
+                const Area& a = boxes[n];
+                const Vec3 local{(a.x0 + a.x1) / 2, (top + bottom) / 2, (a.z0 + a.z1) / 2};
+                out.push_back(groundPiece("Streets", name + part + (n ? std::to_string(n) : ""),
+                                          origin + turn * local, own ? first.yaw : 0,
+                                          {a.x1 - a.x0, top - bottom, a.z1 - a.z0},
+                                          look_.color(kind), look_.material(kind)));
+            }
+        };
+        place(cut.kerb, "Kerb", kKerbTop, -0.04f, "kerbs");
+        place(cut.walk, "Pavement", kPavementTop, -0.06f, "pavements");
+    }
+}
+
+void CityDetail::dashes(std::vector<MapPiece>& out) const {
     // Dashed centre lines down the middle of each gap between two blocks that face each other
     // across a street's width with nothing in between. Dashes sit on a fixed grid, so gaps that
     // share a line share its dashes.
@@ -403,7 +964,8 @@ void CityDetail::streets(std::vector<MapPiece>& out) const {
                 if (!open) continue;
                 const float line = (gapLo + gapHi) / 2;
                 const int lineKey = int(std::lround(line * 2));
-                for (int n = int(std::ceil(lo / kDashPeriod)); float(n) * kDashPeriod + kDash <= hi; ++n)
+                for (int n = int(std::ceil(lo / kDashPeriod)); float(n) * kDashPeriod + kDash <= hi;
+                     ++n)
                     dashes.insert({axis, lineKey, n});
             }
         }
@@ -413,11 +975,11 @@ void CityDetail::streets(std::vector<MapPiece>& out) const {
         const float x = axis == 0 ? along : line, z = axis == 0 ? line : along;
         const GroundOutline* g = groundAt(x, z);
         if (!g || !g->detail || g->tag != "concrete") continue;
-        const Vec3 size = axis == 0 ? Vec3{kDash, 0.06f, kDashWidth} : Vec3{kDashWidth, 0.06f, kDash};
-        out.push_back(groundPiece("Streets",
-                                  "Dash" + std::string(axis == 0 ? "X" : "Z") + std::to_string(lineKey) +
-                                      "_" + std::to_string(n),
-                                  {x, g->top + kMarkingTop - 0.03f, z}, 0, size, look_.color("markings"),
+        out.push_back(groundDecal("Streets",
+                                  "Dash" + std::string(axis == 0 ? "X" : "Z") +
+                                      std::to_string(lineKey) + "_" + std::to_string(n),
+                                  {x, g->top + kMarkingTop, z}, 0, axis == 0 ? kDash : kDashWidth,
+                                  axis == 0 ? kDashWidth : kDash, look_.color("markings"),
                                   look_.material("markings")));
     }
 }
@@ -439,15 +1001,21 @@ void CityDetail::patches(const GroundOutline& g, std::vector<MapPiece>& out) con
             if (b.grown(kPavement).overlaps(here)) free = false;
         for (const auto& [px, pz, pr] : placed)
             if (platform::portable::hypot(px - x, pz - z) < pr + r) free = false;
+        // Not under a road or square laid over this tile, nor running off its edge onto one.
+        for (const GroundOutline& o : ground_)
+            if (&o != &g && o.top >= g.top - 0.06f &&
+                Area{o.x - o.width / 2, o.z - o.depth / 2, o.x + o.width / 2, o.z + o.depth / 2}
+                    .overlaps(here))
+                free = false;
         if (!free) continue;
         placed.emplace_back(x, z, r);
-        const char* kind = g.tag == "grass" ? "earth"
+        const char* kind = g.tag == "grass"          ? "earth"
                            : g.material == "asphalt" ? (pick < 0.65f ? "cracks" : "tiles")
                                                      : (pick < 0.6f ? "tiles" : "earth");
         const Color own = shade(g.color, kind == std::string_view("cracks") ? 0.8f : 0.9f);
-        out.push_back(groundPiece("Patches", g.name + "Patch" + std::to_string(placed.size()),
-                                  {x, g.top + kPatchTop - 0.03f, z}, yaw, {w, 0.06f, d},
-                                  look_.colorOr(kind, own), look_.material(kind)));
+        out.push_back(groundDecal("Patches", g.name + "Patch" + std::to_string(placed.size()),
+                                  {x, g.top + kPatchTop, z}, yaw, w, d, look_.colorOr(kind, own),
+                                  look_.material(kind)));
     }
 }
 

@@ -43,7 +43,8 @@ const MapPiece* find(const std::vector<MapPiece>& pieces, const std::string& nam
     return nullptr;
 }
 
-std::vector<const MapPiece*> startingWith(const std::vector<MapPiece>& pieces, const std::string& prefix,
+std::vector<const MapPiece*> startingWith(const std::vector<MapPiece>& pieces,
+                                          const std::string& prefix,
                                           const char* group = "Facades") {
     std::vector<const MapPiece*> out;
     for (const auto& p : pieces)
@@ -57,13 +58,14 @@ bool isOpening(const MapPiece& p) {
     return false;
 }
 
-// Half extents of a piece's box in the axes of a block turned by `yaw`.
+// Half extents of a piece's box (or flat panel) in the axes of a block turned by `yaw`.
 Vec3 localHalfExtents(const MapPiece& p, float yaw) {
     const platform::Quat toBlock = platform::Quat::euler(0, yaw, 0).inverse() * p.rotation;
+    const Vec3 size = p.mesh == "quad" ? Vec3{p.size.x, p.size.y, 0} : p.size;
     Vec3 half{};
     for (const Vec3 axis : {Vec3{1, 0, 0}, Vec3{0, 1, 0}, Vec3{0, 0, 1}}) {
         const Vec3 a = toBlock * axis;
-        const float s = dot(axis, p.size) / 2;
+        const float s = dot(axis, size) / 2;
         half += Vec3{std::abs(a.x) * s, std::abs(a.y) * s, std::abs(a.z) * s};
     }
     return half;
@@ -90,9 +92,10 @@ TEST(CityMapFacades, OpeningsStayOnTheFacePlaneInsideItsEdges) {
             ++checked;
             SCOPED_TRACE(p->name);
             EXPECT_TRUE(p->detail);
-            const Vec3 local = platform::Quat::euler(0, b.yaw, 0).inverse() * (p->position - b.foot);
+            const Vec3 local =
+                platform::Quat::euler(0, b.yaw, 0).inverse() * (p->position - b.foot);
             const Vec3 half = localHalfExtents(*p, b.yaw);
-            // On one face: its back inside the wall, its front a few centimetres out.
+            // On one face: a few centimetres out of the wall.
             const bool onX = std::abs(std::abs(local.x) - b.size.x / 2) < 0.2f;
             const bool onZ = std::abs(std::abs(local.z) - b.size.z / 2) < 0.2f;
             ASSERT_TRUE(onX != onZ) << "on exactly one face";
@@ -118,10 +121,8 @@ TEST(CityMapFacades, SidesWithoutAViewAndBlocksWithoutDetailGetNoOpenings) {
     } cases[] = {
         {"WestWest", false},  // the shed stands against it
         {"ShedEast", false},  // and it against the house
-        {"WestEast", true},
-        {"WestSouth", true},
-        {"EastNorth", true},
-        {"Plain", false},  // "detail": false
+        {"WestEast", true},  {"WestSouth", true},
+        {"EastNorth", true}, {"Plain", false},  // "detail": false
     };
     for (const auto& c : cases) {
         const auto found = startingWith(data.pieces, c.prefix);
@@ -132,13 +133,15 @@ TEST(CityMapFacades, SidesWithoutAViewAndBlocksWithoutDetailGetNoOpenings) {
 std::vector<std::string> doorsOf(const std::vector<MapPiece>& pieces, const std::string& block) {
     std::vector<std::string> out;
     for (const MapPiece* p : startingWith(pieces, block))
-        if (p->name.size() > 4 && p->name.compare(p->name.size() - 4, 4, "Door") == 0) out.push_back(p->name);
+        if (p->name.size() > 4 && p->name.compare(p->name.size() - 4, 4, "Door") == 0)
+            out.push_back(p->name);
     return out;
 }
 
 TEST(CityMapFacades, OneDoorOnTheNamedSideOrTheStreetSide) {
     // A yard closed by walls 3 m off on three sides of the house: only the south is a street.
-    constexpr const char* kYard = R"({"blocks": [{"name": "Yard", "at": [0, 0], "size": [10, 10], "height": 3},
+    constexpr const char* kYard =
+        R"({"blocks": [{"name": "Yard", "at": [0, 0], "size": [10, 10], "height": 3},
         {"name": "Far", "at": [60, 60], "size": [4, 4], "height": 3}],
       "walls": [{"from": [-8, 8], "to": [8, 8]}, {"from": [8, 8], "to": [8, -8]}, {"from": [-8, -8], "to": [-8, 8]}]})";
     const struct {
@@ -146,8 +149,8 @@ TEST(CityMapFacades, OneDoorOnTheNamedSideOrTheStreetSide) {
         const char* block;
         std::vector<std::string> doors;
     } cases[] = {
-        {kStreet, "East", {"EastEastDoor"}},  // named in the map
-        {kStreet, "Plain", {}},               // no detail
+        {kStreet, "East", {"EastEastDoor"}},   // named in the map
+        {kStreet, "Plain", {}},                // no detail
         {kStreet, "Shed", {"ShedSouthDoor"}},  // open on three sides: the first of the widest
         // Open ground on three sides, more than the builder looks for: the one facing the
         // middle of the city (the other blocks lie east) takes it.
@@ -167,10 +170,12 @@ TEST(CityMapFacades, FloorLinesEveryStoreyAndCapsOnParapets) {
         bool present;
         float y;  // centre over the block's foot (ground level 0)
     } cases[] = {
-        {"WestFloor1", true, 3},    {"WestFloor2", false, 0}, {"EastFloor1", true, 3},
-        {"EastFloor2", true, 6},    {"EastFloor3", false, 0}, {"ShedFloor1", false, 0},
-        {"EastCapNorth", true, 9.84f}, {"WestCapNorth", false, 0}, {"ShedCornice", false, 0},
-        {"WestCornice", true, 5.9f},  {"EastCornice", false, 0},
+        {"WestFloor1South", true, 3},   {"WestFloor2South", false, 0},
+        {"EastFloor1South", true, 3},   {"EastFloor2South", true, 6},
+        {"EastFloor3South", false, 0},  {"ShedFloor1South", false, 0},
+        {"EastCapNorth", true, 9.84f},  {"WestCapNorth", false, 0},
+        {"ShedCorniceSouth", false, 0}, {"WestCorniceSouth", true, 5.9f},
+        {"EastCorniceSouth", false, 0},
     };
     for (const auto& c : cases) {
         const MapPiece* p = find(data.pieces, c.name);
@@ -183,17 +188,20 @@ TEST(CityMapFacades, FloorLinesEveryStoreyAndCapsOnParapets) {
 
 TEST(CityMapFacades, SkirtsDarkenTheFootOfBlocksAndWalls) {
     const auto data = CityMapData::parse(kStreet, "maps/t.json");
-    for (const char* name : {"WestSkirt", "ShedSkirt", "EastSkirt", "GardenSkirt"}) {
+    for (const char* name : {"WestSkirtSouth", "ShedSkirtSouth", "EastSkirtSouth", "GardenSkirt"}) {
         const MapPiece* p = find(data.pieces, name);
         ASSERT_NE(p, nullptr) << name;
         EXPECT_GT(p->occlusion, 0.5f) << name;
-        EXPECT_NEAR(p->position.y - p->size.y / 2, 0, 1e-4f) << name << " stands on the ground";
+        // On the ground, or on the pavement round a house on the road.
+        EXPECT_NEAR(p->position.y - p->size.y / 2, 0, 0.09f) << name << " stands on the ground";
         EXPECT_LT(p->size.y, 1) << name << " is short, so its shade fades out near the ground";
     }
+    // Round the block: a strip on each side, those on the long sides across the corners.
     const MapPiece* west = find(data.pieces, "West");
-    const MapPiece* skirt = find(data.pieces, "WestSkirt");
-    EXPECT_GT(skirt->size.x, west->size.x) << "wraps the block";
-    EXPECT_GT(skirt->size.z, west->size.z);
+    for (const char* side : {"North", "South", "East", "West"})
+        EXPECT_NE(find(data.pieces, std::string("WestSkirt") + side), nullptr) << side;
+    EXPECT_GT(localHalfExtents(*find(data.pieces, "WestSkirtSouth"), 0).x * 2, west->size.x)
+        << "wraps the corners";
 }
 
 TEST(CityMapStreets, KerbsAndPavementsRoundBlocksOnPavedGround) {
@@ -206,7 +214,8 @@ TEST(CityMapStreets, KerbsAndPavementsRoundBlocksOnPavedGround) {
         EXPECT_LT(top, 0.15f) << name << ": a step the player walks over unseen";
     }
     EXPECT_GT(find(data.pieces, "WestKerb")->position.y + find(data.pieces, "WestKerb")->size.y / 2,
-              find(data.pieces, "WestPavement")->position.y + find(data.pieces, "WestPavement")->size.y / 2)
+              find(data.pieces, "WestPavement")->position.y +
+                  find(data.pieces, "WestPavement")->size.y / 2)
         << "the kerb stone rims the pavement";
     EXPECT_EQ(find(data.pieces, "PlainKerb"), nullptr) << "no detail asked for";
 }
@@ -220,13 +229,14 @@ TEST(CityMapStreets, FacingBlocksAcrossAStreetGetDashesOnTheMidline) {
     const auto dashes = startingWith(data.pieces, "Dash", "Streets");
     ASSERT_GE(dashes.size(), 3u) << "x from -8 to 10 is shared";
     for (const MapPiece* d : dashes) {
+        const Vec3 half = localHalfExtents(*d, 0);
         EXPECT_NEAR(d->position.z, 0, 1e-4f) << d->name << ": midway between z -5 and 5";
-        EXPECT_GE(d->position.x - d->size.x / 2, -8.0f);
-        EXPECT_LE(d->position.x + d->size.x / 2, 10.0f);
-        EXPECT_GT(d->size.x, d->size.z) << "runs along the street";
+        EXPECT_GE(d->position.x - half.x, -8.0f);
+        EXPECT_LE(d->position.x + half.x, 10.0f);
+        EXPECT_GT(half.x, half.z) << "runs along the street";
         EXPECT_EQ(d->material, "plain");
-        EXPECT_GT(d->position.y + d->size.y / 2, 0) << "on the road";
-        EXPECT_LT(d->position.y + d->size.y / 2, 0.06f);
+        EXPECT_GT(d->position.y + half.y, 0) << "on the road";
+        EXPECT_LT(d->position.y + half.y, 0.06f);
     }
     const auto far = CityMapData::parse(R"({"groundLevel": 0,
       "ground": [{"name": "Road", "at": [0, 0], "size": [90, 90], "surface": "concrete"}],
@@ -253,9 +263,10 @@ TEST(CityMapGround, PatchesLieOnTheirTileAwayFromBlocks) {
             SCOPED_TRACE(p->name);
             EXPECT_LE(std::abs(p->position.x - t.x), t.w / 2);
             EXPECT_LE(std::abs(p->position.z - t.z), t.d / 2);
-            EXPECT_NE(std::find(t.materials.begin(), t.materials.end(), p->material), t.materials.end())
+            EXPECT_NE(std::find(t.materials.begin(), t.materials.end(), p->material),
+                      t.materials.end())
                 << p->material;
-            EXPECT_LT(p->position.y + p->size.y / 2, 0.05f) << "flat on the tile";
+            EXPECT_LT(p->position.y + localHalfExtents(*p, 0).y, 0.05f) << "flat on the tile";
             EXPECT_FALSE(std::abs(p->position.x + 10) < 6 && std::abs(p->position.z - 10) < 4)
                 << "not under the west house";
         }
@@ -284,8 +295,10 @@ TEST(CityMapDetail, TheSameMapGivesTheSamePiecesEveryTime) {
 // The largest block a map may hold is dressed in its lowest storeys and first bays only.
 TEST(CityMapDetail, AHugeBlockGetsABoundedNumberOfPieces) {
     const auto data = CityMapData::parse(
-        R"({"blocks": [{"name": "Cliff", "at": [0, 0], "size": [990, 990], "height": 990}]})", "maps/t.json");
-    EXPECT_LT(data.pieces.size(), 20u * 30 * 4 * 2 + 100);
+        R"({"blocks": [{"name": "Cliff", "at": [0, 0], "size": [990, 990], "height": 990}]})",
+        "maps/t.json");
+    // Storeys by bays by sides, each window a frame, a pane and perhaps shutters.
+    EXPECT_LT(data.pieces.size(), 20u * 30 * 4 * 3 + 200);
     EXPECT_NE(find(data.pieces, "CliffSouth0_0Pane"), nullptr);
 }
 
@@ -303,10 +316,12 @@ TEST(CityMapDetail, LeavesTheSolidCityAsItWas) {
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_EQ(text.front(), '{');
     const auto dressed = CityMapData::parse(text, "maps/sere_kani.json");
-    const auto bare = CityMapData::parse("{\"detail\": false," + text.substr(1), "maps/sere_kani.json");
+    const auto bare =
+        CityMapData::parse("{\"detail\": false," + text.substr(1), "maps/sere_kani.json");
     const auto kept = solid(dressed.pieces);
     ASSERT_EQ(kept.size(), bare.pieces.size());
-    for (size_t i = 0; i < kept.size(); ++i) EXPECT_TRUE(samePiece(kept[i], bare.pieces[i])) << kept[i].name;
+    for (size_t i = 0; i < kept.size(); ++i)
+        EXPECT_TRUE(samePiece(kept[i], bare.pieces[i])) << kept[i].name;
     EXPECT_GT(dressed.pieces.size(), bare.pieces.size());
     for (const auto& p : bare.pieces) EXPECT_FALSE(p.detail);
 }
@@ -319,7 +334,7 @@ TEST(CityMapDetail, PaletteKindsReachTheDerivedPieces) {
       "ground": [{"name": "Road", "at": [0, 0], "size": [60, 60], "surface": "concrete"}],
       "blocks": [{"name": "A", "at": [0, -8], "size": [20, 6], "height": 6},
                  {"name": "B", "at": [0, 8], "size": [20, 6], "height": 6}]})",
-                                          "maps/t.json");
+                                         "maps/t.json");
     int panes = 0, doors = 0;
     for (const auto& p : data.pieces) {
         if (p.name.find("Pane") != std::string::npos) {
@@ -352,12 +367,14 @@ struct BadDetail {
 const BadDetail kBadDetail[] = {
     {"DoorOnNoSide", R"({"blocks": [{"at": [0, 0], "size": [4, 4], "height": 3, "door": "up"}]})",
      "/blocks/0/door: expected \"north\", \"south\", \"east\", \"west\" or \"none\""},
-    {"BlindNotAList", R"({"blocks": [{"at": [0, 0], "size": [4, 4], "height": 3, "blind": "east"}]})",
+    {"BlindNotAList",
+     R"({"blocks": [{"at": [0, 0], "size": [4, 4], "height": 3, "blind": "east"}]})",
      "/blocks/0/blind: expected a list of sides"},
     {"BlindNone", R"({"blocks": [{"at": [0, 0], "size": [4, 4], "height": 3, "blind": ["none"]}]})",
      "/blocks/0/blind/0: expected \"north\", \"south\", \"east\" or \"west\""},
     {"DetailNotAFlag", R"({"detail": "yes"})", "/detail: expected true or false"},
-    {"TileDetailNotAFlag", R"({"ground": [{"at": [0, 0], "size": [5, 5], "surface": "grass", "detail": 1}]})",
+    {"TileDetailNotAFlag",
+     R"({"ground": [{"at": [0, 0], "size": [5, 5], "surface": "grass", "detail": 1}]})",
      "/ground/0/detail: expected true or false"},
     {"PaletteKindOfDetailUnknownMaterial", R"({"palette": {"materials": {"shutters": "velvet"}}})",
      "/palette/materials/shutters: unknown material \"velvet\""},
@@ -370,7 +387,8 @@ TEST_P(CityMapBadDetail, IsAnErrorNamingTheFileAndTheJsonPath) {
         CityMapData::parse(GetParam().text, "maps/t.json");
         FAIL() << "accepted";
     } catch (const game::CityMapError& e) {
-        EXPECT_EQ(std::string(e.what()).rfind(std::string("maps/t.json: ") + GetParam().message, 0), 0u)
+        EXPECT_EQ(std::string(e.what()).rfind(std::string("maps/t.json: ") + GetParam().message, 0),
+                  0u)
             << e.what();
     }
 }
@@ -382,10 +400,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, CityMapBadDetail, ::testing::ValuesIn(kBadDetail
 TEST(CityMapDetailScene, IsDrawnOnlyWithNoColliderAndNoPartInTheNavigationMesh) {
     testing_support::TempFolder content;
     std::filesystem::create_directories(content.path() / "maps");
-    std::ofstream(content.file("build.json")) << R"({"scenes": [{"name": "test", "file": "scenes/none.json"}]})";
+    std::ofstream(content.file("build.json"))
+        << R"({"scenes": [{"name": "test", "file": "scenes/none.json"}]})";
     std::ofstream(content.file("maps/street.json")) << kStreet;
     testing_support::GameHarness game(content.path().string());
-    game.loadJson(R"({"objects": [{"name": "City", "components": [{"type": "CityMap", "layout": "street"}]}]})");
+    game.loadJson(
+        R"({"objects": [{"name": "City", "components": [{"type": "CityMap", "layout": "street"}]}]})");
     game.step();
 
     auto& looks = game.at("CityDetail");
@@ -411,8 +431,8 @@ TEST(CityMapDetailScene, IsDrawnOnlyWithNoColliderAndNoPartInTheNavigationMesh) 
     // A ray down onto a kerb, a pavement or a dash meets the road itself.
     const auto& kerb = game.at("CityDetail/Streets/WestKerb");
     platform::physics::RaycastHit hit;
-    ASSERT_TRUE(platform::physics::raycast({{kerb.position().x, 20, kerb.position().z - 5}, {0, -1, 0}},
-                                           40, hit));
+    ASSERT_TRUE(platform::physics::raycast(
+        {{kerb.position().x, 20, kerb.position().z - 5}, {0, -1, 0}}, 40, hit));
     EXPECT_NEAR(hit.point.y, 0, 1e-3f);
     EXPECT_EQ(hit.object->name(), "Road");
 }

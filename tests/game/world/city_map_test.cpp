@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -53,7 +55,8 @@ const BadMap kBadMaps[] = {
      "/colors/rust~1red/1: expected 0 to 1"},
     {"WallOfNoLength", R"({"fences": [{"from": [1, 1], "to": [1, 1]}]})",
      "/fences/0/to: expected a point apart"},
-    {"SecondEntryBad", R"({"wallno": [{"at": [0, 0], "size": [1, 1]}, {"at": [0], "size": [1, 1]}]})",
+    {"SecondEntryBad",
+     R"({"wallno": [{"at": [0, 0], "size": [1, 1]}, {"at": [0], "size": [1, 1]}]})",
      "/wallno/1/at: expected [x, z]"},
     {"RepeatedKey", R"({"blocks": [{"at": [0, 0], "size": [1, 1], "height": 2, "height": 3}]})",
      "/blocks/0/height: repeated key"},
@@ -62,7 +65,8 @@ const BadMap kBadMaps[] = {
     // Finite, but a city no navigation mesh can be baked over.
     {"BlockOfSize1e30", R"({"blocks": [{"at": [0, 0], "size": [1e30, 4], "height": 2}]})",
      "/blocks/0/size/0: expected a number from -1000 to 1000"},
-    {"FarAwayCrate", R"({"crates": [{"at": [0, -1e39]}]})", "/crates/0/at/1: expected a number from -1000 to 1000"},
+    {"FarAwayCrate", R"({"crates": [{"at": [0, -1e39]}]})",
+     "/crates/0/at/1: expected a number from -1000 to 1000"},
     {"StairsWithoutRun", R"({"stairs": [{"from": [2, 0, 2], "to": [2, 3, 2]}]})",
      "/stairs/0/to: expected a point apart"},
     {"HalfAStep", R"({"stairs": [{"from": [0, 0, 0], "to": [0, 2, 6], "steps": 2.5}]})",
@@ -79,11 +83,13 @@ const BadMap kBadMaps[] = {
      "/trees/0/count: expected a whole number from 1 to 200"},
     {"TreeShorterThanItsCrown", R"({"trees": [{"from": [0, 0], "height": 1, "crown": 3}]})",
      "/trees/0/height: expected at least the crown's height"},
-    {"UnknownMaterial", R"({"blocks": [{"at": [0, 0], "size": [4, 4], "height": 3, "material": "velvet"}]})",
+    {"UnknownMaterial",
+     R"({"blocks": [{"at": [0, 0], "size": [4, 4], "height": 3, "material": "velvet"}]})",
      "/blocks/0/material: unknown material \"velvet\" (one of plain, plaster, stone"},
     {"MaterialNotAName", R"({"walls": [{"from": [0, 0], "to": [0, 5], "material": 3}]})",
      "/walls/0/material: expected a material name"},
-    {"UnknownRoofMaterial", R"({"blocks": [{"at": [0, 0], "size": [4, 4], "height": 3, "roofMaterial": "Stone"}]})",
+    {"UnknownRoofMaterial",
+     R"({"blocks": [{"at": [0, 0], "size": [4, 4], "height": 3, "roofMaterial": "Stone"}]})",
      "/blocks/0/roofMaterial: unknown material \"Stone\""},
     {"PaletteNotAnObject", R"({"palette": []})", "/palette: expected an object"},
     {"PaletteUnknownSection", R"({"palette": {"textures": {}}})", "/palette/textures: unknown key"},
@@ -94,7 +100,8 @@ const BadMap kBadMaps[] = {
     {"PaletteUnknownColour", R"({"palette": {"colors": {"blocks": "mauve"}}})",
      "/palette/colors/blocks: unknown colour \"mauve\""},
     // One block in one place: a twin draws flickering faces and hides a slip in the file.
-    {"TwinBlocks", R"({"blocks": [{"at": [0, 0], "size": [4, 4], "height": 3}, {"at": [9, 0], "size": [4, 4], "height": 3},
+    {"TwinBlocks",
+     R"({"blocks": [{"at": [0, 0], "size": [4, 4], "height": 3}, {"at": [9, 0], "size": [4, 4], "height": 3},
                                    {"name": "Again", "at": [0, 0], "size": [4, 4], "height": 3, "color": "roof"}]})",
      "/blocks/2: stands exactly where /blocks/0 (\"Block0\") stands"},
 };
@@ -106,7 +113,8 @@ TEST_P(CityMapBadData, IsAnErrorNamingTheFileAndTheJsonPath) {
         game::CityMapData::parse(GetParam().text, "maps/t.json");
         FAIL() << "accepted";
     } catch (const game::CityMapError& e) {
-        EXPECT_EQ(std::string(e.what()).rfind(std::string("maps/t.json: ") + GetParam().message, 0), 0u)
+        EXPECT_EQ(std::string(e.what()).rfind(std::string("maps/t.json: ") + GetParam().message, 0),
+                  0u)
             << e.what();
     }
 }
@@ -128,11 +136,12 @@ TEST(CityMapStarts, AStartInsideABlockIsAnErrorNamingTheBlockAndTheLevel) {
     const Case cases[] = {
         {{1, 1.5f, -1}, "maps/t.json: /blocks/0: stands over the start of level 7 (levels.json)"},
         {{0, 0, 0}, "maps/t.json: /blocks/0: stands over the start of level 7"},
-        {{0, 3, 0}, ""},       // on the roof
-        {{2.5f, 1, 0}, ""},    // beside the wall
-        {{20, 0, 4}, "maps/t.json: /blocks/1: stands over the start of level 7"},  // turned: 10 m along z
-        {{24, 0, 0}, ""},      // turned: 1 m along x
-        {{20, -1.5f, 0}, ""},  // under its base
+        {{0, 3, 0}, ""},     // on the roof
+        {{2.5f, 1, 0}, ""},  // beside the wall
+        {{20, 0, 4},
+         "maps/t.json: /blocks/1: stands over the start of level 7"},  // turned: 10 m along z
+        {{24, 0, 0}, ""},                                              // turned: 1 m along x
+        {{20, -1.5f, 0}, ""},                                          // under its base
     };
     for (const Case& c : cases) {
         std::string error;
@@ -181,50 +190,91 @@ struct LookCase {
 };
 
 const LookCase kLooks[] = {
-    {"BlockDefaults", R"({"blocks": [{"name": "B", "at": [0, 0], "size": [4, 4], "height": 3}]})", "B",
-     "plaster", {0.78f, 0.7f, 0.56f, 1}},
-    {"RoofDefaults", R"({"blocks": [{"name": "B", "at": [0, 0], "size": [4, 4], "height": 3}]})", "BRoof",
-     "concrete", {0.5f, 0.42f, 0.36f, 1}},
-    {"GrassDefaults", R"({"ground": [{"name": "G", "at": [0, 0], "size": [9, 9], "surface": "grass"}]})",
-     "G", "grass", {0.33f, 0.5f, 0.24f, 1}},
-    {"ConcreteDefaults", R"({"ground": [{"name": "G", "at": [0, 0], "size": [9, 9], "surface": "concrete"}]})",
-     "G", "concrete", {0.62f, 0.61f, 0.58f, 1}},
-    {"WallDefaults", R"({"walls": [{"name": "W", "from": [0, 0], "to": [0, 9]}]})", "W", "stone",
+    {"BlockDefaults",
+     R"({"blocks": [{"name": "B", "at": [0, 0], "size": [4, 4], "height": 3}]})",
+     "B",
+     "plaster",
      {0.78f, 0.7f, 0.56f, 1}},
-    {"FenceDefaults", R"({"fences": [{"name": "F", "from": [0, 0], "to": [0, 9]}]})", "F", "wood",
+    {"RoofDefaults",
+     R"({"blocks": [{"name": "B", "at": [0, 0], "size": [4, 4], "height": 3}]})",
+     "BRoof",
+     "concrete",
+     {0.5f, 0.42f, 0.36f, 1}},
+    {"GrassDefaults",
+     R"({"ground": [{"name": "G", "at": [0, 0], "size": [9, 9], "surface": "grass"}]})",
+     "G",
+     "grass",
+     {0.33f, 0.5f, 0.24f, 1}},
+    {"ConcreteDefaults",
+     R"({"ground": [{"name": "G", "at": [0, 0], "size": [9, 9], "surface": "concrete"}]})",
+     "G",
+     "concrete",
+     {0.62f, 0.61f, 0.58f, 1}},
+    {"WallDefaults",
+     R"({"walls": [{"name": "W", "from": [0, 0], "to": [0, 9]}]})",
+     "W",
+     "stone",
+     {0.78f, 0.7f, 0.56f, 1}},
+    {"FenceDefaults",
+     R"({"fences": [{"name": "F", "from": [0, 0], "to": [0, 9]}]})",
+     "F",
+     "wood",
      {0.42f, 0.36f, 0.28f, 1}},
-    {"CrateDefaults", R"({"crates": [{"name": "C", "at": [0, 0]}]})", "C", "wood", {0.55f, 0.42f, 0.25f, 1}},
-    {"RampDefaults", R"({"ramps": [{"name": "R", "from": [0, 1, 0], "to": [0, 0, 5]}]})", "R", "concrete",
+    {"CrateDefaults",
+     R"({"crates": [{"name": "C", "at": [0, 0]}]})",
+     "C",
+     "wood",
+     {0.55f, 0.42f, 0.25f, 1}},
+    {"RampDefaults",
+     R"({"ramps": [{"name": "R", "from": [0, 1, 0], "to": [0, 0, 5]}]})",
+     "R",
+     "concrete",
      {0.56f, 0.55f, 0.52f, 1}},
     {"OwnMaterialWins",
      R"({"palette": {"materials": {"blocks": "brick"}},
          "blocks": [{"name": "B", "at": [0, 0], "size": [4, 4], "height": 3, "material": "stone"}]})",
-     "B", "stone", {0.78f, 0.7f, 0.56f, 1}},
+     "B",
+     "stone",
+     {0.78f, 0.7f, 0.56f, 1}},
     {"PaletteMaterial",
      R"({"palette": {"materials": {"blocks": "brick"}},
          "blocks": [{"name": "B", "at": [0, 0], "size": [4, 4], "height": 3}]})",
-     "B", "brick", {0.78f, 0.7f, 0.56f, 1}},
+     "B",
+     "brick",
+     {0.78f, 0.7f, 0.56f, 1}},
     {"PaletteReachesParapets",
      R"({"palette": {"materials": {"roofs": "metal"}, "colors": {"roofs": [0.1, 0.2, 0.3]}},
          "blocks": [{"name": "B", "at": [0, 0], "size": [4, 4], "height": 3, "roof": "parapet"}]})",
-     "BParapetEast", "metal", {0.1f, 0.2f, 0.3f, 1}},
+     "BParapetEast",
+     "metal",
+     {0.1f, 0.2f, 0.3f, 1}},
     {"OwnRoofMaterial",
      R"({"palette": {"materials": {"roofs": "metal"}},
          "blocks": [{"name": "B", "at": [0, 0], "size": [4, 4], "height": 3, "roofMaterial": "earth"}]})",
-     "BRoof", "earth", {0.5f, 0.42f, 0.36f, 1}},
+     "BRoof",
+     "earth",
+     {0.5f, 0.42f, 0.36f, 1}},
     {"PaletteColourByName",
      R"({"colors": {"loam": [0.4, 0.3, 0.2]}, "palette": {"colors": {"grass": "loam"}, "materials": {"grass": "earth"}},
          "ground": [{"name": "G", "at": [0, 0], "size": [9, 9], "surface": "grass"}]})",
-     "G", "earth", {0.4f, 0.3f, 0.2f, 1}},
+     "G",
+     "earth",
+     {0.4f, 0.3f, 0.2f, 1}},
     {"OwnColourWinsOverPalette",
      R"({"palette": {"colors": {"crates": [0.1, 0.1, 0.1]}}, "crates": [{"name": "C", "at": [0, 0], "color": [1, 0, 0]}]})",
-     "C", "wood", {1, 0, 0, 1}},
+     "C",
+     "wood",
+     {1, 0, 0, 1}},
     {"RedefinedNameStillServesOldMaps",
      R"({"colors": {"wall": [0.9, 0.9, 0.9]}, "blocks": [{"name": "B", "at": [0, 0], "size": [4, 4], "height": 3}]})",
-     "B", "plaster", {0.9f, 0.9f, 0.9f, 1}},
+     "B",
+     "plaster",
+     {0.9f, 0.9f, 0.9f, 1}},
     {"AsphaltStreet",
      R"({"ground": [{"name": "G", "at": [0, 0], "size": [9, 9], "surface": "concrete", "material": "asphalt"}]})",
-     "G", "asphalt", {0.62f, 0.61f, 0.58f, 1}},
+     "G",
+     "asphalt",
+     {0.62f, 0.61f, 0.58f, 1}},
 };
 
 class CityMapLook : public ::testing::TestWithParam<LookCase> {};
@@ -245,7 +295,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CityMapLook, ::testing::ValuesIn(kLooks),
 
 // A content folder holding one small map: grass, a block with a roof, a ramp, an edge volume.
 class CityMapBuild : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::filesystem::create_directories(content.path() / "maps");
         write("build.json", R"({"scenes": [{"name": "test", "file": "scenes/none.json"}]})");
@@ -309,8 +359,9 @@ TEST_F(CityMapBuild, BlocksBecomeStaticSolidAndWalkableGeometry) {
 // Stairs in either direction: a slope walked and baked but not drawn, under drawn steps that
 // climb evenly to the upper end.
 TEST(CityMapStairs, AreAnUndrawnSlopeUnderDrawnStepsNothingCollidesWith) {
-    for (const char* text : {R"({"stairs": [{"name": "Up", "from": [0, 0, 0], "to": [0, 2, 8], "steps": 8}]})",
-                             R"({"stairs": [{"name": "Up", "from": [0, 2, 8], "to": [0, 0, 0], "steps": 8}]})"}) {
+    for (const char* text :
+         {R"({"stairs": [{"name": "Up", "from": [0, 0, 0], "to": [0, 2, 8], "steps": 8}]})",
+          R"({"stairs": [{"name": "Up", "from": [0, 2, 8], "to": [0, 0, 0], "steps": 8}]})"}) {
         const auto map = game::CityMapData::parse(text, "maps/t.json");
         ASSERT_EQ(map.pieces.size(), 9u) << text;
         const auto& slope = map.pieces[0];
@@ -332,8 +383,8 @@ TEST(CityMapStairs, AreAnUndrawnSlopeUnderDrawnStepsNothingCollidesWith) {
         }
         EXPECT_NEAR(lastTop, 2, 1e-4f) << "the top step meets the upper end";
     }
-    const auto unnumbered = game::CityMapData::parse(R"({"stairs": [{"from": [0, 0, 0], "to": [0, 1.1, 4]}]})",
-                                                     "maps/t.json");
+    const auto unnumbered = game::CityMapData::parse(
+        R"({"stairs": [{"from": [0, 0, 0], "to": [0, 1.1, 4]}]})", "maps/t.json");
     EXPECT_EQ(unnumbered.pieces.size(), 1u + 5u) << "a step per 0.25 m of rise, rounded up";
 }
 
@@ -360,7 +411,8 @@ TEST_F(CityMapBuild, StairsAreWalkedOnTheirSlopeAndSeenAsSteps) {
     auto* nav = platform::nav::NavModule::current();
     ASSERT_TRUE(nav && nav->hasMesh()) << (nav ? nav->lastError() : "no navigation");
     Vec3 onMesh;
-    EXPECT_TRUE(nav->nearestPoint({0, 1.0f, 6}, onMesh, {0.5f, 0.3f, 0.5f})) << "the slope is baked";
+    EXPECT_TRUE(nav->nearestPoint({0, 1.0f, 6}, onMesh, {0.5f, 0.3f, 0.5f}))
+        << "the slope is baked";
 }
 
 TEST_F(CityMapBuild, BadOrMissingMapsAreLoadErrorsNamingTheFile) {
@@ -441,7 +493,9 @@ TEST_P(SereKaniLevel, StartsOnWalkableGroundWithItsFightersOnTheMesh) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryStart, SereKaniLevel, ::testing::ValuesIn(sereKaniLevels()),
-                         [](const auto& info) { return "Level" + std::to_string(info.param.level); });
+                         [](const auto& info) {
+                             return "Level" + std::to_string(info.param.level);
+                         });
 
 }  // namespace
 
@@ -451,8 +505,22 @@ namespace {
 // standing on the terrace and a crown whose top is the tree's height.
 TEST(CityMapTrees, ARowStandsEvenlyWithTrunksOnTheBaseAndCrownsAtTheTop) {
     const auto map = game::CityMapData::parse(R"({"trees": [{"name": "Grove", "from": [0, 0],
-        "to": [10, 4], "count": 3, "base": 1, "height": 3, "crown": 2}]})", "maps/t.json");
-    ASSERT_EQ(map.pieces.size(), 6u);
+        "to": [10, 4], "count": 3, "base": 1, "height": 3, "crown": 2}]})",
+                                              "maps/t.json");
+    // Trunk and crown of each, solid; after them each tree's limb and leaf clumps, drawn only
+    // and held within its crown's reach.
+    ASSERT_EQ(std::count_if(map.pieces.begin(), map.pieces.end(),
+                            [](const auto& p) { return !p.detail; }),
+              6);
+    for (size_t i = 6; i < map.pieces.size(); ++i) {
+        const auto& look = map.pieces[i];
+        EXPECT_TRUE(look.detail) << look.name;
+        if (look.group != "TreeDetail") continue;
+        const int k = look.name[5] - '0';  // "Grove<k>..."
+        EXPECT_LT(std::hypot(look.position.x - 5.0f * k, look.position.z - 2.0f * k), 2.0f)
+            << look.name;
+        EXPECT_GT(look.position.y, 1.0f) << look.name;
+    }
     for (int k = 0; k < 3; ++k) {
         const auto& trunk = map.pieces[2 * k];
         const auto& crown = map.pieces[2 * k + 1];
