@@ -88,6 +88,7 @@ class SceneRenderer {
     int drawDynamic(const Frustum& frustum, Vec3 eye, float pixelsPerUnitAtOne);
     int drawInstances(unsigned buffer, const std::vector<std::pair<size_t, size_t>>& ranges);
     int drawSky(const Environment& env, const Mat4& viewProjection, Vec3 eye);
+    void setCloudUniforms(const detail::GlProgram& p, const Environment& env);
     // Smooths or resolves the view into the frame and leaves the frame's viewport bound.
     int finishView(bool smoothed, unsigned destination, const ViewRect& view, int frameWidth,
                    int frameHeight);

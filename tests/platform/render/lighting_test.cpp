@@ -1,11 +1,14 @@
 // Light and surfaces as drawn: the picture quality chosen at run time, sun shadows from merged
-// and moving casters, surface patterns that read near and settle far, occlusion at the foot
-// of a mesh, point lights, the sun in the sky and smoothed edges.
+// and moving casters and their edges, surface patterns that read near, settle far and never
+// beat against the pixels, occlusion at the foot of a mesh, light from the sky and the
+// ground, point lights up close, the sun and the clouds in the sky and smoothed edges.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "platform/render/environment.h"
 #include "platform/render/point_light.h"
@@ -281,6 +284,204 @@ TEST_F(Lighting, HighQualitySmoothsStairStepsThatLowLeaves) {
     int high = blendedEdgePixels(drawFrame());
     EXPECT_LT(low, 5);
     EXPECT_GT(high, 100);
+}
+
+// The ambient light a face gets from the sky above and the ground below: with sky light on, a
+// floor in the shade takes the sky's blue and a ceiling the ground's warmer bounce; without it
+// both stay the ambient grey.
+struct SkyLightCase {
+    float skyLight;
+    bool tinted;
+};
+
+class SkyLight : public Lighting, public ::testing::WithParamInterface<SkyLightCase> {};
+
+TEST_P(SkyLight, TintsFloorsWithTheSkyAndCeilingsWithTheGround) {
+    auto* env = addEnvironment({0, -1, 0});
+    env->sunIntensity = 0;
+    env->ambientColor = {0.5f, 0.5f, 0.5f, 1};
+    env->skyTopColor = {0.2f, 0.4f, 0.9f, 1};
+    env->groundColor = {0.6f, 0.4f, 0.25f, 1};
+    env->skyLight = GetParam().skyLight;
+    aimedCamera({0, 0, 0}, {0, 0, 6});
+    addBox({0, -1.5f, 6}, {8, 0.2f, 8}, Color::white(), true);
+    addBox({0, 1.5f, 6}, {8, 0.2f, 8}, Color::white(), true);
+    render::PixelImage frame = drawFrame();
+    Color floor = pixelAt(frame, {0, -1.4f, 4}), ceiling = pixelAt(frame, {0, 1.4f, 4});
+    if (GetParam().tinted) {
+        EXPECT_GT(floor.b, floor.r + 0.1f) << "the floor does not take the sky's colour";
+        EXPECT_GT(ceiling.r, ceiling.b + 0.1f) << "the ceiling does not take the ground's colour";
+        EXPECT_GT(brightness(floor), brightness(ceiling))
+            << "the ground's bounce outshines the sky";
+    } else {
+        EXPECT_NEAR(floor.r, floor.b, 0.01f);
+        EXPECT_NEAR(ceiling.r, ceiling.b, 0.01f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Amounts, SkyLight,
+                         ::testing::Values(SkyLightCase{0, false}, SkyLightCase{0.7f, true},
+                                           SkyLightCase{1, true}),
+                         [](const auto& info) {
+                             return "Amount" + std::to_string(int(info.param.skyLight * 10));
+                         });
+
+// A muzzle flash half a metre from a two-tone wall in the sun: it brightens the wall, and the
+// two tones still read apart instead of both burning to the flash's flat colour.
+class CloseFlash : public Lighting, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(CloseFlash, BrightensAWallWithoutWashingItFlat) {
+    ASSERT_TRUE(module().setQuality(GetParam()));
+    addEnvironment({0.3f, -0.8f, 0.5f});
+    aimedCamera({0, 0, 0}, {0, 0, 1});
+    addBox({-0.5f, 0, 1}, {1, 2, 0.1f}, {0.6f, 0.55f, 0.5f, 1}, true);
+    addBox({0.5f, 0, 1}, {1, 2, 0.1f}, {0.42f, 0.38f, 0.35f, 1}, true);
+    Vec3 lightSide{-0.3f, 0, 0.9f}, darkSide{0.3f, 0, 0.9f};
+    render::PixelImage before = drawFrame();
+    auto* o = scene().createObject("Muzzle");
+    o->setPosition({0, -0.1f, 0.5f});
+    auto* flash = o->addComponent<render::PointLight>();
+    flash->color = {1, 0.72f, 0.38f, 1};
+    flash->intensity = 2.5f;
+    flash->range = 7;
+    render::PixelImage lit = drawFrame();
+    Color light = pixelAt(lit, lightSide), dark = pixelAt(lit, darkSide);
+    EXPECT_GT(light.r, pixelAt(before, lightSide).r + 0.1f) << "the flash lights nothing";
+    EXPECT_LT(std::max({light.r, light.g, light.b}), 0.97f) << "the lighter tone burns out";
+    EXPECT_GT(light.r - dark.r, 0.08f) << "the two tones wash to one colour";
+    EXPECT_GT(light.g - dark.g, 0.06f) << "the two tones wash to one colour";
+}
+
+INSTANTIATE_TEST_SUITE_P(Qualities, CloseFlash, ::testing::Values("low", "high"));
+
+// Where the brightness crosses half way between shadow and light on each row, in pixels from
+// the left, for the rows where it crosses once; -1 elsewhere.
+std::vector<float> edgeCrossings(const render::PixelImage& frame, float shadow, float light) {
+    std::vector<float> at(size_t(frame.height), -1);
+    float half = 0.5f * (shadow + light);
+    for (int y = 0; y < frame.height; ++y) {
+        int crossings = 0;
+        float x50 = -1;
+        for (int x = 1; x < frame.width; ++x) {
+            float a = brightness(frame.pixel(x - 1, y)), b = brightness(frame.pixel(x, y));
+            if ((a < half) != (b < half)) {
+                ++crossings;
+                x50 = float(x - 1) + (half - a) / (b - a);
+            }
+        }
+        if (crossings == 1) at[size_t(y)] = x50;
+    }
+    return at;
+}
+
+// How far the crossings stray from the straight line through them (pixels, root mean square).
+float strayFromLine(const std::vector<float>& at) {
+    double n = 0, sy = 0, sx = 0, syy = 0, sxy = 0;
+    for (size_t y = 0; y < at.size(); ++y)
+        if (at[y] >= 0)
+            n += 1, sy += double(y), sx += at[y], syy += double(y * y), sxy += double(y) * at[y];
+    if (n < 20) return 1e9f;
+    double slope = (n * sxy - sy * sx) / (n * syy - sy * sy), offset = (sx - slope * sy) / n;
+    double sum = 0;
+    for (size_t y = 0; y < at.size(); ++y)
+        if (at[y] >= 0) sum += std::pow(at[y] - (offset + slope * double(y)), 2);
+    return float(std::sqrt(sum / n));
+}
+
+// A slab's straight edge throws a shadow slanted across the view of the ground below: at high
+// quality the shadow's edge follows its line, not the shadow map's texel steps.
+TEST_F(Lighting, HighQualityShadowEdgesRunStraight) {
+    ASSERT_TRUE(module().setQuality("high"));
+    addEnvironment({0, -1, 0});
+    addBox({0, -0.1f, 8}, {40, 0.2f, 40}, {0.7f, 0.7f, 0.7f, 1}, true);
+    auto* slab = addBox({-6, 3, 8}, {12, 0.2f, 30}, {0.7f, 0.7f, 0.7f, 1}, true);
+    slab->object().setEulerAngles({0, 17, 0});
+    // Looking down under the slab, close enough that a shadow texel spans a few pixels.
+    aimedCamera({0, 2.5f, 7}, {0, 0, 8.5f});
+    render::PixelImage frame = drawFrame();
+    float shadow = brightness(pixelAt(frame, {-3, 0, 8})),
+          light = brightness(pixelAt(frame, {3, 0, 8}));
+    ASSERT_GT(light - shadow, 0.15f) << "no shadow to look at";
+    std::vector<float> at = edgeCrossings(frame, shadow, light);
+    // One filtered lookup leaves the texels' steps at about 0.42 pixels.
+    EXPECT_LT(strayFromLine(at), 0.36f) << "the shadow's edge steps";
+}
+
+// Mean brightness of bands `width` pixels wide across the middle square of the view: rows
+// when `upright` is false, columns when true.
+std::vector<double> bandMeans(const render::PixelImage& frame, int half, int width, bool upright) {
+    std::vector<double> means;
+    for (int b = -half; b + width <= half; b += width) {
+        double sum = 0;
+        int n = 0;
+        for (int i = b; i < b + width; ++i)
+            for (int j = -half; j < half; ++j, ++n) {
+                int x = frame.width / 2 + (upright ? i : j), y = frame.height / 2 + (upright ? j : i);
+                sum += brightness(frame.pixel(x, y));
+            }
+        means.push_back(sum / n);
+    }
+    return means;
+}
+
+// How much the bands' brightness changes, relative to the mean, when the picture moves by
+// less than a pixel: a pattern drawn as it should barely changes a band sixteen pixels wide,
+// one that beats against the pixel grid (moiré) swaps bright bands for dark ones.
+float bandShimmer(const render::PixelImage& a, const render::PixelImage& b, bool upright) {
+    std::vector<double> ma = bandMeans(a, 160, 16, upright), mb = bandMeans(b, 160, 16, upright);
+    double mean = 0, sq = 0;
+    for (size_t i = 0; i < ma.size(); ++i) mean += ma[i], sq += (ma[i] - mb[i]) * (ma[i] - mb[i]);
+    mean /= double(ma.size());
+    return float(std::sqrt(sq / double(ma.size())) / mean);
+}
+
+// Between the distance where joints are drawn sharp and the one where the pattern has settled,
+// a wall that moves by under a pixel keeps its look: no bands flicker across it.
+TEST_P(SurfacePatterns, DoNotShimmerOnTheWayOut) {
+    ASSERT_TRUE(module().setQuality("high"));
+    addEnvironment({1, -0.5f, 0.6f});
+    auto* cam = addCamera();
+    float pixel = 2 * std::tan(cam->fieldOfView * kDegToRad * 0.5f) / float(windowHeight);
+    for (float distance : {4.0f, 7.0f, 11.0f, 16.0f, 24.0f}) {
+        render::PixelImage frame = wallAt(distance);
+        float step = 0.4f * pixel * distance;
+        cam->object().setPosition({step, step, 0});
+        render::PixelImage moved = drawFrame();
+        cam->object().setPosition({});
+        EXPECT_LT(bandShimmer(frame, moved, false), 0.008f) << GetParam() << " bands across at " << distance << " m";
+        EXPECT_LT(bandShimmer(frame, moved, true), 0.008f) << GetParam() << " bands upright at " << distance << " m";
+    }
+}
+
+double meanDifference(const render::PixelImage& a, const render::PixelImage& b) {
+    double sum = 0;
+    int n = 0;
+    for (int y = 0; y < a.height; y += 2)
+        for (int x = 0; x < a.width; x += 2, ++n) sum += std::abs(brightness(a.pixel(x, y)) - brightness(b.pixel(x, y)));
+    return sum / n;
+}
+
+// Clouds break the sky up where it has them, drift with the wind, and thin out before the
+// horizon, which stays the fog's colour.
+TEST_F(Lighting, CloudsCoverTheSkyDriftAndLeaveTheHorizonToTheFog) {
+    auto* env = scene().createObject("Environment")->addComponent<render::Environment>();
+    env->fogColor = {0.2f, 0.6f, 0.3f, 1};
+    env->wind = {900, 0, 300};
+    auto* cam = aimedCamera({0, 0, 0}, Vec3{0, 1, 0.4f}.normalized());
+    env->clouds = 0;
+    render::PixelImage clear = drawFrame();
+    env->clouds = 0.5f;
+    render::PixelImage cloudy = drawFrame();
+    for (int i = 0; i < 30; ++i) drawFrame();
+    render::PixelImage later = drawFrame();
+    EXPECT_GT(meanDifference(clear, cloudy), 0.03) << "no clouds to be seen";
+    EXPECT_GT(meanDifference(cloudy, later), 0.01) << "the clouds stand still";
+    env->clouds = 1;
+    cam->object().setRotation(Quat::lookRotation({1, 0, 0}));
+    Color horizon = drawFrame().pixel(160, 119);
+    EXPECT_NEAR(horizon.r, 0.2f, 0.03f);
+    EXPECT_NEAR(horizon.g, 0.6f, 0.03f);
+    EXPECT_NEAR(horizon.b, 0.3f, 0.03f);
 }
 
 }  // namespace
