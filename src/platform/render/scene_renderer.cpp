@@ -88,11 +88,14 @@ float pixelsPerUnitAtOne(const Camera& camera, int height) {
     return float(height) / (2 * std::tan(camera.fieldOfView * kDegToRad * 0.5f));
 }
 
-// A colour at the brightness of mid grey, so it tints a light without dimming it.
+// A colour at the brightness of white and at under half its saturation, so it tints a light
+// without dimming it or painting the streets in it.
 Vec3 tintOf(Color c) {
     float luma = 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
     if (luma < 1e-3f) return {1, 1, 1};
-    return {c.r / luma, c.g / luma, c.b / luma};
+    constexpr float kSaturation = 0.45f;
+    auto damp = [luma](float v) { return 1 + kSaturation * (v / luma - 1); };
+    return {damp(c.r), damp(c.g), damp(c.b)};
 }
 
 struct SkyAmbient {
