@@ -5,20 +5,19 @@ namespace {
 
 // Chosen by cost on the software GL driver at 1280 × 720 (bench/render_bench.cpp): there
 // each shadow lookup, each noise layer and the smoothing pass cost about as much as a third of
-// the flat picture, so low stays flat and high takes one filtered lookup per pixel, more on
-// shadows' edges.
+// the flat picture, so low stays flat and high takes one filtered lookup per pixel.
 const RenderQuality kQualities[] = {
     {.name = "low"},
     {.name = "medium",
      .shadowMapSize = 1024,
      .shadowCascades = 1,
-     .shadowTaps = 2,
+     .shadowTaps = 1,
      .shadowDistance = 50,
      .surfaceDetail = 1},
     {.name = "high",
      .shadowMapSize = 1024,
      .shadowCascades = 2,
-     .shadowTaps = 2,
+     .shadowTaps = 1,
      .shadowDistance = 70,
      .antialiasing = Antialiasing::fxaa,
      .surfaceDetail = 2},

@@ -15,10 +15,8 @@ struct RenderQuality {
     std::string_view name;
     int shadowMapSize = 0;  // pixels per side of one cascade; 0: no sun shadows
     int shadowCascades = 0;
-    // Filtered lookups per pixel (each a 2 × 2 comparison); 2 takes one, and four more on a
-    // shadow's edge only, 4 takes four everywhere.
-    int shadowTaps = 0;
-    float shadowDistance = 0;  // metres from the eye that shadows reach
+    int shadowTaps = 0;       // filtered lookups per pixel (each a 2 × 2 comparison)
+    float shadowDistance = 0; // metres from the eye that shadows reach
     Antialiasing antialiasing = Antialiasing::none;
     int msaaSamples = 0;
     int surfaceDetail = 0;  // 0 flat colours, 1 courses and broad noise, 2 also the fine noise

@@ -88,12 +88,12 @@ float pixelsPerUnitAtOne(const Camera& camera, int height) {
     return float(height) / (2 * std::tan(camera.fieldOfView * kDegToRad * 0.5f));
 }
 
-// A colour at the brightness of white and at under half its saturation, so it tints a light
+// A colour at the brightness of white and at about a third of its saturation, so it tints a light
 // without dimming it or painting the streets in it.
 Vec3 tintOf(Color c) {
     float luma = 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
     if (luma < 1e-3f) return {1, 1, 1};
-    constexpr float kSaturation = 0.45f;
+    constexpr float kSaturation = 0.35f;
     auto damp = [luma](float v) { return 1 + kSaturation * (v / luma - 1); };
     return {damp(c.r), damp(c.g), damp(c.b)};
 }
@@ -111,7 +111,7 @@ SkyAmbient skyAmbientOf(const Environment& e) {
         Vec3 t = Vec3{1, 1, 1} * (1 - h) + tint * h;
         return Vec3{light.x * t.x, light.y * t.y, light.z * t.z} * scale;
     };
-    return {tinted(ambient, tintOf(e.skyTopColor), 1 + 0.15f * h),
+    return {tinted(ambient, tintOf(e.skyTopColor), 1 + 0.05f * h),
             tinted(ambient, tintOf(e.groundColor), 0.8f - 0.25f * h)};
 }
 

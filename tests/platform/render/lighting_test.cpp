@@ -1,5 +1,5 @@
 // Light and surfaces as drawn: the picture quality chosen at run time, sun shadows from merged
-// and moving casters and their edges, surface patterns that read near, settle far and never
+// and moving casters, surface patterns that read near, settle far and never
 // beat against the pixels, occlusion at the foot of a mesh, light from the sky and the
 // ground, point lights up close, the sun and the clouds in the sky and smoothed edges.
 
@@ -353,59 +353,6 @@ TEST_P(CloseFlash, BrightensAWallWithoutWashingItFlat) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Qualities, CloseFlash, ::testing::Values("low", "high"));
-
-// Where the brightness crosses half way between shadow and light on each row, in pixels from
-// the left, for the rows where it crosses once; -1 elsewhere.
-std::vector<float> edgeCrossings(const render::PixelImage& frame, float shadow, float light) {
-    std::vector<float> at(size_t(frame.height), -1);
-    float half = 0.5f * (shadow + light);
-    for (int y = 0; y < frame.height; ++y) {
-        int crossings = 0;
-        float x50 = -1;
-        for (int x = 1; x < frame.width; ++x) {
-            float a = brightness(frame.pixel(x - 1, y)), b = brightness(frame.pixel(x, y));
-            if ((a < half) != (b < half)) {
-                ++crossings;
-                x50 = float(x - 1) + (half - a) / (b - a);
-            }
-        }
-        if (crossings == 1) at[size_t(y)] = x50;
-    }
-    return at;
-}
-
-// How far the crossings stray from the straight line through them (pixels, root mean square).
-float strayFromLine(const std::vector<float>& at) {
-    double n = 0, sy = 0, sx = 0, syy = 0, sxy = 0;
-    for (size_t y = 0; y < at.size(); ++y)
-        if (at[y] >= 0)
-            n += 1, sy += double(y), sx += at[y], syy += double(y * y), sxy += double(y) * at[y];
-    if (n < 20) return 1e9f;
-    double slope = (n * sxy - sy * sx) / (n * syy - sy * sy), offset = (sx - slope * sy) / n;
-    double sum = 0;
-    for (size_t y = 0; y < at.size(); ++y)
-        if (at[y] >= 0) sum += std::pow(at[y] - (offset + slope * double(y)), 2);
-    return float(std::sqrt(sum / n));
-}
-
-// A slab's straight edge throws a shadow slanted across the view of the ground below: at high
-// quality the shadow's edge follows its line, not the shadow map's texel steps.
-TEST_F(Lighting, HighQualityShadowEdgesRunStraight) {
-    ASSERT_TRUE(module().setQuality("high"));
-    addEnvironment({0, -1, 0});
-    addBox({0, -0.1f, 8}, {40, 0.2f, 40}, {0.7f, 0.7f, 0.7f, 1}, true);
-    auto* slab = addBox({-6, 3, 8}, {12, 0.2f, 30}, {0.7f, 0.7f, 0.7f, 1}, true);
-    slab->object().setEulerAngles({0, 17, 0});
-    // Looking down under the slab, close enough that a shadow texel spans a few pixels.
-    aimedCamera({0, 2.5f, 7}, {0, 0, 8.5f});
-    render::PixelImage frame = drawFrame();
-    float shadow = brightness(pixelAt(frame, {-3, 0, 8})),
-          light = brightness(pixelAt(frame, {3, 0, 8}));
-    ASSERT_GT(light - shadow, 0.15f) << "no shadow to look at";
-    std::vector<float> at = edgeCrossings(frame, shadow, light);
-    // One filtered lookup leaves the texels' steps at about 0.42 pixels.
-    EXPECT_LT(strayFromLine(at), 0.36f) << "the shadow's edge steps";
-}
 
 // Mean brightness of bands `width` pixels wide across the middle square of the view: rows
 // when `upright` is false, columns when true.

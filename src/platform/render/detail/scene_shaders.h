@@ -158,20 +158,6 @@ float shadowTap(vec3 c, vec2 offset, float cascade) {
     return texture(uShadowMap, vec3(uv, c.z));
 }
 
-#if SHADOW_TAPS == 2 || SHADOW_TAPS == 3
-// One filtered lookup everywhere; where it falls on an edge (partly lit), four more around it
-// widen the filter to a tent three texels across, so the edge is a ramp, not stair steps.
-float softShadowEdge(vec3 c, vec2 t, float cascade) {
-    float lit = shadowTap(c, vec2(0.0), cascade);
-    if (lit > 0.0 && lit < 1.0) {
-        float around = shadowTap(c, vec2(-1.0, -0.4) * t, cascade) + shadowTap(c, vec2(1.0, 0.4) * t, cascade) +
-                       shadowTap(c, vec2(-0.4, 1.0) * t, cascade) + shadowTap(c, vec2(0.4, -1.0) * t, cascade);
-        lit = 0.2 * (lit + around);
-    }
-    return lit;
-}
-#endif
-
 float sunShadow() {
     float depth = dot(vWorld - uEye, uViewForward);
     if (depth > uShadowRange.y) return 1.0;
@@ -188,8 +174,6 @@ float sunShadow() {
 #if SHADOW_TAPS >= 4
     float lit = 0.25 * (shadowTap(c, vec2(-0.5, -0.5) * t, cascade) + shadowTap(c, vec2(0.5, -0.5) * t, cascade) +
                         shadowTap(c, vec2(-0.5, 0.5) * t, cascade) + shadowTap(c, vec2(0.5, 0.5) * t, cascade));
-#elif SHADOW_TAPS >= 2
-    float lit = softShadowEdge(c, t, cascade);
 #else
     float lit = shadowTap(c, vec2(0.0), cascade);
 #endif
@@ -385,7 +369,11 @@ uniform vec2 uCloudOffset;  // drift of the layer, in noise cells
 uniform mediump sampler2D uNoise;
 out vec4 fragColor;
 
-float cloudNoise(vec2 p) { return texture(uNoise, p * (1.0 / 256.0)).r; }
+// The noise between its lattice points eased (one lookup, no creases along the texels).
+float cloudNoise(vec2 p) {
+    vec2 cell = floor(p), f = p - cell;
+    return texture(uNoise, (cell + f * f * (3.0 - 2.0 * f) + 0.5) * (1.0 / 256.0)).r;
+}
 
 // Density of the layer along `dir` (looking up), 0 in the open: two scales of the noise, the
 // finer one cut into the edges.
@@ -398,8 +386,11 @@ float cloudDensity(vec3 dir) {
 
 void main() {
     vec3 dir = normalize(vDirection);
-    vec3 c = dir.y >= 0.0 ? mix(uHorizon, uTop, pow(dir.y, 0.6))
-                          : mix(uHorizon, uGround, pow(-dir.y, 0.35));
+    // Roots instead of pow: the software driver takes a logarithm and an exponential for each
+    // pow, at every sky pixel and for both sides of the choice.
+    float up = abs(dir.y), root4 = sqrt(sqrt(up)), root8 = sqrt(root4);
+    vec3 c = dir.y >= 0.0 ? mix(uHorizon, uTop, sqrt(up) * root8)  // about up^0.6
+                          : mix(uHorizon, uGround, root4 * root8);  // about up^0.35
     float t = max(dot(dir, uTowardSun), 0.0);
     float t4 = (t * t) * (t * t);
     float t16 = (t4 * t4) * (t4 * t4);
