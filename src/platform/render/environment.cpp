@@ -26,6 +26,7 @@ void Environment::describe(scene::TypeBuilder<Environment>& t) {
         .field("sunColor", &Environment::sunColor)
         .field("sunIntensity", &Environment::sunIntensity, {0, 100})
         .field("ambientColor", &Environment::ambientColor)
+        .field("skyLight", &Environment::skyLight, {0, 1})
         .field("fog", &Environment::fog)
         .field("fogColor", &Environment::fogColor)
         .field("fogStart", &Environment::fogStart, {0, 1e5})
@@ -33,7 +34,10 @@ void Environment::describe(scene::TypeBuilder<Environment>& t) {
         .field("sky", &Environment::sky)
         .field("skyTopColor", &Environment::skyTopColor)
         .field("skyHorizonColor", &Environment::skyHorizonColor)
-        .field("groundColor", &Environment::groundColor);
+        .field("groundColor", &Environment::groundColor)
+        .field("clouds", &Environment::clouds, {0, 1})
+        .field("cloudColor", &Environment::cloudColor)
+        .field("wind", &Environment::wind, {-100, 100});
 }
 
 std::string Environment::validate() const {

@@ -21,6 +21,7 @@
 #include "platform/render/skinning.h"
 #include "platform/scene/scene.h"
 #include "platform/math/portable_math.h"
+#include "platform/time/clock.h"
 
 namespace platform::render {
 namespace {
@@ -107,6 +108,43 @@ Color backgroundOf(const Environment* env, const Camera& camera) {
 // How many pixels one unit across covers one unit from the eye, in a view `height` pixels tall.
 float pixelsPerUnitAtOne(const Camera& camera, int height) {
     return float(height) / (2 * portable::tan(camera.fieldOfView * kDegToRad * 0.5f));
+}
+
+// A colour at the brightness of white and at about a third of its saturation, so it tints a light
+// without dimming it or painting the streets in it.
+Vec3 tintOf(Color c) {
+    float luma = 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
+    if (luma < 1e-3f) return {1, 1, 1};
+    constexpr float kSaturation = 0.35f;
+    auto damp = [luma](float v) { return 1 + kSaturation * (v / luma - 1); };
+    return {damp(c.r), damp(c.g), damp(c.b)};
+}
+
+struct SkyAmbient {
+    Vec3 above, below;  // the ambient light of a face turned up, of one turned down
+};
+
+// Without sky light the sky lights from above a little more than the ground does from below;
+// with it, the sky's colour comes from above and a darker bounce in the ground's from below.
+SkyAmbient skyAmbientOf(const Environment& e) {
+    float h = std::clamp(e.skyLight, 0.0f, 1.0f);
+    Vec3 ambient{e.ambientColor.r, e.ambientColor.g, e.ambientColor.b};
+    auto tinted = [h](Vec3 light, Vec3 tint, float scale) {
+        Vec3 t = Vec3{1, 1, 1} * (1 - h) + tint * h;
+        return Vec3{light.x * t.x, light.y * t.y, light.z * t.z} * scale;
+    };
+    return {tinted(ambient, tintOf(e.skyTopColor), 1 + 0.05f * h),
+            tinted(ambient, tintOf(e.groundColor), 0.8f - 0.25f * h)};
+}
+
+// Where the cloud layer has drifted to, in cells of the noise texture (about 940 m each at
+// the layer's height), wrapped to the texture's repeat so the numbers stay small.
+Vec3 cloudOffsetAt(double seconds, Vec3 wind) {
+    constexpr double kMetresPerCell = 937.5, kRepeat = 256;
+    auto wrap = [&](double metresPerSecond) {
+        return float(std::fmod(seconds * metresPerSecond / kMetresPerCell, kRepeat));
+    };
+    return {wrap(wind.x), 0, wrap(wind.z)};
 }
 
 const Environment& environmentOr(const Environment* env) {
@@ -452,7 +490,9 @@ void SceneRenderer::setMeshUniforms(const detail::GlProgram& p, const Environmen
     glUniformMatrix4fv(p.uniform("uViewProjection"), 1, GL_FALSE, viewProjection.m.data());
     uniform3(p.uniform("uTowardSun"), (-e.sunDirection).normalized());
     uniform3(p.uniform("uSunColor"), e.sunColor, e.sunIntensity);
-    uniform3(p.uniform("uAmbient"), e.ambientColor);
+    SkyAmbient ambient = skyAmbientOf(e);
+    uniform3(p.uniform("uAmbientAbove"), ambient.above);
+    uniform3(p.uniform("uAmbientBelow"), ambient.below);
     uniform3(p.uniform("uEye"), eye);
     uniform3(p.uniform("uFogColor"), e.fogColor);
     bool fog = env && e.fog && e.fogEnd > e.fogStart;
@@ -587,11 +627,23 @@ int SceneRenderer::drawSky(const Environment& env, const Mat4& viewProjection, V
     uniform3(p.uniform("uGround"), env.groundColor);
     uniform3(p.uniform("uTowardSun"), (-env.sunDirection).normalized());
     uniform3(p.uniform("uSunColor"), env.sunColor, env.sunIntensity);
+    setCloudUniforms(p, env);
     glBindVertexArray(gpu_->emptyVao());
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
     return 1;
+}
+
+void SceneRenderer::setCloudUniforms(const detail::GlProgram& p, const Environment& env) {
+    glUniform1f(p.uniform("uClouds"), std::clamp(env.clouds, 0.0f, 1.0f));
+    uniform3(p.uniform("uCloudColor"), env.cloudColor);
+    Vec3 offset = cloudOffsetAt(time::now(), env.wind);
+    glUniform2f(p.uniform("uCloudOffset"), offset.x, offset.z);
+    glUniform1i(p.uniform("uNoise"), GLint(detail::kNoiseUnit));
+    glActiveTexture(GL_TEXTURE0 + detail::kNoiseUnit);
+    glBindTexture(GL_TEXTURE_2D, gpu_->noiseTexture());
+    glActiveTexture(GL_TEXTURE0);
 }
 
 int SceneRenderer::finishView(bool smoothed, unsigned destination, const ViewRect& view,

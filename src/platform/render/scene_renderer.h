@@ -93,6 +93,7 @@ class SceneRenderer {
     template <class PerMetre>
     int drawFigures(const detail::GlProgram& program, const Frustum& frustum, PerMetre perMetre);
     int drawSky(const Environment& env, const Mat4& viewProjection, Vec3 eye);
+    void setCloudUniforms(const detail::GlProgram& p, const Environment& env);
     // Smooths or resolves the view into the frame and leaves the frame's viewport bound.
     int finishView(bool smoothed, unsigned destination, const ViewRect& view, int frameWidth,
                    int frameHeight);

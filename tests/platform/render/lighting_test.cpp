@@ -1,11 +1,14 @@
 // Light and surfaces as drawn: the picture quality chosen at run time, sun shadows from merged
-// and moving casters, surface patterns that read near and settle far, occlusion at the foot
-// of a mesh, point lights, the sun in the sky and smoothed edges.
+// and moving casters, surface patterns that read near, settle far and never
+// beat against the pixels, occlusion at the foot of a mesh, light from the sky and the
+// ground, point lights up close, the sun and the clouds in the sky and smoothed edges.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "platform/render/environment.h"
 #include "platform/render/point_light.h"
@@ -281,6 +284,151 @@ TEST_F(Lighting, HighQualitySmoothsStairStepsThatLowLeaves) {
     int high = blendedEdgePixels(drawFrame());
     EXPECT_LT(low, 5);
     EXPECT_GT(high, 100);
+}
+
+// The ambient light a face gets from the sky above and the ground below: with sky light on, a
+// floor in the shade takes the sky's blue and a ceiling the ground's warmer bounce; without it
+// both stay the ambient grey.
+struct SkyLightCase {
+    float skyLight;
+    bool tinted;
+};
+
+class SkyLight : public Lighting, public ::testing::WithParamInterface<SkyLightCase> {};
+
+TEST_P(SkyLight, TintsFloorsWithTheSkyAndCeilingsWithTheGround) {
+    auto* env = addEnvironment({0, -1, 0});
+    env->sunIntensity = 0;
+    env->ambientColor = {0.5f, 0.5f, 0.5f, 1};
+    env->skyTopColor = {0.2f, 0.4f, 0.9f, 1};
+    env->groundColor = {0.6f, 0.4f, 0.25f, 1};
+    env->skyLight = GetParam().skyLight;
+    aimedCamera({0, 0, 0}, {0, 0, 6});
+    addBox({0, -1.5f, 6}, {8, 0.2f, 8}, Color::white(), true);
+    addBox({0, 1.5f, 6}, {8, 0.2f, 8}, Color::white(), true);
+    render::PixelImage frame = drawFrame();
+    Color floor = pixelAt(frame, {0, -1.4f, 4}), ceiling = pixelAt(frame, {0, 1.4f, 4});
+    if (GetParam().tinted) {
+        EXPECT_GT(floor.b, floor.r + 0.1f) << "the floor does not take the sky's colour";
+        EXPECT_GT(ceiling.r, ceiling.b + 0.04f) << "the ceiling does not take the ground's colour";
+        EXPECT_GT(brightness(floor), brightness(ceiling))
+            << "the ground's bounce outshines the sky";
+    } else {
+        EXPECT_NEAR(floor.r, floor.b, 0.01f);
+        EXPECT_NEAR(ceiling.r, ceiling.b, 0.01f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Amounts, SkyLight,
+                         ::testing::Values(SkyLightCase{0, false}, SkyLightCase{0.7f, true},
+                                           SkyLightCase{1, true}),
+                         [](const auto& info) {
+                             return "Amount" + std::to_string(int(info.param.skyLight * 10));
+                         });
+
+// A muzzle flash half a metre from a two-tone wall in the sun: it brightens the wall, and the
+// two tones still read apart instead of both burning to the flash's flat colour.
+class CloseFlash : public Lighting, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(CloseFlash, BrightensAWallWithoutWashingItFlat) {
+    ASSERT_TRUE(module().setQuality(GetParam()));
+    addEnvironment({0.3f, -0.8f, 0.5f});
+    aimedCamera({0, 0, 0}, {0, 0, 1});
+    addBox({-0.5f, 0, 1}, {1, 2, 0.1f}, {0.6f, 0.55f, 0.5f, 1}, true);
+    addBox({0.5f, 0, 1}, {1, 2, 0.1f}, {0.42f, 0.38f, 0.35f, 1}, true);
+    Vec3 lightSide{-0.3f, 0, 0.9f}, darkSide{0.3f, 0, 0.9f};
+    render::PixelImage before = drawFrame();
+    auto* o = scene().createObject("Muzzle");
+    o->setPosition({0, -0.1f, 0.5f});
+    auto* flash = o->addComponent<render::PointLight>();
+    flash->color = {1, 0.72f, 0.38f, 1};
+    flash->intensity = 2.5f;
+    flash->range = 7;
+    render::PixelImage lit = drawFrame();
+    Color light = pixelAt(lit, lightSide), dark = pixelAt(lit, darkSide);
+    EXPECT_GT(light.r, pixelAt(before, lightSide).r + 0.1f) << "the flash lights nothing";
+    EXPECT_LT(std::max({light.r, light.g, light.b}), 0.97f) << "the lighter tone burns out";
+    EXPECT_GT(light.r - dark.r, 0.08f) << "the two tones wash to one colour";
+    EXPECT_GT(light.g - dark.g, 0.06f) << "the two tones wash to one colour";
+}
+
+INSTANTIATE_TEST_SUITE_P(Qualities, CloseFlash, ::testing::Values("low", "high"));
+
+// Mean brightness of bands `width` pixels wide across the middle square of the view: rows
+// when `upright` is false, columns when true.
+std::vector<double> bandMeans(const render::PixelImage& frame, int half, int width, bool upright) {
+    std::vector<double> means;
+    for (int b = -half; b + width <= half; b += width) {
+        double sum = 0;
+        int n = 0;
+        for (int i = b; i < b + width; ++i)
+            for (int j = -half; j < half; ++j, ++n) {
+                int x = frame.width / 2 + (upright ? i : j), y = frame.height / 2 + (upright ? j : i);
+                sum += brightness(frame.pixel(x, y));
+            }
+        means.push_back(sum / n);
+    }
+    return means;
+}
+
+// How much the bands' brightness changes, relative to the mean, when the picture moves by
+// less than a pixel: a pattern drawn as it should barely changes a band sixteen pixels wide,
+// one that beats against the pixel grid (moiré) swaps bright bands for dark ones.
+float bandShimmer(const render::PixelImage& a, const render::PixelImage& b, bool upright) {
+    std::vector<double> ma = bandMeans(a, 160, 16, upright), mb = bandMeans(b, 160, 16, upright);
+    double mean = 0, sq = 0;
+    for (size_t i = 0; i < ma.size(); ++i) mean += ma[i], sq += (ma[i] - mb[i]) * (ma[i] - mb[i]);
+    mean /= double(ma.size());
+    return float(std::sqrt(sq / double(ma.size())) / mean);
+}
+
+// Between the distance where joints are drawn sharp and the one where the pattern has settled,
+// a wall that moves by under a pixel keeps its look: no bands flicker across it.
+TEST_P(SurfacePatterns, DoNotShimmerOnTheWayOut) {
+    ASSERT_TRUE(module().setQuality("high"));
+    addEnvironment({1, -0.5f, 0.6f});
+    auto* cam = addCamera();
+    float pixel = 2 * std::tan(cam->fieldOfView * kDegToRad * 0.5f) / float(windowHeight);
+    for (float distance : {4.0f, 7.0f, 11.0f, 16.0f, 24.0f}) {
+        render::PixelImage frame = wallAt(distance);
+        float step = 0.4f * pixel * distance;
+        cam->object().setPosition({step, step, 0});
+        render::PixelImage moved = drawFrame();
+        cam->object().setPosition({});
+        EXPECT_LT(bandShimmer(frame, moved, false), 0.008f) << GetParam() << " bands across at " << distance << " m";
+        EXPECT_LT(bandShimmer(frame, moved, true), 0.008f) << GetParam() << " bands upright at " << distance << " m";
+    }
+}
+
+double meanDifference(const render::PixelImage& a, const render::PixelImage& b) {
+    double sum = 0;
+    int n = 0;
+    for (int y = 0; y < a.height; y += 2)
+        for (int x = 0; x < a.width; x += 2, ++n) sum += std::abs(brightness(a.pixel(x, y)) - brightness(b.pixel(x, y)));
+    return sum / n;
+}
+
+// Clouds break the sky up where it has them, drift with the wind, and thin out before the
+// horizon, which stays the fog's colour.
+TEST_F(Lighting, CloudsCoverTheSkyDriftAndLeaveTheHorizonToTheFog) {
+    auto* env = scene().createObject("Environment")->addComponent<render::Environment>();
+    env->fogColor = {0.2f, 0.6f, 0.3f, 1};
+    env->wind = {900, 0, 300};
+    auto* cam = aimedCamera({0, 0, 0}, Vec3{0, 1, 0.4f}.normalized());
+    env->clouds = 0;
+    render::PixelImage clear = drawFrame();
+    env->clouds = 0.5f;
+    render::PixelImage cloudy = drawFrame();
+    for (int i = 0; i < 30; ++i) drawFrame();
+    render::PixelImage later = drawFrame();
+    EXPECT_GT(meanDifference(clear, cloudy), 0.03) << "no clouds to be seen";
+    EXPECT_GT(meanDifference(cloudy, later), 0.01) << "the clouds stand still";
+    env->clouds = 1;
+    cam->object().setRotation(Quat::lookRotation({1, 0, 0}));
+    Color horizon = drawFrame().pixel(160, 119);
+    EXPECT_NEAR(horizon.r, 0.2f, 0.03f);
+    EXPECT_NEAR(horizon.g, 0.6f, 0.03f);
+    EXPECT_NEAR(horizon.b, 0.3f, 0.03f);
 }
 
 }  // namespace

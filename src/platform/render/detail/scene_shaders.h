@@ -161,7 +161,8 @@ uniform mediump sampler2D uNoise;  // 256 × 256 random values
 in float vAmbient;
 uniform vec3 uTowardSun;
 uniform vec3 uSunColor;
-uniform vec3 uAmbient;
+uniform vec3 uAmbientAbove;  // the ambient light of a face turned to the sky
+uniform vec3 uAmbientBelow;  // of one turned to the ground
 uniform vec3 uEye;
 uniform vec3 uFogColor;
 uniform vec3 uFog;  // start, end, on (0 or 1)
@@ -233,10 +234,19 @@ vec2 surfaceCoords(vec3 p, vec3 n) {
     return a.x >= a.z ? vec2(p.z, p.y) : vec2(p.x, p.y);
 }
 
-// Joint lines of a course pattern: 1 in a joint, 0 on the face.
-float joint(vec2 cell, vec2 width) {
-    vec2 d = min(cell, 1.0 - cell);
-    return 1.0 - step(width.x, d.x) * step(width.y, d.y);
+// How much of the stretch of cells from 0 to x lies in the joints (`width` at either end of
+// each cell).
+vec2 jointsUpTo(vec2 x, vec2 width) {
+    vec2 f = fract(x);
+    return floor(x) * 2.0 * width + min(f, width) + max(f - (1.0 - width), 0.0);
+}
+
+// Joint lines of a course pattern: the share of the pixel's footprint (`reach`, cells each
+// side) that lies in a joint. Thin joints sampled at pixel centres would beat against the
+// pixel grid in bands across a far wall.
+float joint(vec2 cell, vec2 width, vec2 reach) {
+    vec2 inJoint = (jointsUpTo(cell + reach, width) - jointsUpTo(cell - reach, width)) / (2.0 * reach);
+    return 1.0 - (1.0 - inJoint.x) * (1.0 - inJoint.y);
 }
 
 float surfaceShade(vec2 uv, float footprint) {
@@ -248,7 +258,8 @@ float surfaceShade(vec2 uv, float footprint) {
     float shift = course.z < -0.5 ? hash(vec2(row, 7.0)) : course.z * mod(row, 2.0);
     vec2 cell = vec2(uv.x / course.x + shift, uv.y / course.y);
     float face = joints.z * (hash(vec2(floor(cell.x), row)) - 0.5);
-    float s = mix(face, course.w, joint(fract(cell), joints.xy)) * keep(min(course.x, course.y), footprint);
+    vec2 reach = max(vec2(0.5 * footprint) / course.xy, vec2(1e-4));
+    float s = mix(face, course.w, joint(fract(cell), joints.xy, reach)) * keep(min(course.x, course.y), footprint);
     vec2 p = uv * stretch;
     float broad = max(stretch.x, stretch.y);
     // A layer the footprint has already faded out is not read at all.
@@ -283,6 +294,27 @@ float sunFacing(vec3 n) {
 #endif
     return max(facing, 0.0);
 }
+// The sky lights a face from above, the ground's bounce from below, a wall half and half.
+vec3 skyAmbient(vec3 n) { return mix(uAmbientBelow, uAmbientAbove, 0.5 + 0.5 * n.y); }
+
+#if POINT_LIGHTS > 0
+// The point lights' sum, eased off as the light already there (`steady`) nears what a surface
+// can show: a muzzle flash brightens a close wall or fighter without burning it to one flat
+// colour, while a faint light far off keeps nearly all of itself.
+vec3 nearbyLight(vec3 n, vec3 steady) {
+    vec3 sum = vec3(0.0);
+    for (int i = 0; i < uLightCount; ++i) {
+        vec3 d = uLightPosition[i].xyz - vWorld;
+        float r = uLightPosition[i].w;
+        float fall = clamp(1.0 - dot(d, d) / (r * r), 0.0, 1.0);
+        float facing = max(dot(n, normalize(d)), 0.0);
+        sum += uLightColor[i] * (fall * fall * facing);
+    }
+    float strongest = max(sum.r, max(sum.g, sum.b));
+    float room = max(1.3 - max(steady.r, max(steady.g, steady.b)), 0.25);
+    return sum / (1.0 + strongest / room);
+}
+#endif
 
 void main() {
     vec3 n = normalize(vNormal);
@@ -296,9 +328,11 @@ void main() {
 #if SHADOW_CASCADES > 0
     if (sun > 0.0) sun *= sunShadow();
 #endif
-    // The sky lights from above more than the ground does from below.
-    vec3 ambient = uAmbient * vAmbient * (0.9 + 0.1 * n.y);
-    vec3 lit = base * (ambient + uSunColor * sun);
+    vec3 light = skyAmbient(n) * vAmbient + uSunColor * sun;
+#if POINT_LIGHTS > 0
+    light += nearbyLight(n, light);
+#endif
+    vec3 lit = base * light;
 #if SURFACES > 0
     float shine = vExtra.w;
     if (shine > 0.0) {
@@ -308,15 +342,6 @@ void main() {
         float nh = max(dot(n, h), 0.0);
         float nh2 = nh * nh, nh4 = nh2 * nh2, nh8 = nh4 * nh4;
         lit += uSunColor * (shine * sun * nh8 * nh8 * nh8);
-    }
-#endif
-#if POINT_LIGHTS > 0
-    for (int i = 0; i < uLightCount; ++i) {
-        vec3 d = uLightPosition[i].xyz - vWorld;
-        float r = uLightPosition[i].w;
-        float fall = clamp(1.0 - dot(d, d) / (r * r), 0.0, 1.0);
-        float facing = max(dot(n, normalize(d)), 0.0);
-        lit += base * uLightColor[i] * (fall * fall * facing);
     }
 #endif
     float fog = uFog.z * clamp((distanceToEye - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
@@ -381,8 +406,9 @@ void main() {
 }
 )";
 
-// Horizon in the fog's colour (far buildings fade into it), up to the top colour, and the sun
-// as a disc in a soft glow.
+// Horizon in the fog's colour (far buildings fade into it), up to the top colour, the sun as
+// a disc in a soft glow, and clouds on a flat layer overhead that thin out toward the horizon
+// so the haze meets the city there alone.
 inline constexpr const char* kSkyFragment = R"(
 in vec3 vDirection;
 uniform vec3 uTop;
@@ -390,19 +416,49 @@ uniform vec3 uHorizon;
 uniform vec3 uGround;
 uniform vec3 uTowardSun;
 uniform vec3 uSunColor;
+uniform float uClouds;      // share of the sky covered
+uniform vec3 uCloudColor;
+uniform vec2 uCloudOffset;  // drift of the layer, in noise cells
+uniform mediump sampler2D uNoise;
 out vec4 fragColor;
+
+// The noise between its lattice points eased (one lookup, no creases along the texels).
+float cloudNoise(vec2 p) {
+    vec2 cell = floor(p), f = p - cell;
+    return texture(uNoise, (cell + f * f * (3.0 - 2.0 * f) + 0.5) * (1.0 / 256.0)).r;
+}
+
+// Density of the layer along `dir` (looking up), 0 in the open: two scales of the noise, the
+// finer one cut into the edges.
+float cloudDensity(vec3 dir) {
+    vec2 p = dir.xz / max(dir.y, 0.05) * 1.6 + uCloudOffset;
+    float n = 0.65 * cloudNoise(p) + 0.35 * cloudNoise(p * 3.0 + 17.0);
+    float edge = 1.0 - uClouds;
+    return smoothstep(edge - 0.08, edge + 0.22, n) * smoothstep(0.03, 0.25, dir.y);
+}
+
 void main() {
     vec3 dir = normalize(vDirection);
-    vec3 c = dir.y >= 0.0 ? mix(uHorizon, uTop, pow(dir.y, 0.6))
-                          : mix(uHorizon, uGround, pow(-dir.y, 0.35));
+    // Roots instead of pow: the software driver takes a logarithm and an exponential for each
+    // pow, at every sky pixel and for both sides of the choice.
+    float up = abs(dir.y), root4 = sqrt(sqrt(up)), root8 = sqrt(root4);
+    vec3 c = dir.y >= 0.0 ? mix(uHorizon, uTop, sqrt(up) * root8)  // about up^0.6
+                          : mix(uHorizon, uGround, root4 * root8);  // about up^0.35
     float t = max(dot(dir, uTowardSun), 0.0);
     float t4 = (t * t) * (t * t);
     float t16 = (t4 * t4) * (t4 * t4);
     float t64 = (t16 * t16) * (t16 * t16);
-    float glow = 0.3 * t16 + 0.3 * t64;
     float disc = smoothstep(0.9990, 0.9994, t);
+    vec3 sunTint = uSunColor / max(max(uSunColor.r, uSunColor.g), max(uSunColor.b, 1e-3));
+    c = mix(c, mix(vec3(1.0, 0.98, 0.92), sunTint, 0.25), disc);
+    if (uClouds > 0.0 && dir.y > 0.03) {
+        float density = cloudDensity(dir);
+        // Lit toward the sun, greyer away from it and where thick.
+        vec3 cloud = mix(uHorizon * 0.82, uCloudColor, 0.55 + 0.3 * t - 0.25 * density);
+        c = mix(c, cloud, 0.9 * density);
+    }
+    float glow = 0.3 * t16 + 0.3 * t64;
     c += uSunColor * (glow * step(-0.02, dir.y));
-    c = mix(c, vec3(1.0, 0.98, 0.92), disc);
     fragColor = vec4(c, 1.0);
 }
 )";
