@@ -6,6 +6,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -125,6 +126,8 @@ protected:
         auto& loader = scene::loaderFor(engine_->contentDir());
         engine_->setScene(loader.loadSceneText(kScene, "(inline settings test)", "test", 99));
         frame();
+        // A player at a keyboard, unless the case is about one without: the key rows are listed.
+        if (keyboardAtHand()) key(SDL_SCANCODE_K);
         panel().open();
         frame();
     }
@@ -138,6 +141,7 @@ protected:
         log::setThreshold(log::Level::info);
     }
 
+    virtual bool keyboardAtHand() const { return true; }
     void frame() { engine_->frame(1.0f / 60.0f); }
     scene::Object& at(const std::string& path) {
         scene::Object* o = engine_->scene()->find(path);
@@ -408,6 +412,61 @@ TEST_F(SettingsPanelInPlay, F11ChangesTheFullscreenSettingAsTheToggleDoes) {
     EXPECT_EQ(shown(), "off");
     panel().close();
     EXPECT_NE(savedFile().find("fullscreen = false"), std::string::npos) << savedFile();
+}
+
+// A phone: touch controls on and no keyboard in the run. The key rows wait for a keyboard.
+class SettingsPanelOnAPhone : public SettingsPanelInPlay {
+protected:
+    bool keyboardAtHand() const override { return false; }
+    bool listed(const std::string& row) {
+        scene::Object& o = at("Settings/Panel/" + row);
+        const auto shown = panel().shownRows();
+        const bool inList = std::find(shown.begin(), shown.end(), &o) != shown.end();
+        EXPECT_EQ(inList, o.activeInHierarchy()) << row << ": listed and drawn disagree";
+        return inList;
+    }
+    void mouseButton(Uint8 button) {
+        for (bool down : {true, false}) {
+            SDL_Event e{};
+            e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            e.button.which = 0;
+            e.button.button = button;
+            e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+            push(e);
+            frame();
+        }
+    }
+};
+
+TEST_F(SettingsPanelOnAPhone, KeyRowsWaitForAKeyAndADesktopWithoutTouchShowsThem) {
+    const char* keyRows[] = {"FireKey", "ZoomKey", "ReloadKey", "CrouchKey", "JumpKey", "PauseKey"};
+    const int allLines = [&] {
+        settings_.input.touchControls = false;
+        core::settingsChanged();
+        frame();
+        return panel().lines();
+    }();
+    for (const char* row : keyRows) EXPECT_TRUE(listed(row)) << "without touch controls: " << row;
+
+    settings_.input.touchControls = true;
+    core::settingsChanged();
+    frame();
+    for (const char* row : keyRows) EXPECT_FALSE(listed(row)) << "touch, no keyboard: " << row;
+    EXPECT_TRUE(listed("LeftHanded")) << "the other rows stay";
+    EXPECT_LT(panel().lines(), allLines) << "the list closes up over the rows left out";
+    // The last row scrolled to is the last one shown, not a hidden key row's place.
+    panel().scrollToLine(99);
+    frame();
+    EXPECT_EQ(panel().firstLine(), panel().lines() - panel().visibleLines());
+
+    mouseButton(SDL_BUTTON_RIGHT);
+    for (const char* row : keyRows) EXPECT_FALSE(listed(row)) << "a mouse button is no keyboard: " << row;
+
+    key(SDL_SCANCODE_K);
+    for (const char* row : keyRows) EXPECT_TRUE(listed(row)) << "after a key: " << row;
+    EXPECT_EQ(panel().lines(), allLines);
+    click("JumpKey");
+    EXPECT_EQ(at("Settings/Panel/JumpKey/Control/Label").getComponent<ui::Text>()->text, "press a key");
 }
 
 }  // namespace
