@@ -113,6 +113,8 @@ protected:
 
         settings_.input.bindings = game::defaultBindings();
         core::addEngineSettings(table_, settings_);
+        game::gameSettings().hud = {};
+        game::addGameSettings(table_, game::gameSettings());
         file_ = std::make_unique<app::SettingsFile>(table_, temp_.file("settings.toml"));
         live_ = {&settings_, &table_, [this] {
                      file_->save();
@@ -132,6 +134,7 @@ protected:
         frame();
     }
     void TearDown() override {
+        game::gameSettings().hud = {};
         input::setMouseCaptured(false);
         engine_.reset();
         core::setLiveSettings(nullptr);
@@ -219,6 +222,7 @@ protected:
         core::EngineSettings defaults;
         defaults.input.bindings = game::defaultBindings();
         settings_ = defaults;
+        game::gameSettings().hud = {};
         core::settingsChanged();
         frame();
     }
@@ -290,6 +294,16 @@ TEST_F(SettingsPanelInPlay, EachControlTakesHoldAtOnce) {
              EXPECT_EQ(at("Settings/Panel/ControlSize/ReducedNote").getComponent<ui::Text>()->text, "")
                  << "a size that fits needs no note";
          }},
+        {"hit markers go off", [&] { click("HitMarkers"); },
+         [&] {
+             EXPECT_FALSE(game::gameSettings().hud.hitMarkers);
+             EXPECT_EQ(at("Settings/Panel/HitMarkers/Control/Label").getComponent<ui::Text>()->text, "off");
+             panel().close();
+             EXPECT_NE(savedFile().find("hit_markers = false"), std::string::npos) << savedFile();
+             panel().open();
+         }},
+        {"the damage direction goes off", [&] { click("DamageDirection"); },
+         [&] { EXPECT_FALSE(game::gameSettings().hud.damageDirection); }},
         {"control opacity fades the HUD's controls", [&] { slide("ControlOpacity", -0.5f); },
          [&] {
              EXPECT_FLOAT_EQ(at("HUD/Fire").getComponent<ui::Image>()->color.a, 0.1f);
