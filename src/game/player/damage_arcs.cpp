@@ -17,6 +17,7 @@ namespace {
 constexpr int kDotPixels = 16;
 constexpr float kHalfSpanDegrees = 32;
 constexpr int kDots = 41;
+constexpr int kMostStepsIn = 8;
 // Shooters this close together are the same shooter: a fresh hit renews their arc.
 constexpr float kSameShooterMetres = 1.5f;
 constexpr float kPi = 3.14159265f;
@@ -104,6 +105,28 @@ std::vector<platform::ui::Rect> DamageArcs::keptClear() const {
     return layout ? layout->screenRects() : std::vector<platform::ui::Rect>{};
 }
 
+namespace {
+
+// One arc's dots at `inward` pixels in from the frame.
+std::vector<platform::ui::Rect> arcDots(float middle, float inward, float dot, float w, float h,
+                                        float top) {
+    const platform::Vec2 centre = {w / 2, top + (h - top) / 2};
+    std::vector<platform::ui::Rect> out;
+    for (int i = 0; i < kDots; ++i) {
+        const float t = float(i) / float(kDots - 1) * 2 - 1;  // -1 .. 1 along the arc
+        platform::Vec2 p = DamageArcs::edgePoint(middle + t * kHalfSpanDegrees, w, h, top);
+        // The middle bows in towards the centre and the ends thin: a crescent, not a bar.
+        const platform::Vec2 in = centre - p;
+        const float inLength = std::hypot(in.x, in.y);
+        if (inLength > 0) p = p + in * ((inward + dot * 0.5f * (1 - t * t)) / inLength);
+        const float size = dot * (1 - 0.5f * t * t);
+        out.push_back({p.x - size / 2, p.y - size / 2, size, size});
+    }
+    return out;
+}
+
+}  // namespace
+
 void DamageArcs::draw() {
     if (shown() == 0) return;
     if (owner_.panels && owner_.panels->anyUp()) return;
@@ -111,24 +134,29 @@ void DamageArcs::draw() {
     const float w = float(platform::gui::screenWidth()), h = float(platform::gui::screenHeight());
     const float top = std::clamp(platform::ui::reservedTop(), 0.0f, h / 2);
     const float dot = 0.05f * std::min(w, h - top);
-    const platform::Vec2 middleOfScreen = {w / 2, top + (h - top) / 2};
     const std::vector<platform::ui::Rect> clear = keptClear();
+    auto blocked = [&](const platform::ui::Rect& r) {
+        return std::any_of(clear.begin(), clear.end(),
+                           [&](const auto& c) { return overlaps(r, c); });
+    };
     for (const Arc& arc : arcs_) {
         const float middle = bearing(eye.position(), eye.forward(), arc.from);
-        for (int i = 0; i < kDots; ++i) {
-            const float t = float(i) / float(kDots - 1) * 2 - 1;  // -1 .. 1 along the arc
-            platform::Vec2 p = edgePoint(middle + t * kHalfSpanDegrees, w, h, top);
-            // The middle bows in towards the centre and the ends thin: a crescent, not a bar.
-            const platform::Vec2 in = middleOfScreen - p;
-            const float inLength = std::hypot(in.x, in.y);
-            if (inLength > 0) p = p + in * (dot * 0.5f * (1 - t * t) / inLength);
-            const float size = dot * (1 - 0.5f * t * t);
-            const platform::ui::Rect r = {p.x - size / 2, p.y - size / 2, size, size};
-            if (std::any_of(clear.begin(), clear.end(),
-                            [&](const auto& c) { return overlaps(r, c); }))
-                continue;
-            platform::gui::box({r.x, r.y, r.width, r.height}, arc.style);
+        // Where read-outs stand along the edge, the whole arc steps in from it (never more than
+        // a few dots' width) rather than losing its middle; dots still on one are left out.
+        std::vector<platform::ui::Rect> best;
+        size_t bestFree = 0;
+        for (int step = 0; step <= kMostStepsIn; ++step) {
+            std::vector<platform::ui::Rect> dots =
+                arcDots(middle, float(step) * dot * 0.5f, dot, w, h, top);
+            const size_t free = size_t(std::count_if(dots.begin(), dots.end(),
+                                                     [&](const auto& r) { return !blocked(r); }));
+            if (free > bestFree + kDots / 8 || best.empty()) {
+                best = std::move(dots);
+                bestFree = free;
+            }
         }
+        for (const platform::ui::Rect& r : best)
+            if (!blocked(r)) platform::gui::box({r.x, r.y, r.width, r.height}, arc.style);
     }
 }
 
