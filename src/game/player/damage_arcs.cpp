@@ -16,7 +16,7 @@ namespace {
 
 constexpr int kDotPixels = 16;
 constexpr float kHalfSpanDegrees = 32;
-constexpr int kDots = 41;
+constexpr int kDots = 61;
 constexpr int kMostStepsIn = 8;
 // Shooters this close together are the same shooter: a fresh hit renews their arc.
 constexpr float kSameShooterMetres = 1.5f;
