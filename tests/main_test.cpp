@@ -390,7 +390,9 @@ TEST_F(Program, SettingsChangedOnTheScreenHoldAfterARestartWithThePlayersLinesKe
     const std::string players = "# my settings: keep this line\n[store]\nhost = \"example.org\"  # my mirror\n\n"
                                 "# the window I like\n[window]\nwidth = 1024\n";
     std::ofstream(settings) << players;
-    std::ofstream(dir.file("change.input")) << "0.2 click Canvas/Settings\n"
+    // A key pressed first: the player has a keyboard, so the screen lists the key rows.
+    std::ofstream(dir.file("change.input")) << "0.1 key K\n"
+                                               "0.2 click Canvas/Settings\n"
                                                "0.3 drag Settings/Panel/Sensitivity/Control 0.3 0\n"
                                                "0.35 up Settings/Panel/Sensitivity/Control\n"
                                                "0.4 drag Settings/Panel/MasterVolume/Control -0.2 0\n"

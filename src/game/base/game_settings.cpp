@@ -87,6 +87,10 @@ void addGameSettings(platform::core::SettingsTable& table, GameSettings& setting
               kIdentifierForm);
     table.add("ads.interstitial_unit", settings.ads.interstitialUnit,
               "ad unit of the full-screen advert", isIdentifier, kIdentifierForm);
+    table.add("hud.hit_markers", settings.hud.hitMarkers,
+              "a mark at the crosshair for each hit, and the kill counter's pulse");
+    table.add("hud.damage_direction", settings.hud.damageDirection,
+              "a red arc at the screen's edge toward whoever shot the player");
 }
 
 platform::core::Bindings defaultBindings() {

@@ -1,6 +1,6 @@
 #pragma once
-// The game's own part of the settings file: the [store], [network], [gpgs] and [ads] tables, the key bindings of the HUD
-// controls, and the number of levels. The program adds them to the engine's at start-up.
+// The game's own part of the settings file: the [store], [network], [gpgs], [ads] and [hud] tables, the key bindings of
+// the HUD controls, and the number of levels. The program adds them to the engine's at start-up.
 
 #include <string>
 #include <string_view>
@@ -45,10 +45,17 @@ struct GameSettings {
         std::string interstitialUnit = "ca-app-pub-7310582946103387/1157304629";  // testGPGMenu.INTERSTITIAL_ID
         bool operator==(const Ads&) const = default;
     };
+    // What the HUD adds to a fight, each one switched off here.
+    struct Hud {
+        bool hitMarkers = true;       // a mark at the crosshair for each hit; the counter pulses on a kill
+        bool damageDirection = true;  // a red arc at the screen's edge toward whoever shot the player
+        bool operator==(const Hud&) const = default;
+    };
     Store store;
     Network network;
     Gpgs gpgs;
     Ads ads;
+    Hud hud;
     bool operator==(const GameSettings&) const = default;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/flow/key_binding.h"
 #include "game/flow/live_setting.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
@@ -25,14 +26,42 @@ Rect canvasRectOr(const platform::scene::ObjectRef& o) {
 }
 
 // Places an element by its centre, in the canvas units of `parent`'s rect.
-void placeIn(RectTransform& rect, const Rect& parent, float centreX, float centreY, float width, float height) {
+void placeIn(RectTransform& rect, const Rect& parent, float centreX, float centreY, float width,
+             float height) {
     rect.anchorMin = rect.anchorMax = {0, 0};
     rect.pivot = {0.5f, 0.5f};
     rect.sizeDelta = {width, height};
     rect.anchoredPosition = {centreX - parent.x, centreY - parent.y};
 }
 
+bool bindsAKey(platform::scene::Object& row) {
+    std::vector<KeyBinding*> bindings;
+    row.getComponentsInChildren(bindings, true);
+    return !bindings.empty();
+}
+
+// A phone's player has no keyboard to bind until one is plugged in and used.
+bool keyRowsWanted() {
+    const platform::core::EngineSettings* settings = liveEngineSettings();
+    return !settings || !settings->input.touchControls ||
+           platform::input::State::instance().keyboardSeen();
+}
+
 }  // namespace
+
+std::vector<platform::scene::Object*> SettingsPanel::shownRows() const {
+    const bool keys = keyRowsWanted();
+    std::vector<platform::scene::Object*> out;
+    for (const auto& row : rows)
+        if (row && (keys || !bindsAKey(*row))) out.push_back(row.get());
+    return out;
+}
+
+void SettingsPanel::showRowsInUse() {
+    const bool keys = keyRowsWanted();
+    for (const auto& row : rows)
+        if (row) row->setActive(keys || !bindsAKey(*row));
+}
 
 void SettingsPanel::frame() {
     if (isOpen()) layout();
@@ -60,7 +89,9 @@ void SettingsPanel::close() {
     if (notice) notice->text = error;
 }
 
-bool SettingsPanel::isOpen() const { return panel && panel->activeSelf(); }
+bool SettingsPanel::isOpen() const {
+    return panel && panel->activeSelf();
+}
 
 int SettingsPanel::columns() const {
     const float room = canvasRectOr(list).width - 2 * (kScrollbarWidth + spacing);
@@ -75,12 +106,16 @@ int SettingsPanel::visibleLines() const {
 
 int SettingsPanel::lines() const {
     const int perLine = columns();
-    return (int(rows.size()) + perLine - 1) / perLine;
+    return (int(shownRows().size()) + perLine - 1) / perLine;
 }
 
-int SettingsPanel::firstLine() const { return int(std::lround(scroll_ / pitch())); }
+int SettingsPanel::firstLine() const {
+    return int(std::lround(scroll_ / pitch()));
+}
 
-float SettingsPanel::maxScroll() const { return float(std::max(0, lines() - visibleLines())) * pitch(); }
+float SettingsPanel::maxScroll() const {
+    return float(std::max(0, lines() - visibleLines())) * pitch();
+}
 
 void SettingsPanel::scrollToLine(int line) {
     scroll_ = std::clamp(float(line) * pitch(), 0.0f, maxScroll());
@@ -90,6 +125,7 @@ void SettingsPanel::scrollToLine(int line) {
 void SettingsPanel::layout() {
     auto* viewRect = viewport ? viewport->getComponent<RectTransform>() : nullptr;
     if (!list || !viewRect) return;
+    showRowsInUse();
     const Rect area = list->getComponent<RectTransform>()->canvasRect();
     const int perLine = columns();
     const float width = float(perLine) * rowWidth + float(perLine - 1) * spacing;
@@ -99,8 +135,8 @@ void SettingsPanel::layout() {
     placeIn(*viewRect, area, left + width / 2, top - height / 2, width, height);
     if (!dragging_) scroll_ = float(firstLine()) * pitch();
     scroll_ = std::clamp(scroll_, 0.0f, maxScroll());
-    for (size_t i = 0; i < rows.size(); ++i)
-        if (rows[i]) placeRow(*rows[i], int(i), left, top);
+    const std::vector<platform::scene::Object*> shown = shownRows();
+    for (size_t i = 0; i < shown.size(); ++i) placeRow(*shown[i], int(i), left, top);
     placeScrollbar();
 }
 
@@ -121,9 +157,10 @@ void SettingsPanel::placeScrollbar() {
     scrollbar->setActive(needed);
     if (!needed) return;
     const Rect view = canvasRectOr(viewport);
-    const Rect parent = scrollbar->parent() ? platform::ui::canvasRectOf(*scrollbar->parent()) : Rect{};
-    placeIn(*track, parent, view.x + view.width + spacing + kScrollbarWidth / 2, view.y + view.height / 2,
-            kScrollbarWidth, view.height);
+    const Rect parent =
+        scrollbar->parent() ? platform::ui::canvasRectOf(*scrollbar->parent()) : Rect{};
+    placeIn(*track, parent, view.x + view.width + spacing + kScrollbarWidth / 2,
+            view.y + view.height / 2, kScrollbarWidth, view.height);
     platform::scene::Object* thumbObject = scrollbar->findChild("Thumb");
     auto* thumb = thumbObject ? thumbObject->getComponent<RectTransform>() : nullptr;
     if (!thumb) return;
@@ -135,7 +172,9 @@ void SettingsPanel::placeScrollbar() {
     thumb->anchoredPosition = {0, 0};
 }
 
-void SettingsPanel::pointerDown(const platform::ui::PointerEvent&) { dragging_ = true; }
+void SettingsPanel::pointerDown(const platform::ui::PointerEvent&) {
+    dragging_ = true;
+}
 
 void SettingsPanel::drag(const platform::ui::PointerEvent& e) {
     auto* canvas = object().getComponent<platform::ui::Canvas>();

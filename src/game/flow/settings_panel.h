@@ -9,6 +9,9 @@
 // as many lines as the list's viewport holds, and the rest a thumb's drag away (the rows are
 // clipped to the viewport). A drag anywhere on the panel, or one that starts on a row's
 // button, scrolls; at rest the list stops on whole lines.
+//
+// On a touch screen with no keyboard seen in the run, the rows that bind keyboard keys are left
+// out; the first key pressed brings them back.
 
 #include <cstdint>
 #include <vector>
@@ -22,10 +25,10 @@
 namespace game {
 
 class SettingsPanel : public platform::scene::Component, public platform::ui::PointerHandler {
-public:
-    platform::scene::ObjectRef panel;  // shown while open
+  public:
+    platform::scene::ObjectRef panel;                          // shown while open
     platform::scene::ComponentRef<platform::ui::Text> notice;  // a refused key, a failed save
-    platform::scene::ObjectRef list;  // the area the rows may take
+    platform::scene::ObjectRef list;                           // the area the rows may take
     platform::scene::ObjectRef viewport;  // sized here to the lines shown; the rows clip to it
     std::vector<platform::scene::ObjectRef> rows;  // in reading order
     platform::scene::ObjectRef scrollbar;  // beside the viewport; its child "Thumb" shows the place
@@ -44,6 +47,9 @@ public:
     void close();
     bool isOpen() const;
 
+    // The rows the list shows now, in reading order.
+    std::vector<platform::scene::Object*> shownRows() const;
+
     // The list's shape on the screen in use.
     int columns() const;
     int visibleLines() const;
@@ -60,11 +66,12 @@ public:
 
     static void describe(platform::scene::TypeBuilder<SettingsPanel>& t);
 
-private:
+  private:
     float pitch() const { return rowHeight + spacing; }
     float maxScroll() const;
     void layout();
     void placeRow(platform::scene::Object& row, int index, float left, float top);
+    void showRowsInUse();
     void placeScrollbar();
 
     float scroll_ = 0;  // canvas units the list is moved up by

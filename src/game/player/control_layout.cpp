@@ -160,6 +160,16 @@ bool ControlLayout::fits() const {
     return true;
 }
 
+std::vector<Rect> ControlLayout::screenRects() const {
+    std::vector<Rect> out;
+    for (const auto* list : {&controls, &mirrored, &keepClear})
+        for (const auto& element : *list) {
+            auto* rect = element ? element->getComponent<platform::ui::RectTransform>() : nullptr;
+            if (rect && element->activeInHierarchy()) out.push_back(rect->screenRect());
+        }
+    return out;
+}
+
 void ControlLayout::describe(platform::scene::TypeBuilder<ControlLayout>& t) {
     t.field("controls", &ControlLayout::controls)
         .field("mirrored", &ControlLayout::mirrored)

@@ -15,6 +15,7 @@
 #include "platform/scene/component.h"
 #include "platform/scene/reflect.h"
 #include "platform/scene/refs.h"
+#include "platform/ui/rect_transform.h"
 
 namespace game {
 
@@ -43,6 +44,9 @@ public:
     // The last laid-out HUD's answer, for the settings screen: true when it had to shrink the
     // asked size.
     static bool lastSizeReduced();
+    // Where the controls, the read-outs and `keepClear` stand on the screen now (pixels, top
+    // left origin), for what the HUD draws over the view and must keep off them.
+    std::vector<platform::ui::Rect> screenRects() const;
 
     static void describe(platform::scene::TypeBuilder<ControlLayout>& t);
 

@@ -1,12 +1,28 @@
 #include "game/player/death_sequence.h"
 
+#include <utility>
+
 #include "game/base/progress_keys.h"
 #include "game/player/fire.h"
 #include "game/player/hud_elements.h"
 #include "platform/physics/capsule_collider.h"
+#include "platform/scene/object.h"
 #include "platform/store/prefs.h"
+#include "platform/ui/graphic.h"
 
 namespace game {
+
+namespace {
+
+// Under a damage arc the flash only backs it up: the arc says where, the tint that it hurt.
+constexpr float kTintUnderArc = 0.45f;
+
+void tintStrength(const platform::scene::ObjectRef& frame, float alpha) {
+    auto* image = frame ? frame->getComponent<platform::ui::Image>() : nullptr;
+    if (image) image->color.a = alpha;
+}
+
+}  // namespace
 
 platform::time::Routine DeathSequence::hurt() {
     fire& f = owner_;
@@ -19,6 +35,7 @@ platform::time::Routine DeathSequence::hurt() {
     }
     f.playerHit();
     if (!f.hurtFrame) f.warnOnce("hurtFrame", "is missing; no hurt overlay is shown");
+    tintStrength(f.hurtFrame, std::exchange(f.aimedHurt_, false) ? kTintUnderArc : 1);
     hud::setActive(f.hurtFrame, true);
     co_await platform::time::seconds(0.2f);
     hud::setActive(f.hurtFrame, false);
@@ -31,6 +48,7 @@ platform::time::Routine DeathSequence::die() {
     // Killed in the hurt flash after the winning kill: the recorded win stands.
     if (f.levelComplete != 0) co_return;
     if (auto* capsule = f.bodyCapsule()) capsule->height = 0.6f;
+    tintStrength(f.hurtFrame, 1);
     hud::setActive(f.hurtFrame, true);
     fire::adNumber += 1;
     f.pausedOrDead = 1;

@@ -5,6 +5,7 @@
 #include "platform/physics/collider.h"
 #include "platform/scene/object.h"
 #include "platform/scene/scene.h"
+#include "platform/time/clock.h"
 
 namespace game {
 
@@ -14,6 +15,7 @@ using platform::scene::Object;
 
 void fire::created() {
     crosshair_.create();
+    marker_.create();
     playercameraposition = findMainCamera();
     menu_.listenForBackground();
     shotLook_.findMuzzleLight();
@@ -29,10 +31,14 @@ void fire::physicsStep() {
 
 void fire::frame() {
     shotLook_.settle();
+    marker_.settle(platform::time::deltaTime());
+    arcs_.settle(platform::time::deltaTime());
 }
 
 void fire::gui() {
     crosshair_.draw();
+    marker_.draw();
+    arcs_.draw();
 }
 
 void fire::triggerEnter(platform::physics::Collider& other) {
@@ -70,6 +76,10 @@ void fire::playerHit() {
 
 platform::time::Routine fire::shotByEnemy() {
     return death_.hurt();
+}
+void fire::shotFrom(platform::Vec3 shooter) {
+    arcs_.struckFrom(shooter);
+    aimedHurt_ = arcs_.shown() > 0;
 }
 platform::time::Routine fire::deathFunction() {
     return death_.die();

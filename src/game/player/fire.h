@@ -15,7 +15,7 @@
 // Each concern lives in a part of its own, declared beside it, that works on these fields:
 // Weapon (the aim and the bullets), ShotLook (what a shot looks like), HudStrips (the ammunition
 // and health strips), DeathSequence (hurt and death), KillTally (the level's kill counter),
-// Crosshair, PauseMenu, StanceAndZoom.
+// Crosshair, PauseMenu, StanceAndZoom; HitMarker and DamageArcs read a fight out on the HUD.
 //
 // Displays are refreshed only by explicit calls, never by polling. A scene reference that is
 // needed and left empty is skipped and reported once (Component::warnOnce).
@@ -25,7 +25,9 @@
 #include <vector>
 
 #include "game/player/crosshair.h"
+#include "game/player/damage_arcs.h"
 #include "game/player/death_sequence.h"
+#include "game/player/hit_marker.h"
 #include "game/player/hud_strips.h"
 #include "game/player/kill_tally.h"
 #include "game/player/pause_menu.h"
@@ -157,6 +159,9 @@ public:
     // every second death while online, and 1.5 s later the death menu.
     void playerHit();
     platform::time::Routine shotByEnemy();
+    // A fighter at `shooter` hit the player; called just before it starts shotByEnemy, so the
+    // HUD can show where the bullet came from.
+    void shotFrom(platform::Vec3 shooter);
     platform::time::Routine deathFunction();
 
     // The level's tally. levelStart runs when the component starts: sound on, time running,
@@ -210,6 +215,8 @@ public:
     float viewKick() const { return shotLook_.kick(); }
     // The colour the crosshair is drawn in.
     platform::Color crosshairShown() const { return crosshair_.shownColor(); }
+    const HitMarker& hitMarker() const { return marker_; }
+    const DamageArcs& damageArcs() const { return arcs_; }
 
 private:
     friend class Weapon;
@@ -220,6 +227,8 @@ private:
     friend class Crosshair;
     friend class PauseMenu;
     friend class StanceAndZoom;
+    friend class HitMarker;
+    friend class DamageArcs;
 
     void playAtCamera(const platform::scene::SoundClip& clip);
     // The player body's capsule (the camera is child 0 of child 0 of the body), or nullptr.
@@ -233,6 +242,9 @@ private:
     Crosshair crosshair_{*this};
     PauseMenu menu_{*this};
     StanceAndZoom stance_{*this};
+    HitMarker marker_{*this};
+    DamageArcs arcs_{*this};
+    bool aimedHurt_ = false;  // the next hurt came from a fighter's shot, with an arc to show it
 };
 
 }  // namespace game

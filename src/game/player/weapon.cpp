@@ -109,7 +109,13 @@ void Weapon::resolveHit() {
     const platform::Quat splatTurn = platform::Quat::euler(0, 90, 0);
     if (isEnemyPart(struck)) {
         if (owner_.bulletSplat) platform::scene::spawn(owner_.bulletSplat, hit.point, splatTurn);
-        if (auto* target = struck->getComponent<ShotTarget>()) target->takeBullet();
+        if (auto* target = struck->getComponent<ShotTarget>()) {
+            const int32_t killsBefore = owner_.enemyKilledAmount;
+            target->takeBullet();
+            owner_.marker_.struck(owner_.enemyKilledAmount > killsBefore ? HitKind::kill
+                                  : struck->compareTag("HeadShot")       ? HitKind::head
+                                                                         : HitKind::body);
+        }
     } else if (struck->compareTag("prac")) {
         const auto& holes = owner_.bulletHole;
         size_t index = size_t(platform::random::range(0, 2));

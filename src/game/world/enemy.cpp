@@ -120,7 +120,10 @@ bool enemy::hitPlayerAlongRay() {
     if (!platform::physics::raycast(ray, INFINITY, hit)) return false;
     Object* struck = hit.bodyObject();
     if (!struck || !struck->compareTag("Player")) return true;
-    if (fire* weapon = fire::onCamera(cameraposition.get())) startRoutine(weapon->shotByEnemy());
+    if (fire* weapon = fire::onCamera(cameraposition.get())) {
+        weapon->shotFrom(ray.origin);
+        startRoutine(weapon->shotByEnemy());
+    }
     return true;
 }
 

@@ -19,6 +19,7 @@ Engine::Engine(std::shared_ptr<store::PrefStore> prefs, std::string contentDir)
     : core::Services(std::move(contentDir)), prefs_(std::move(prefs)) {
     core::Current<time::Clock>::set(&clock_);
     core::Current<time::Scheduler>::set(&scheduler_);
+    input::State::instance().forgetKeyboard();
     core::Current<store::PrefStore>::set(prefs_.get());
     scenes_ = std::make_unique<scene::SceneManager>(
         this->contentDir(), [this](std::unique_ptr<scene::Scene> next) { setScene(std::move(next)); });

@@ -26,21 +26,29 @@ const std::vector<std::string>& keysDownThisFrame();
 void holdBindings(bool held);
 bool bindingsHeld();
 
+// True for a name a keyboard gives ("R", "Space"), not a mouse or gamepad button's.
+bool isKeyboardKeyName(std::string_view name);
+
 // True for an axis the devices set: "Horizontal" and "Vertical".
 bool isAxisName(std::string_view name);
 
 // Feeding the state (devices, scripts, tests).
 class State {
-public:
+  public:
     static State& instance();
 
     // A script or device axis holds its value until changed. Device axes and script axes are
     // kept apart; a non-zero script value wins.
     void setScriptAxis(std::string_view name, float value);
     void setDeviceAxis(std::string_view name, float value);
-    void pressKey(std::string_view key);    // down this frame, held until released
+    void pressKey(std::string_view key);  // down this frame, held until released
     void releaseKey(std::string_view key);
     void addLook(Vec2 degrees);
+    // Whether a keyboard key went down since this engine started (mouse and gamepad buttons are
+    // no keyboard): a phone's screens leave out what only a keyboard could use until one is.
+    bool keyboardSeen() const { return keyboardSeen_; }
+    // A new engine starts without one; tests start many engines in one process.
+    void forgetKeyboard() { keyboardSeen_ = false; }
 
     // Called by the engine at the end of each frame: clears the per-frame key and look state.
     void endFrame();
@@ -53,7 +61,7 @@ public:
     Vec2 look() const { return look_; }
     const std::vector<std::string>& keysDown() const { return down_; }
 
-private:
+  private:
     struct Axis {
         std::string name;
         float script = 0, device = 0;
@@ -61,6 +69,7 @@ private:
     std::vector<Axis> axes_;
     std::vector<std::string> down_, held_;
     Vec2 look_;
+    bool keyboardSeen_ = false;
 };
 
 }  // namespace platform::input

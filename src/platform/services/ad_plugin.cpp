@@ -58,7 +58,8 @@ void bindClick(scene::Object* root, std::string_view child, const scene::Compone
                const char* operation) {
     scene::Object* o = root ? root->findChild(child) : nullptr;
     if (auto* b = o ? o->getComponent<ui::Button>() : nullptr)
-        b->onClick = {scene::Binding{scene::ObjectRef(&target.object()), target.type().name, operation}};
+        b->onClick = {
+            scene::Binding{scene::ObjectRef(&target.object()), target.type().name, operation}};
 }
 
 const HouseAd* pick(const std::vector<HouseAd>& pieces, size_t& next) {
@@ -66,7 +67,9 @@ const HouseAd* pick(const std::vector<HouseAd>& pieces, size_t& next) {
     return &pieces[next++ % pieces.size()];
 }
 
-double realNow() { return time::unscaledTime(); }
+double realNow() {
+    return time::unscaledTime();
+}
 
 // The program loads the adverts at start; a run without it (a test) loads them on first use.
 void loadAdvertsOnce() {
@@ -134,7 +137,9 @@ void AdPlugin::hideBanner() {
     placeBanner();
 }
 
-bool AdPlugin::bannerShown() const { return banner_ && banner_->activeSelf(); }
+bool AdPlugin::bannerShown() const {
+    return banner_ && banner_->activeSelf();
+}
 
 void AdPlugin::requestInterstitial() {
     if (!created_flag_) return;
@@ -144,7 +149,8 @@ void AdPlugin::requestInterstitial() {
 void AdPlugin::showInterstitial() {
     if (!created_flag_ || !interstitialLoaded_ || interstitial_) return;
     const HouseAd* piece = pick(houseAds().interstitials, houseAds().nextInterstitial);
-    scene::Object* root = piece ? scene::spawn(scene::Prefab{kInterstitialPrefab}, Vec3{}) : nullptr;
+    scene::Object* root =
+        piece ? scene::spawn(scene::Prefab{kInterstitialPrefab}, Vec3{}) : nullptr;
     if (!root) return;
     interstitialLoaded_ = false;
     interstitialPiece_ = piece->opens;
@@ -152,7 +158,15 @@ void AdPlugin::showInterstitial() {
     setText(root, "Text", piece->text);
     bindClick(root, "Follow", *this, "FollowInterstitial");
     bindClick(root, "Close", *this, "CloseInterstitial");
-    if (scene::Object* close = root->findChild("Close")) close->setActive(false);
+    corner_.reset();
+    if (scene::Object* close = root->findChild("Close")) {
+        close->setActive(false);
+        auto* rect = close->getComponent<ui::RectTransform>();
+        auto* text = close->getComponent<ui::Text>();
+        if (rect)
+            corner_ =
+                CornerDesign{rect->sizeDelta, rect->anchoredPosition, text ? text->fontSize : 0};
+    }
     interstitial_ = root;
     interstitialOpenedAt_ = realNow();
     scaleBefore_ = time::scale();
@@ -160,7 +174,9 @@ void AdPlugin::showInterstitial() {
     InterstitialEvents::opened.raise();
 }
 
-bool AdPlugin::interstitialShown() const { return bool(interstitial_); }
+bool AdPlugin::interstitialShown() const {
+    return bool(interstitial_);
+}
 
 void AdPlugin::CloseInterstitial() {
     if (!interstitial_) return;
@@ -244,6 +260,29 @@ void AdPlugin::frame() {
         scene::Object* close = interstitial_->findChild("Close");
         if (close && !close->activeSelf() && left <= 0) close->setActive(true);
         setText(interstitial_.get(), "Countdown", left > 0 ? std::to_string(int(left) + 1) : "");
+        fitCornerControls();
+    }
+}
+
+// A thumb's press, kTouchTargetDp on each side, on every screen: where the canvas scales the
+// close control below it, it grows, keeping its margin from the corner, and its mark with it.
+void AdPlugin::fitCornerControls() {
+    if (!corner_) return;
+    for (const char* name : {"Close", "Countdown"}) {
+        scene::Object* o = interstitial_->findChild(name);
+        auto* rect = o ? o->getComponent<ui::RectTransform>() : nullptr;
+        auto* canvas = rect ? rect->canvas() : nullptr;
+        if (!canvas || !(canvas->scaleFactor() > 0)) continue;
+        const float least = kTouchTargetDp * ui::pixelsPerDp() / canvas->scaleFactor();
+        const Vec2 size = {std::max(corner_->size.x, least), std::max(corner_->size.y, least)};
+        const Vec2 margin = {-corner_->position.x - corner_->size.x / 2,
+                             -corner_->position.y - corner_->size.y / 2};
+        rect->sizeDelta = size;
+        rect->anchoredPosition = {-(margin.x + size.x / 2), -(margin.y + size.y / 2)};
+        if (name == std::string_view("Close"))
+            if (auto* text = o->getComponent<ui::Text>())
+                text->fontSize =
+                    int32_t(std::lround(float(corner_->fontSize) * size.y / corner_->size.y));
     }
 }
 
@@ -263,6 +302,8 @@ void AdPlugin::describe(scene::TypeBuilder<AdPlugin>& t) {
         .operation("FollowBanner", &AdPlugin::FollowBanner);
 }
 
-void registerAdComponents() { scene::TypeRegistry::instance().add<AdPlugin>("AdPlugin"); }
+void registerAdComponents() {
+    scene::TypeRegistry::instance().add<AdPlugin>("AdPlugin");
+}
 
 }  // namespace platform::services

@@ -8,10 +8,12 @@
 // The five interstitial events are class-wide: a handler hears them from every instance.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/math/math.h"
 #include "platform/scene/component.h"
 #include "platform/scene/reflect.h"
 #include "platform/scene/refs.h"
@@ -20,14 +22,14 @@ namespace platform::services {
 
 // A notification without arguments; handlers are called in the order they were added.
 class AdEvent {
-public:
+  public:
     using Handler = std::function<void()>;
     int add(Handler handler);
     void remove(int id);
     void raise() const;
     size_t handlerCount() const { return handlers_.size(); }
 
-private:
+  private:
     std::vector<std::pair<int, Handler>> handlers_;
     int next_ = 1;
 };
@@ -43,7 +45,7 @@ inline constexpr const char* kBannerPrefab = "ad_banner";
 inline constexpr const char* kInterstitialPrefab = "ad_interstitial";
 
 class AdPlugin : public scene::Component {
-public:
+  public:
     // Virtual so that a test can record what the game asks of the plug-in.
     virtual void create(const std::string& bannerUnit, AdSize size, bool atTop,
                         const std::string& interstitialUnit, bool testDevice);
@@ -68,11 +70,12 @@ public:
 
     static void describe(scene::TypeBuilder<AdPlugin>& t);
 
-private:
+  private:
     void finishBannerLoad();
     void finishInterstitialLoad();
     void placeBanner();
     void reserveBannerStrip();
+    void fitCornerControls();
 
     bool created_flag_ = false;
     std::string bannerUnit_, interstitialUnit_;
@@ -89,8 +92,18 @@ private:
     std::string interstitialPiece_;
     scene::ObjectRef interstitial_;
     double interstitialOpenedAt_ = 0;
+    // The close control's place as the advert's layout draws it, before it grows to a thumb's
+    // size (the countdown shares it).
+    struct CornerDesign {
+        Vec2 size, position;
+        int32_t fontSize = 0;
+    };
+    std::optional<CornerDesign> corner_;
     float scaleBefore_ = 1;
 };
+
+// The least side of a control the player taps, in dp.
+inline constexpr float kTouchTargetDp = 44;
 
 // A smart banner's height in dp for a screen this many dp tall: 32, 50 or 90.
 int smartBannerHeight(int screenHeightDp);

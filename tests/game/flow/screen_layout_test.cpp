@@ -18,6 +18,7 @@
 #include "platform/random/random.h"
 #include "platform/render/screen.h"
 #include "platform/store/prefs.h"
+#include "platform/services/ad_plugin.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/font.h"
@@ -425,6 +426,12 @@ TEST_P(ScreenLayout, TheAdvertCountdownAndCloseStayOnScreen) {
     const Control close = placed("Close");
     expectOnScreen({close});
     expectNoOverlap({close, card});
+    // A thumb's press wide and tall, on every screen.
+    const float thumb = services::kTouchTargetDp * ui::pixelsPerDp();
+    for (const Control& c : {countdown, close}) {
+        EXPECT_GE(c.rect.width, thumb - 0.5f) << c.object->name();
+        EXPECT_GE(c.rect.height, thumb - 0.5f) << c.object->name();
+    }
     game.click("AdInterstitial/Close");
     game.step(2);
 }

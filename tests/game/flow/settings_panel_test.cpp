@@ -6,6 +6,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -112,6 +113,8 @@ protected:
 
         settings_.input.bindings = game::defaultBindings();
         core::addEngineSettings(table_, settings_);
+        game::gameSettings().hud = {};
+        game::addGameSettings(table_, game::gameSettings());
         file_ = std::make_unique<app::SettingsFile>(table_, temp_.file("settings.toml"));
         live_ = {&settings_, &table_, [this] {
                      file_->save();
@@ -125,10 +128,13 @@ protected:
         auto& loader = scene::loaderFor(engine_->contentDir());
         engine_->setScene(loader.loadSceneText(kScene, "(inline settings test)", "test", 99));
         frame();
+        // A player at a keyboard, unless the case is about one without: the key rows are listed.
+        if (keyboardAtHand()) key(SDL_SCANCODE_K);
         panel().open();
         frame();
     }
     void TearDown() override {
+        game::gameSettings().hud = {};
         input::setMouseCaptured(false);
         engine_.reset();
         core::setLiveSettings(nullptr);
@@ -138,6 +144,7 @@ protected:
         log::setThreshold(log::Level::info);
     }
 
+    virtual bool keyboardAtHand() const { return true; }
     void frame() { engine_->frame(1.0f / 60.0f); }
     scene::Object& at(const std::string& path) {
         scene::Object* o = engine_->scene()->find(path);
@@ -215,6 +222,7 @@ protected:
         core::EngineSettings defaults;
         defaults.input.bindings = game::defaultBindings();
         settings_ = defaults;
+        game::gameSettings().hud = {};
         core::settingsChanged();
         frame();
     }
@@ -286,6 +294,16 @@ TEST_F(SettingsPanelInPlay, EachControlTakesHoldAtOnce) {
              EXPECT_EQ(at("Settings/Panel/ControlSize/ReducedNote").getComponent<ui::Text>()->text, "")
                  << "a size that fits needs no note";
          }},
+        {"hit markers go off", [&] { click("HitMarkers"); },
+         [&] {
+             EXPECT_FALSE(game::gameSettings().hud.hitMarkers);
+             EXPECT_EQ(at("Settings/Panel/HitMarkers/Control/Label").getComponent<ui::Text>()->text, "off");
+             panel().close();
+             EXPECT_NE(savedFile().find("hit_markers = false"), std::string::npos) << savedFile();
+             panel().open();
+         }},
+        {"the damage direction goes off", [&] { click("DamageDirection"); },
+         [&] { EXPECT_FALSE(game::gameSettings().hud.damageDirection); }},
         {"control opacity fades the HUD's controls", [&] { slide("ControlOpacity", -0.5f); },
          [&] {
              EXPECT_FLOAT_EQ(at("HUD/Fire").getComponent<ui::Image>()->color.a, 0.1f);
@@ -408,6 +426,61 @@ TEST_F(SettingsPanelInPlay, F11ChangesTheFullscreenSettingAsTheToggleDoes) {
     EXPECT_EQ(shown(), "off");
     panel().close();
     EXPECT_NE(savedFile().find("fullscreen = false"), std::string::npos) << savedFile();
+}
+
+// A phone: touch controls on and no keyboard in the run. The key rows wait for a keyboard.
+class SettingsPanelOnAPhone : public SettingsPanelInPlay {
+protected:
+    bool keyboardAtHand() const override { return false; }
+    bool listed(const std::string& row) {
+        scene::Object& o = at("Settings/Panel/" + row);
+        const auto shown = panel().shownRows();
+        const bool inList = std::find(shown.begin(), shown.end(), &o) != shown.end();
+        EXPECT_EQ(inList, o.activeInHierarchy()) << row << ": listed and drawn disagree";
+        return inList;
+    }
+    void mouseButton(Uint8 button) {
+        for (bool down : {true, false}) {
+            SDL_Event e{};
+            e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            e.button.which = 0;
+            e.button.button = button;
+            e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+            push(e);
+            frame();
+        }
+    }
+};
+
+TEST_F(SettingsPanelOnAPhone, KeyRowsWaitForAKeyAndADesktopWithoutTouchShowsThem) {
+    const char* keyRows[] = {"FireKey", "ZoomKey", "ReloadKey", "CrouchKey", "JumpKey", "PauseKey"};
+    const int allLines = [&] {
+        settings_.input.touchControls = false;
+        core::settingsChanged();
+        frame();
+        return panel().lines();
+    }();
+    for (const char* row : keyRows) EXPECT_TRUE(listed(row)) << "without touch controls: " << row;
+
+    settings_.input.touchControls = true;
+    core::settingsChanged();
+    frame();
+    for (const char* row : keyRows) EXPECT_FALSE(listed(row)) << "touch, no keyboard: " << row;
+    EXPECT_TRUE(listed("LeftHanded")) << "the other rows stay";
+    EXPECT_LT(panel().lines(), allLines) << "the list closes up over the rows left out";
+    // The last row scrolled to is the last one shown, not a hidden key row's place.
+    panel().scrollToLine(99);
+    frame();
+    EXPECT_EQ(panel().firstLine(), panel().lines() - panel().visibleLines());
+
+    mouseButton(SDL_BUTTON_RIGHT);
+    for (const char* row : keyRows) EXPECT_FALSE(listed(row)) << "a mouse button is no keyboard: " << row;
+
+    key(SDL_SCANCODE_K);
+    for (const char* row : keyRows) EXPECT_TRUE(listed(row)) << "after a key: " << row;
+    EXPECT_EQ(panel().lines(), allLines);
+    click("JumpKey");
+    EXPECT_EQ(at("Settings/Panel/JumpKey/Control/Label").getComponent<ui::Text>()->text, "press a key");
 }
 
 }  // namespace
