@@ -7,6 +7,7 @@
 #include "game/player/control_layout.h"
 #include "game/player/fire.h"
 #include "game/player/panel_cover.h"
+#include "platform/math/portable_math.h"
 #include "platform/scene/object.h"
 #include "platform/ui/canvas.h"
 
@@ -37,7 +38,7 @@ float DamageArcs::bearing(platform::Vec3 eye, platform::Vec3 forward, platform::
     // Right of a view along +z is +x: the ground-plane normal of the forward, turned clockwise.
     const float right = forward.z * to.x - forward.x * to.z;
     if (ahead == 0 && right == 0) return 0;
-    return std::atan2(right, ahead) * 180 / kPi;
+    return platform::portable::atan2(right, ahead) * 180 / kPi;
 }
 
 platform::Vec2 DamageArcs::edgePoint(float bearingDegrees, float width, float height, float top) {
@@ -46,7 +47,7 @@ platform::Vec2 DamageArcs::edgePoint(float bearingDegrees, float width, float he
     const float inset = 0.05f * std::min(width, height - top);
     const float rx = width / 2 - inset, ry = (height - top) / 2 - inset;
     const float a = bearingDegrees * kPi / 180;
-    const float dx = std::sin(a), dy = -std::cos(a);
+    const float dx = platform::portable::sin(a), dy = -platform::portable::cos(a);
     const float reach = std::min(std::abs(dx) > 1e-6f ? rx / std::abs(dx) : INFINITY,
                                  std::abs(dy) > 1e-6f ? ry / std::abs(dy) : INFINITY);
     return {width / 2 + dx * reach, top + (height - top) / 2 + dy * reach};
@@ -83,7 +84,7 @@ void DamageArcs::paintDot(Arc& arc) const {
     const float c = (float(kDotPixels) - 1) / 2;
     for (int y = 0; y < kDotPixels; ++y)
         for (int x = 0; x < kDotPixels; ++x) {
-            const float d = std::hypot(float(x) - c, float(y) - c) / (c + 0.5f);
+            const float d = platform::portable::hypot(float(x) - c, float(y) - c) / (c + 0.5f);
             const float body = std::clamp(1 - d, 0.0f, 1.0f);
             arc.dot->setPixel(x, y, {0.95f, 0.08f, 0.06f, body * 0.75f * strength});
         }
@@ -117,7 +118,7 @@ std::vector<platform::ui::Rect> arcDots(float middle, float inward, float dot, f
         platform::Vec2 p = DamageArcs::edgePoint(middle + t * kHalfSpanDegrees, w, h, top);
         // The middle bows in towards the centre and the ends thin: a crescent, not a bar.
         const platform::Vec2 in = centre - p;
-        const float inLength = std::hypot(in.x, in.y);
+        const float inLength = platform::portable::hypot(in.x, in.y);
         if (inLength > 0) p = p + in * ((inward + dot * 0.5f * (1 - t * t)) / inLength);
         const float size = dot * (1 - 0.5f * t * t);
         out.push_back({p.x - size / 2, p.y - size / 2, size, size});
