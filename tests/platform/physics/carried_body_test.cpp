@@ -63,7 +63,9 @@ TEST_P(CarriedBody, KeepsItsOffsetFromAParentAt20MetresASecond) {
         EXPECT_NEAR(offset.z, kOffset.z, kMillimetre);
         // The physics world moved the rider's body as far as its parent in that same step (the
         // first step holds the jump onto the truck).
-        if (step > 0) EXPECT_NEAR(rider->velocity().x, kSpeed.x, 0.01f);
+        if (step > 0) {
+            EXPECT_NEAR(rider->velocity().x, kSpeed.x, 0.01f);
+        }
     }
 }
 
