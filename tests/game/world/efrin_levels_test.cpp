@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -24,6 +25,7 @@
 #include "platform/nav/nav_module.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/physics/world.h"
 #include "platform/random/random.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/scene/spawn.h"
@@ -120,6 +122,77 @@ TEST(EfrinTruck, TheKeyboardDoesNotWalkARiderOffTheTruck) {
     game.setAxis("Horizontal", 0);
     EXPECT_LT(distance(body->localPosition(), onBed), 0.05f) << "walked on the truck's bed";
 }
+
+// The rider and its view (the camera, a grandchild of the player) keep the place boarding
+// gave them on the truck in every frame of the ride, however many physics steps a frame holds,
+// and the physics world moves the rider's body along with the truck in the same step.
+struct RideCase {
+    const char* name;
+    int carSpeed;        // the scene's truck drives at 10 m/s
+    float frameSeconds;  // 0: frames of varying length
+};
+
+class EfrinRide : public ::testing::TestWithParam<RideCase> {};
+
+TEST_P(EfrinRide, TheRiderAndItsViewKeepTheirPlaceOnTheTruckEveryFrame) {
+    const RideCase& c = GetParam();
+    testing_support::GameHarness game;
+    game.prefs().setInt(ProgressKeys::levelCity, kEfrin);
+    game.prefs().setInt(ProgressKeys::levelClick, 19);
+    game.load(kEfrinBuildIndex);
+    game.step(5);
+    auto& vehicle = game.component<game::truck>("Props/Prop7/Truck");
+    vehicle.carSpeed = c.carSpeed;
+    auto& boarding = game.component<game::trucktrigger>("Props/Prop7/Truck/Boarding");
+    platform::scene::Object& volume = game.at("Props/Prop7/Truck/Boarding");
+    platform::scene::Object* player = game.scene().findWithTag("Player");
+    auto* body = player->getComponent<platform::physics::Rigidbody>();
+    body->setPosition(volume.position());
+    for (int i = 0; i < 60 && !boarding.rider(); ++i) game.step(1);
+    ASSERT_NE(boarding.rider(), nullptr) << "the player did not board";
+    platform::scene::Object* head = player->findChild("Head");
+    platform::scene::Object* eye = head ? head->findChild("Camera") : nullptr;
+    ASSERT_NE(eye, nullptr);
+    const Vec3 eyeOnTruck = eye->position() - volume.position();
+    const Vec3 truckVelocity = vehicle.object().rotation() * Vec3{0, 0, -float(c.carSpeed)};
+
+    auto& world = *platform::physics::World::current();
+    const long boardedAfter = world.stepCount();
+    std::mt19937 rng(19);
+    std::uniform_real_distribution<float> varying(0.005f, 0.1f);
+    for (int frame = 0; frame < 4000; ++frame) {
+        game.dt = c.frameSeconds > 0 ? c.frameSeconds : varying(rng);
+        const long stepsBefore = world.stepCount();
+        game.step(1);
+        // The arrival step hands the player back; the ride is what is checked here.
+        if (vehicle.arrived()) break;
+        SCOPED_TRACE("frame " + std::to_string(frame) + " at x " +
+                     std::to_string(volume.position().x));
+        const Vec3 rider = player->position() - volume.position();
+        EXPECT_LT(distance(rider, game::trucktrigger::kBoardingOffset), 1e-3f)
+            << "rider at (" << rider.x << ", " << rider.y << ", " << rider.z << ") from the volume";
+        EXPECT_LT(distance(eye->position() - volume.position(), eyeOnTruck), 1e-3f)
+            << "the view lags";
+        // The first step after boarding makes the body kinematic where it stands: no move yet.
+        if (world.stepCount() > stepsBefore && world.stepCount() > boardedAfter + 1) {
+            EXPECT_LT(distance(body->velocity(), truckVelocity), 0.01f)
+                << "the body lags its parent";
+        }
+        if (::testing::Test::HasFailure()) break;
+    }
+    EXPECT_TRUE(vehicle.arrived()) << "the ride did not end";
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameLengths, EfrinRide,
+                         ::testing::Values(RideCase{"AtSixtyFrames", 10, 1.0f / 60},
+                                           RideCase{"OneStepAFrame", 10, 0.02f},
+                                           RideCase{"TwoStepsAFrame", 10, 0.04f},
+                                           RideCase{"SixStepsAFrame", 10, 0.12f},
+                                           RideCase{"VaryingFrames", 10, 0},
+                                           RideCase{"TwiceAsFastAtSixtyFrames", 20, 1.0f / 60},
+                                           RideCase{"TwiceAsFastSixStepsAFrame", 20, 0.12f},
+                                           RideCase{"TwiceAsFastVaryingFrames", 20, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The out-of-bounds return point is open ground: a player put there stands on it.
 TEST(EfrinMap, TheOutOfBoundsReturnIsOpenWalkableGround) {
