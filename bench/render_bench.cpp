@@ -19,7 +19,6 @@
 #include <string>
 #include <vector>
 
-#include "harness/model_builder.h"
 #include "harness/temp_folder.h"
 #include "platform/app/engine.h"
 #include "platform/core/settings.h"
@@ -96,37 +95,96 @@ void addCity(scene::Scene& s) {
         }
 }
 
-// A fighter of 12 rigid parts that walks and swings its limbs.
-class Walker : public scene::Component {
-public:
+// A fighter's limbs and rifle as enemy_standing.json places them, which the models are bound to.
+struct Limb {
+    const char* path;
+    Vec3 rest;
+    Vec3 euler{};
+    Vec3 scale = Vec3::one();
+};
+const Limb kRig[] = {
+    {"Body", {0, 0, 0}},
+    {"Body/Pelvis", {0, 1.0f, 0}},
+    {"Body/Pelvis/Torso", {0, 0.1f, 0}},
+    {"Body/Pelvis/Torso/Head", {0, 0.55f, 0}},
+    {"Body/Pelvis/Torso/UpperArmL", {-0.27f, 0.5f, 0}},
+    {"Body/Pelvis/Torso/UpperArmL/LowerArmL", {0, -0.3f, 0}},
+    {"Body/Pelvis/Torso/UpperArmR", {0.27f, 0.5f, 0}},
+    {"Body/Pelvis/Torso/UpperArmR/LowerArmR", {0, -0.3f, 0}},
+    {"Body/Pelvis/UpperLegL", {-0.1f, -0.1f, 0}},
+    {"Body/Pelvis/UpperLegL/LowerLegL", {0, -0.45f, 0}},
+    {"Body/Pelvis/UpperLegR", {0.1f, -0.1f, 0}},
+    {"Body/Pelvis/UpperLegR/LowerLegR", {0, -0.45f, 0}},
+    {"Rifle", {0.1f, 1.47f, 0.41f}},
+    {"Rifle/Magazine", {0, -0.1f, 0.08f}, {-15, 0, 0}, {0.04f, 0.14f, 0.07f}},
+};
+const char* const kOutfits[] = {"models/fighter_standing_a.glb", "models/fighter_standing_b.glb",
+                                "models/fighter_standing_c.glb"};
+
+Object* descendant(Object* o, std::string_view path) {
+    for (size_t start = 0; o && start <= path.size();) {
+        size_t end = std::min(path.find('/', start), path.size());
+        o = o->findChild(path.substr(start, end - start));
+        start = end + 1;
+    }
+    return o;
+}
+
+// The fighters' and rifle's model files, from the game's content into the bench's.
+void copyFighterModels(const BenchEngine& bench) {
+    std::filesystem::path to = bench.content().path() / "models";
+    std::filesystem::create_directories(to);
+    for (const char* name : {"fighter_standing_a.glb", "fighter_standing_b.glb",
+                             "fighter_standing_c.glb", "fighter_rifle.glb"})
+        std::filesystem::copy_file(
+            std::filesystem::path(VELMOR_SOURCE_CONTENT_DIR) / "models" / name, to / name,
+            std::filesystem::copy_options::overwrite_existing);
+}
+
+// A standing fighter as the game shows one: its limbs, its outfit's skin and its rifle's.
+Object* addFighter(scene::Scene& s, Vec3 at, int outfit) {
+    Object* root = s.createObject("Fighter");
+    root->setPosition(at);
+    for (const Limb& limb : kRig) {
+        std::string_view path = limb.path;
+        size_t cut = path.rfind('/');
+        Object* parent =
+            cut == std::string_view::npos ? root : descendant(root, path.substr(0, cut));
+        Object* o = s.createObject(
+            std::string(path.substr(cut == std::string_view::npos ? 0 : cut + 1)), parent);
+        o->setLocalPosition(limb.rest);
+        o->setLocalEulerAngles(limb.euler);
+        o->setLocalScale(limb.scale);
+    }
+    root->addComponent<render::SkinnedMeshRenderer>()->models = {kOutfits[outfit % 3]};
+    root->findChild("Rifle")->addComponent<render::SkinnedMeshRenderer>()->models = {
+        "models/fighter_rifle.glb"};
+    return root;
+}
+
+// Swings a fighter's arms and legs as a march, walking it forward when `walks`.
+class Marcher : public scene::Component {
+  public:
     float phase = 0;
+    bool walks = false;
+    std::vector<Object*> limbs;
+    void start() override {
+        for (const char* path :
+             {"Body/Pelvis/Torso/UpperArmL", "Body/Pelvis/Torso/UpperArmR", "Body/Pelvis/UpperLegL",
+              "Body/Pelvis/UpperLegR", "Body/Pelvis/UpperLegL/LowerLegL",
+              "Body/Pelvis/UpperLegR/LowerLegR"})
+            limbs.push_back(descendant(&object(), path));
+    }
     void frame() override {
         phase += 1.0f / 60.0f;
-        object().translateLocal({0, 0, 1.5f / 60.0f});
+        if (walks) object().translateLocal({0, 0, 1.5f / 60.0f});
         float swing = std::sin(phase * 6) * 30;
-        for (size_t i = 0; i < object().childCount(); ++i) {
-            Object* limb = object().child(i);
-            if (limb->name() == "capsule") limb->setLocalEulerAngles({i % 2 ? swing : -swing, 0, 0});
-        }
+        for (size_t i = 0; i < limbs.size(); ++i)
+            if (limbs[i])
+                limbs[i]->setLocalEulerAngles(
+                    {i < 4 ? (i % 2 ? swing : -swing) : std::abs(swing), 0, 0});
     }
 };
-
-void addFighter(scene::Scene& s, Vec3 at, Color uniform) {
-    Object* f = s.createObject("Fighter");
-    f->setPosition(at);
-    f->addComponent<Walker>();
-    const Color skin{0.85f, 0.68f, 0.55f, 1}, dark{0.15f, 0.15f, 0.15f, 1};
-    meshPart(s, f, "box", {0, 1.25f, 0}, {0.5f, 0.7f, 0.3f}, uniform, false);
-    meshPart(s, f, "sphere", {0, 1.8f, 0}, {0.3f, 0.3f, 0.3f}, skin, false);
-    meshPart(s, f, "cylinder", {0, 1.95f, 0}, {0.32f, 0.05f, 0.32f}, uniform, false);
-    for (float side : {-1.0f, 1.0f}) {
-        meshPart(s, f, "capsule", {side * 0.33f, 1.35f, 0}, {0.14f, 0.18f, 0.14f}, uniform, false);
-        meshPart(s, f, "capsule", {side * 0.33f, 1.0f, 0.05f}, {0.12f, 0.16f, 0.12f}, skin, false);
-        meshPart(s, f, "capsule", {side * 0.13f, 0.7f, 0}, {0.17f, 0.2f, 0.17f}, uniform, false);
-        meshPart(s, f, "capsule", {side * 0.13f, 0.25f, 0}, {0.14f, 0.2f, 0.14f}, dark, false);
-    }
-    meshPart(s, f, "box", {0.3f, 1.05f, 0.35f}, {0.06f, 0.08f, 0.6f}, dark, false);
-}
 
 Object* uiElement(scene::Scene& s, Object* parent, Vec2 anchor, Vec2 at, Vec2 size) {
     Object* o = s.createObject("element", parent);
@@ -244,169 +302,40 @@ void measureStreet(benchmark::State& state, const char* quality, const std::stri
 
 void BM_RenderCityFrame(benchmark::State& state, const char* quality) {
     measureStreet(state, quality, std::string("city_frame-") + quality, [](BenchEngine& bench) {
+        copyFighterModels(bench);
         for (int i = 0; i < 11; ++i)
-            addFighter(bench.scene(), {float(i % 4) * 3 - 4.5f, 0, 5 + float(i) * 4},
-                       i < 4 ? Color{0.3f, 0.35f, 0.2f, 1} : Color{0.2f, 0.2f, 0.22f, 1});
+            addFighter(bench.scene(), {float(i % 4) * 3 - 4.5f, 0, 5 + float(i) * 4}, i)
+                ->addComponent<Marcher>()
+                ->walks = true;
     });
 }
 BENCHMARK_CAPTURE(BM_RenderCityFrame, low, "low")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(300);
 BENCHMARK_CAPTURE(BM_RenderCityFrame, medium, "medium")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(300);
 BENCHMARK_CAPTURE(BM_RenderCityFrame, high, "high")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(300);
 
-// A fighter's limbs as the prefabs name them: path, parent's path, rest position in the parent,
-// and the round mesh laid along it (centre below the joint, radius, half length).
-struct Limb {
-    const char* path;
-    Vec3 rest;
-    const char* mesh;
-    Vec3 centre, size;
-};
-const Limb kLimbs[] = {
-    {"Body", {0, 0, 0}, nullptr, {}, {}},
-    {"Body/Pelvis", {0, 0.95f, 0}, "capsule", {0, 0.05f, 0}, {0.34f, 0.12f, 0.22f}},
-    {"Body/Pelvis/Torso", {0, 0.15f, 0}, "capsule", {0, 0.3f, 0}, {0.42f, 0.3f, 0.26f}},
-    {"Body/Pelvis/Torso/Head", {0, 0.6f, 0}, "sphere", {0, 0.14f, 0.01f}, {0.22f, 0.27f, 0.24f}},
-    {"Body/Pelvis/Torso/UpperArmL", {-0.24f, 0.52f, 0}, "capsule", {0, -0.15f, 0}, {0.1f, 0.17f, 0.1f}},
-    {"Body/Pelvis/Torso/UpperArmL/LowerArmL", {0, -0.3f, 0}, "capsule", {0, -0.15f, 0.02f}, {0.09f, 0.16f, 0.09f}},
-    {"Body/Pelvis/Torso/UpperArmR", {0.24f, 0.52f, 0}, "capsule", {0, -0.15f, 0}, {0.1f, 0.17f, 0.1f}},
-    {"Body/Pelvis/Torso/UpperArmR/LowerArmR", {0, -0.3f, 0}, "capsule", {0, -0.15f, 0.02f}, {0.09f, 0.16f, 0.09f}},
-    {"Body/Pelvis/UpperLegL", {-0.11f, 0, 0}, "capsule", {0, -0.22f, 0}, {0.14f, 0.24f, 0.14f}},
-    {"Body/Pelvis/UpperLegL/LowerLegL", {0, -0.45f, 0}, "capsule", {0, -0.24f, 0}, {0.12f, 0.25f, 0.12f}},
-    {"Body/Pelvis/UpperLegR", {0.11f, 0, 0}, "capsule", {0, -0.22f, 0}, {0.14f, 0.24f, 0.14f}},
-    {"Body/Pelvis/UpperLegR/LowerLegR", {0, -0.45f, 0}, "capsule", {0, -0.24f, 0}, {0.12f, 0.25f, 0.12f}},
-};
-
-// Hands, boots, a chest rig and a rifle, each on the joint of its limb.
-struct Extra {
-    const char* path;
-    const char* mesh;
-    Vec3 centre, size;
-    const char* material;
-    Color color;
-};
-const Extra kExtras[] = {
-    {"Body/Pelvis/Torso/UpperArmL/LowerArmL", "sphere", {0, -0.33f, 0.03f}, {0.09f, 0.11f, 0.07f}, "skin", {0.72f, 0.55f, 0.42f, 1}},
-    {"Body/Pelvis/Torso/UpperArmR/LowerArmR", "sphere", {0, -0.33f, 0.03f}, {0.09f, 0.11f, 0.07f}, "skin", {0.72f, 0.55f, 0.42f, 1}},
-    {"Body/Pelvis/UpperLegL/LowerLegL", "capsule", {0, -0.47f, 0.06f}, {0.12f, 0.06f, 0.26f}, "rubber", {0.12f, 0.1f, 0.08f, 1}},
-    {"Body/Pelvis/UpperLegR/LowerLegR", "capsule", {0, -0.47f, 0.06f}, {0.12f, 0.06f, 0.26f}, "rubber", {0.12f, 0.1f, 0.08f, 1}},
-    {"Body/Pelvis/Torso", "capsule", {0, 0.32f, 0.08f}, {0.4f, 0.2f, 0.18f}, "leather", {0.2f, 0.18f, 0.12f, 1}},
-    {"Body/Pelvis/Torso/UpperArmR/LowerArmR", "cylinder", {-0.1f, -0.3f, 0.3f}, {0.06f, 0.45f, 0.06f}, "metal", {0.1f, 0.1f, 0.1f, 1}},
-};
-
-Object* addLimbs(scene::Scene& s, Vec3 at) {
-    Object* root = s.createObject("Fighter");
-    root->setPosition(at);
-    for (const Limb& limb : kLimbs) {
-        std::string path = limb.path;
-        size_t cut = path.rfind('/');
-        Object* parent = root;
-        if (cut != std::string::npos) {
-            std::string up = path.substr(0, cut);
-            for (size_t start = 0; parent && start <= up.size();) {
-                size_t end = std::min(up.find('/', start), up.size());
-                parent = parent->findChild(std::string_view(up).substr(start, end - start));
-                start = end + 1;
-            }
-        }
-        Object* o = s.createObject(path.substr(cut == std::string::npos ? 0 : cut + 1), parent);
-        o->setLocalPosition(limb.rest);
-    }
-    return root;
-}
-
-// A stand-in for the modelled fighters: round pieces over the fighter's joints, the finest level
-// of about 3,000 triangles and two coarser ones, with the knees, elbows and neck blended.
-std::string standInFighter() {
-    scene::Scene rest("rest", -1);
-    Object* root = addLimbs(rest, {});
-    testing_support::ModelSpec spec;
-    for (const Limb& limb : kLimbs) {
-        if (!limb.mesh) continue;
-        spec.joints.push_back(limb.path);
-        Object* o = rest.find(std::string("Fighter/") + limb.path);
-        spec.inverseBinds.push_back(testing_support::restIn(*root, *o).inverse());
-    }
-    const char* materials[] = {"cloth", "cloth", "skin", "cloth", "skin", "cloth", "skin", "cloth", "leather", "cloth", "leather"};
-    const Color colors[] = {{0.3f, 0.33f, 0.22f, 1}, {0.32f, 0.35f, 0.24f, 1}, {0.72f, 0.55f, 0.42f, 1},
-                            {0.32f, 0.35f, 0.24f, 1}, {0.72f, 0.55f, 0.42f, 1}, {0.32f, 0.35f, 0.24f, 1},
-                            {0.72f, 0.55f, 0.42f, 1}, {0.25f, 0.27f, 0.2f, 1}, {0.15f, 0.13f, 0.1f, 1},
-                            {0.25f, 0.27f, 0.2f, 1}, {0.15f, 0.13f, 0.1f, 1}};
-    for (size_t levelIndex : {size_t(0), size_t(2), size_t(3)}) {
-        testing_support::ModelLevelSpec level{"LOD" + std::to_string(spec.levels.size()), {}};
-        uint8_t joint = 0;
-        for (const Limb& limb : kLimbs) {
-            if (!limb.mesh) continue;
-            const auto& levels = render::primitiveLevels(limb.mesh);
-            const render::MeshData& mesh = *levels[std::min(levelIndex, levels.size() - 1)].mesh;
-            Object* o = rest.find(std::string("Fighter/") + limb.path);
-            Mat4 place = testing_support::restIn(*root, *o) *
-                         Mat4::trs(limb.centre, Quat::identity(), limb.size);
-            // The top of each lower limb and of the head bends with the limb above.
-            std::string path = limb.path;
-            bool blends = path.find("Lower") != std::string::npos || path.ends_with("Head");
-            level.pieces.push_back(testing_support::pieceOf(mesh, place, joint, materials[joint],
-                                                            colors[joint], blends ? joint - 1 : -1,
-                                                            0.6f));
-            ++joint;
-        }
-        for (const Extra& extra : kExtras) {
-            const auto& levels = render::primitiveLevels(extra.mesh);
-            const render::MeshData& mesh = *levels[std::min(levelIndex, levels.size() - 1)].mesh;
-            Object* o = rest.find(std::string("Fighter/") + extra.path);
-            size_t j = size_t(std::find(spec.joints.begin(), spec.joints.end(), extra.path) - spec.joints.begin());
-            Quat along = extra.mesh == std::string("cylinder") ? Quat::euler({90, 0, 0}) : Quat::identity();
-            Mat4 place = testing_support::restIn(*root, *o) * Mat4::trs(extra.centre, along, extra.size);
-            level.pieces.push_back(
-                testing_support::pieceOf(mesh, place, uint8_t(j), extra.material, extra.color));
-        }
-        spec.levels.push_back(std::move(level));
-    }
-    return testing_support::glbOf(spec);
-}
-
-// Swings the stand-in's arms and legs as a march.
-class Marcher : public scene::Component {
-public:
-    float phase = 0;
-    std::vector<Object*> limbs;
-    void start() override {
-        for (const char* path : {"Body/Pelvis/Torso/UpperArmL", "Body/Pelvis/Torso/UpperArmR",
-                                 "Body/Pelvis/UpperLegL", "Body/Pelvis/UpperLegR",
-                                 "Body/Pelvis/UpperLegL/LowerLegL", "Body/Pelvis/UpperLegR/LowerLegR"}) {
-            Object* o = &object();
-            std::string p = path;
-            for (size_t start = 0; o && start <= p.size();) {
-                size_t end = std::min(p.find('/', start), p.size());
-                o = o->findChild(std::string_view(p).substr(start, end - start));
-                start = end + 1;
-            }
-            limbs.push_back(o);
-        }
-    }
-    void frame() override {
-        phase += 1.0f / 60.0f;
-        float swing = std::sin(phase * 6) * 30;
-        for (size_t i = 0; i < limbs.size(); ++i)
-            if (limbs[i]) limbs[i]->setLocalEulerAngles({i < 4 ? (i % 2 ? swing : -swing) : std::abs(swing), 0, 0});
-    }
-};
-
-// Thirty skinned stand-in fighters marching in view, ten to forty metres from the camera.
+// Thirty skinned standing fighters marching in view, ten to forty metres from the camera.
 void BM_RenderFighters30(benchmark::State& state) {
-    std::string model = standInFighter();
     measureStreet(state, "high", "fighters30", [&](BenchEngine& bench) {
-        std::filesystem::create_directories(bench.content().path() / "models");
-        testing_support::writeFile(bench.content().file("models/stand_in.glb"), model);
+        copyFighterModels(bench);
         for (int i = 0; i < 30; ++i) {
-            Object* f = addLimbs(bench.scene(), {float(i % 6) * 2.2f - 3.5f, 0, -10 + float(i / 6) * 7});
+            Object* f = addFighter(bench.scene(),
+                                   {float(i % 6) * 2.2f - 3.5f, 0, -10 + float(i / 6) * 7}, i);
             f->setEulerAngles({0, float(i * 47 % 360), 0});
-            f->addComponent<render::SkinnedMeshRenderer>()->models = {"models/stand_in.glb"};
             f->addComponent<Marcher>()->phase = float(i) * 0.37f;
         }
     });
-    auto levels = render::readSkinnedModel(model, "stand_in.glb").levels;
-    state.counters["lod0_triangles"] = double(levels.front().indices.size() / 3);
-    state.counters["coarsest_triangles"] = double(levels.back().indices.size() / 3);
+    std::string models = std::string(VELMOR_SOURCE_CONTENT_DIR) + "/models/";
+    auto body =
+        render::readSkinnedModel(testing_support::readFile(models + "fighter_standing_a.glb"),
+                                 "fighter_standing_a.glb")
+            .levels;
+    auto rifle = render::readSkinnedModel(testing_support::readFile(models + "fighter_rifle.glb"),
+                                          "fighter_rifle.glb")
+                     .levels;
+    state.counters["lod0_triangles"] =
+        double((body.front().indices.size() + rifle.front().indices.size()) / 3);
+    state.counters["coarsest_triangles"] =
+        double((body.back().indices.size() + rifle.back().indices.size()) / 3);
 }
 BENCHMARK(BM_RenderFighters30)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(300);
 

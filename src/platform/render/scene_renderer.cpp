@@ -42,7 +42,9 @@ struct Mover {
 constexpr float kOutlineTolerance = 0.5f;
 // A skinned model's coarser level is drawn once its finer level's triangle edges would be
 // shorter than this (pixels, or shadow texels): finer ones would add nothing the eye can tell.
-constexpr float kEdgeTolerance = 5.0f;
+// At 2 the outline a level change moves stays under a pixel (a fighter's limbs sag by about a
+// seventh of an edge between levels); at 5 it jumped by one or two, which showed as a pop.
+constexpr float kEdgeTolerance = 2.0f;
 
 // A skinned renderer as this frame sees it.
 struct Figure {
