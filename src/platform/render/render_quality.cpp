@@ -5,7 +5,8 @@ namespace {
 
 // Chosen by cost on the software GL driver at 1280 × 720 (bench/render_bench.cpp): there
 // each shadow lookup, each noise layer and the smoothing pass cost about as much as a third of
-// the flat picture, so low stays flat and high takes one filtered lookup per pixel.
+// the flat picture, so low stays flat and high takes two filtered lookups per pixel: the
+// fewest that keep a shadow's edge from climbing the map's texel rows in steps.
 const RenderQuality kQualities[] = {
     {.name = "low"},
     {.name = "medium",
@@ -17,7 +18,7 @@ const RenderQuality kQualities[] = {
     {.name = "high",
      .shadowMapSize = 1024,
      .shadowCascades = 2,
-     .shadowTaps = 1,
+     .shadowTaps = 2,
      .shadowDistance = 70,
      .antialiasing = Antialiasing::fxaa,
      .surfaceDetail = 2},

@@ -101,6 +101,60 @@ INSTANTIATE_TEST_SUITE_P(Qualities, SunShadows,
                              return std::string(info.param.quality) + (info.param.staticCaster ? "Static" : "Moving");
                          });
 
+// A straight shadow edge seen close up, where one shadow texel spans several pixels: filtered
+// well, the edge stays a straight line; filtered poorly, it climbs the map's texel rows in steps.
+class ShadowEdge : public Lighting {
+  protected:
+    ShadowEdge() {
+        windowWidth = 1280;
+        windowHeight = 720;
+    }
+    // The edge's row in each screen column, each the lit share of the column's pixels in the
+    // band between the rows of `nearer` and `farther`, so that grain averages out.
+    std::vector<float> edgeRows(const render::PixelImage& frame, Vec3 nearer, Vec3 farther) {
+        int top = screenRow(farther), bottom = screenRow(nearer);
+        float dark = brightness(frame.pixel(frame.width / 2, top)),
+              lit = brightness(frame.pixel(frame.width / 2, bottom));
+        std::vector<float> rows;
+        for (int x = frame.width / 10; x < frame.width * 9 / 10; ++x) {
+            float shaded = 0;
+            for (int y = top; y <= bottom; ++y)
+                shaded +=
+                    std::clamp((lit - brightness(frame.pixel(x, y))) / (lit - dark), 0.0f, 1.0f);
+            rows.push_back(float(top) + shaded);
+        }
+        return rows;
+    }
+    int screenRow(Vec3 world) const {
+        Mat4 vp = camera_->projection() * camera_->view();
+        return int((0.5f - vp.transformPoint(world).y * 0.5f) * float(windowHeight));
+    }
+};
+
+// The steepest climb of the edge over `run` neighbouring columns, in pixels: a straight edge
+// climbs evenly, one drawn in stair steps climbs a whole step at once at each step.
+float steepestClimb(const std::vector<float>& rows, size_t run) {
+    float steepest = 0;
+    for (size_t i = 0; i + run < rows.size(); ++i)
+        steepest = std::max(steepest, std::abs(rows[i + run] - rows[i]));
+    return steepest;
+}
+
+TEST_F(ShadowEdge, ClimbsEvenlyWithoutStairStepsAtHighQuality) {
+    ASSERT_TRUE(module().setQuality("high"));
+    addEnvironment({0, -1, 0});  // noon: the map's texel rows run along the world's axes
+    addBox({0, -0.1f, 8}, {30, 0.2f, 30}, {0.6f, 0.6f, 0.6f, 1}, true);
+    // A slab turned a little off those rows, its near edge crossing the view at z = 4.
+    auto* slab = addBox({0, 3, 6}, {12, 0.1f, 4}, {0.6f, 0.6f, 0.6f, 1}, true);
+    slab->object().setEulerAngles({0, 6, 0});
+    aimedCamera({0, 2, 1.5f}, {0, 0, 4});
+    std::vector<float> rows = edgeRows(drawFrame(), {0, 0, 3.4f}, {0, 0, 4.6f});
+    // The edge climbs about a quarter of a pixel every four columns; a step climbs several at once.
+    float even = std::abs(rows.back() - rows.front()) / float(rows.size()) * 4;
+    EXPECT_LT(steepestClimb(rows, 4), even + 1.3f)
+        << "an even climb over four columns is " << even << " pixels";
+}
+
 // Spread of brightness over a square of pixels around the centre.
 float spread(const render::PixelImage& frame, int half) {
     double sum = 0, sumSq = 0;

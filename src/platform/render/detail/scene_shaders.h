@@ -204,6 +204,12 @@ float sunShadow() {
 #if SHADOW_TAPS >= 4
     float lit = 0.25 * (shadowTap(c, vec2(-0.5, -0.5) * t, cascade) + shadowTap(c, vec2(0.5, -0.5) * t, cascade) +
                         shadowTap(c, vec2(-0.5, 0.5) * t, cascade) + shadowTap(c, vec2(0.5, 0.5) * t, cascade));
+#elif SHADOW_TAPS == 2
+    // Two lookups a texel either side, turned from pixel to pixel: the edge no longer follows the
+    // map's texel rows, and what grain is left the smoothing pass evens out.
+    float turn = 6.2831853 * fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
+    vec2 d = vec2(cos(turn), sin(turn)) * t;
+    float lit = 0.5 * (shadowTap(c, d, cascade) + shadowTap(c, -d, cascade));
 #else
     float lit = shadowTap(c, vec2(0.0), cascade);
 #endif
