@@ -276,9 +276,10 @@ int SceneRenderer::draw(scene::Scene& scene, const Camera* camera, int frameWidt
     Vec3 eye = camera->object().position();
     beginMeshes(env, *camera, viewProjection);
     Frustum frustum(viewProjection);
-    calls += drawStatic(frustum, eye);
+    // The moving meshes first: the nearest of them (the weapon in hand) hide the most city.
     float pixelsAtOne = pixelsPerUnitAtOne(*camera, view.height);
     calls += drawDynamic(frustum, eye, pixelsAtOne);
+    calls += drawStatic(frustum, eye);
     if (!lists_->figures.empty()) {
         lists_->sortFigures(eye);
         const detail::GlProgram& skinned = gpu_->skinnedProgram(!lights_.empty());
