@@ -225,18 +225,34 @@ struct SceneRenderer::Lists {
         }
     }
 
+    void sortNearestFirst(Vec3 eye) {
+        for (auto& group : groups)
+            std::sort(group.begin(), group.end(), [eye](const Mover* a, const Mover* b) {
+                return (a->position - eye).sqrLength() < (b->position - eye).sqrLength();
+            });
+    }
+
+    // Figures are drawn in their order: the nearest first, as the movers.
+    void sortFigures(Vec3 eye) {
+        std::sort(figures.begin(), figures.end(), [eye](const Figure& a, const Figure& b) {
+            return (a.centre - eye).sqrLength() < (b.centre - eye).sqrLength();
+        });
+    }
+
     // Adds the movers `frustum` may see (all without one) to the instances, grouped by mesh
     // level, each at the coarsest level that looks the same at the size `sizeOf` gives its
-    // round radius (pixels or texels).
+    // round radius (pixels or texels). With `nearestTo`, each mesh's instances go nearest that
+    // point first, so what they hide fails the depth test before it is shaded.
     template <class SizeOf>
     InstanceRanges gatherInstances(const std::vector<MeshRange>& meshes, const Frustum* frustum,
-                                   SizeOf sizeOf) {
+                                   SizeOf sizeOf, const Vec3* nearestTo = nullptr) {
         for (auto& group : groups) group.clear();
         for (const Mover& m : movers) {
             if (frustum && !frustum->intersects(m.bounds)) continue;
             size_t level = levelForRadius(*meshes[m.mesh].levels, sizeOf(m), kOutlineTolerance);
             groups[m.mesh + level].push_back(&m);
         }
+        if (nearestTo) sortNearestFirst(*nearestTo);
         InstanceRanges ranges(meshes.size());
         for (size_t mi = 0; mi < meshes.size(); ++mi) {
             ranges[mi].first = instances.size();
@@ -300,10 +316,12 @@ int SceneRenderer::draw(scene::Scene& scene, const Camera* camera, int frameWidt
     Vec3 eye = camera->object().position();
     beginMeshes(env, *camera, viewProjection);
     Frustum frustum(viewProjection);
-    calls += drawStatic(frustum, eye);
+    // The moving meshes first: the nearest of them (the weapon in hand) hide the most city.
     float pixelsAtOne = pixelsPerUnitAtOne(*camera, view.height);
     calls += drawDynamic(frustum, eye, pixelsAtOne);
+    calls += drawStatic(frustum, eye);
     if (!lists_->figures.empty()) {
+        lists_->sortFigures(eye);
         const detail::GlProgram& skinned = gpu_->skinnedProgram(!lights_.empty());
         skinned.use();
         setMeshUniforms(skinned, env, *camera, viewProjection);
@@ -567,10 +585,13 @@ int SceneRenderer::drawStatic(const Frustum& frustum, Vec3 eye) {
 int SceneRenderer::drawDynamic(const Frustum& frustum, Vec3 eye, float pixelsPerUnitAtOne) {
     auto& lists = *lists_;
     lists.instances.clear();
-    InstanceRanges ranges = lists.gatherInstances(gpu_->meshes(), &frustum, [&](const Mover& m) {
-        float d = distance(m.position, eye);
-        return d > m.roundRadius ? m.roundRadius * pixelsPerUnitAtOne / d : 1e9f;
-    });
+    InstanceRanges ranges = lists.gatherInstances(
+        gpu_->meshes(), &frustum,
+        [&](const Mover& m) {
+            float d = distance(m.position, eye);
+            return d > m.roundRadius ? m.roundRadius * pixelsPerUnitAtOne / d : 1e9f;
+        },
+        &eye);
     gpu_->uploadInstances(gpu_->instanceBuffer(), lists.instances);
     return drawInstances(gpu_->instanceBuffer(), ranges);
 }

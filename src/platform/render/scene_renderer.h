@@ -1,9 +1,9 @@
 #pragma once
-// Draws a scene's mesh renderers as one camera sees them: the sun's shadow maps, merged static
-// geometry nearest first, the moving renderers instanced per mesh, lit by the scene's
-// Environment and its brightest point lights, then the sky where nothing stands, and last the
-// edge smoothing. Needs a current GL
-// context; the render module owns one and calls it every frame.
+// Draws a scene's mesh renderers as one camera sees them: the sun's shadow maps, the moving
+// renderers instanced per mesh, then the merged static geometry, both nearest first, lit by the
+// scene's Environment and its brightest point lights, then the sky where nothing stands, and last
+// the edge smoothing. Needs a current GL context; the render module owns one and calls it every
+// frame.
 
 #include <memory>
 #include <string>
