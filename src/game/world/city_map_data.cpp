@@ -25,7 +25,7 @@ constexpr float kStairsSlab = 0.3f;
 class MapBuilder {
   public:
     MapBuilder(std::vector<MapPiece>& out, const CityMapPlan& plan)
-        : out_(out), neighbours_(plan.look) {
+        : out_(out), detail_(plan.detail), neighbours_(plan.look) {
         for (const auto& b : plan.blocks) neighbours_.addBlock(b.outline);
     }
 
@@ -225,6 +225,9 @@ class MapBuilder {
                           t.bark,
                           ""};
             stem.mesh = "cylinder";
+            // With derived looks on, the tree's drawn wood and leaves are the olive's own
+            // (CityDetail); these stay as its collider.
+            stem.drawn = !detail_;
             add(std::move(stem), t.barkMaterial, true);
             MapPiece top{"Trees",
                          t.name + "Crown" + std::to_string(k),
@@ -234,11 +237,13 @@ class MapBuilder {
                          t.leaves,
                          ""};
             top.mesh = "sphere";
+            top.drawn = !detail_;
             add(std::move(top), t.leafMaterial);
         }
     }
 
     std::vector<MapPiece>& out_;
+    bool detail_;
     std::string entry_;
     CityDetail neighbours_;  // which sides of a block stand against another
 };

@@ -350,19 +350,61 @@ void CityDetail::build(std::vector<MapPiece>& out) const {
 }
 
 void CityDetail::tree(const TreeOutline& t, std::vector<MapPiece>& out) const {
-    // An old tree leans and splits: a limb out of the trunk's top into the crown. (Clumps of
-    // leaves beside the crown read better still, but cost a sixth of a grove's frame.)
+    // An old olive: a short, thick bole that splits into two or three leaning stems, each
+    // under a flattened clump of leaves, the clumps uneven round the crown. Stems are boxes and
+    // clumps coarse, so a grove costs fewer triangles than the round crowns it stands for.
     Draw draw(t.name);
+    const float crownHeight = t.crown * kCrownFlattening;
+    const float crownMiddle = t.height - crownHeight / 2;
     const float lean = draw.between(0, 360) * platform::kDegToRad;
-    const Vec3 outwards{platform::portable::sin(lean), 0, platform::portable::cos(lean)};
-    const float limb = 0.45f * t.crown + 0.4f;
-    const Vec3 limbDir = (outwards * 0.5f + Vec3{0, 1, 0}).normalized();
-    MapPiece branch = groundPiece("TreeDetail", t.name + "Limb",
-                                  t.foot + Vec3{0, t.trunk - 0.45f, 0} + limbDir * (limb / 2), 0,
-                                  {0.17f, limb / 2, 0.17f}, t.bark, t.barkMaterial);
-    branch.rotation = Quat::fromTo({0, 1, 0}, limbDir);
-    branch.mesh = "cylinder";
-    out.push_back(std::move(branch));
+    const auto across = [](float angle) {
+        return Vec3{platform::portable::sin(angle), 0, platform::portable::cos(angle)};
+    };
+    const float boleLength = std::min(0.8f, 0.55f * t.trunk) + 0.1f;  // from 0.1 m underground
+    const Vec3 boleDir = (across(lean) * draw.between(0.08f, 0.2f) + Vec3{0, 1, 0}).normalized();
+    const Vec3 boleFoot = t.foot - Vec3{0, 0.1f, 0};
+    const Vec3 split = boleFoot + boleDir * boleLength;
+    MapPiece bole =
+        groundPiece("TreeDetail", t.name + "Bole", boleFoot + boleDir * (boleLength / 2), 0,
+                    {0.5f, boleLength / 2, 0.44f}, t.bark, t.barkMaterial);
+    bole.rotation = Quat::fromTo({0, 1, 0}, boleDir) * Quat::euler(0, draw.between(0, 180), 0);
+    bole.mesh = "cylinder";
+    out.push_back(std::move(bole));
+
+    const Color leaves = t.leaves;
+    const auto clump = [&](const std::string& name, Vec3 centre, float scale) {
+        MapPiece c = groundPiece(
+            "TreeDetail", name, centre, draw.between(0, 360),
+            Vec3{draw.between(0.55f, 0.7f), draw.between(0.3f, 0.4f), draw.between(0.48f, 0.62f)} *
+                (t.crown * scale),
+            shade(leaves, draw.between(0.88f, 1.1f)), t.leafMaterial);
+        c.mesh = "clump";
+        out.push_back(std::move(c));
+    };
+    const int stems = draw.unit() < 0.4f ? 3 : 2;
+    const float turn = draw.between(0, 360);
+    for (int i = 0; i < stems; ++i) {
+        const std::string n = std::to_string(i);
+        const float angle =
+            (turn + 360.0f * float(i) / float(stems) + draw.between(-25, 25)) * platform::kDegToRad;
+        const Vec3 top = t.foot + across(angle) * (t.crown * draw.between(0.2f, 0.3f)) +
+                         Vec3{0, crownMiddle + crownHeight * draw.between(-0.2f, 0.12f), 0};
+        // The stem ends inside its clump's lower half, so no wood shows through the leaves.
+        const Vec3 stemEnd = top - Vec3{0, 0.08f * t.crown, 0};
+        const Vec3 reach = stemEnd - split;
+        const float length = reach.length() + 0.15f;
+        const Vec3 dir = reach * (1 / reach.length());
+        const float thick = draw.between(0.15f, 0.22f);
+        MapPiece stem =
+            groundPiece("TreeDetail", t.name + "Stem" + n, split + dir * (length / 2 - 0.1f), 0,
+                        {thick, length, thick * 0.8f}, t.bark, t.barkMaterial);
+        stem.rotation = Quat::fromTo({0, 1, 0}, dir) * Quat::euler(0, draw.between(0, 90), 0);
+        out.push_back(std::move(stem));
+        clump(t.name + "Leaves" + n, top, 1);
+    }
+    // A smaller clump over the middle closes the gap the stems leave at the top.
+    clump(t.name + "LeavesTop",
+          t.foot + across(lean) * 0.15f + Vec3{0, t.height - crownHeight * 0.3f, 0}, 0.8f);
 }
 
 void CityDetail::land(std::vector<MapPiece>& out) const {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -539,4 +540,47 @@ TEST(CityMapTrees, ARowStandsEvenlyWithTrunksOnTheBaseAndCrownsAtTheTop) {
     }
 }
 
+// An olive's leaves are held up by its wood: every clump on a stem has that stem's upper end
+// inside it, and the bole starts under the ground, so nothing of a tree floats. The solid
+// trunk and crown stay as colliders but are drawn only when the map has no derived looks.
+TEST(CityMapTrees, OliveClumpsRestOnTheirStemsAndTheRoundCrownIsOnlyACollider) {
+    const char* row = R"({"trees": [{"name": "Grove", "from": [0, 0], "to": [30, 0], "count": 6,
+        "base": 1, "height": 2.8, "crown": 2.6}]%s})";
+    char text[256];
+    std::snprintf(text, sizeof text, row, "");
+    const auto map = game::CityMapData::parse(text, "maps/t.json");
+    std::snprintf(text, sizeof text, row, R"(, "detail": false)");
+    const auto plain = game::CityMapData::parse(text, "maps/t.json");
+    for (const auto& p : plain.pieces) EXPECT_TRUE(p.drawn) << p.name;
+    auto named = [&](const std::string& name) -> const game::MapPiece* {
+        for (const auto& p : map.pieces)
+            if (p.name == name) return &p;
+        return nullptr;
+    };
+    for (int k = 0; k < 6; ++k) {
+        const std::string tree = "Grove" + std::to_string(k);
+        EXPECT_FALSE(named("GroveTrunk" + std::to_string(k))->drawn);
+        EXPECT_FALSE(named("GroveCrown" + std::to_string(k))->drawn);
+        const auto* bole = named(tree + "Bole");
+        ASSERT_NE(bole, nullptr) << tree;
+        EXPECT_LT((bole->position - bole->rotation * Vec3{0, bole->size.y, 0}).y, 1.0f) << tree;
+        int stems = 0;
+        for (; const auto* stem = named(tree + "Stem" + std::to_string(stems)); ++stems) {
+            const auto* clump = named(tree + "Leaves" + std::to_string(stems));
+            ASSERT_NE(clump, nullptr) << stem->name;
+            EXPECT_EQ(clump->mesh, "clump");
+            const Vec3 end = stem->position + stem->rotation * Vec3{0, stem->size.y / 2, 0};
+            const Vec3 local = clump->rotation.inverse() * (end - clump->position);
+            const Vec3 half = clump->size * 0.5f;
+            EXPECT_LT(std::abs(local.x), half.x) << stem->name;
+            EXPECT_LT(std::abs(local.y), half.y) << stem->name;
+            EXPECT_LT(std::abs(local.z), half.z) << stem->name;
+            // The stem's foot is in the bole.
+            const Vec3 foot = stem->position - stem->rotation * Vec3{0, stem->size.y / 2, 0};
+            const Vec3 boleTop = bole->position + bole->rotation * Vec3{0, bole->size.y, 0};
+            EXPECT_LT((foot - boleTop).length(), 0.3f) << stem->name;
+        }
+        EXPECT_GE(stems, 2) << tree << ": an olive splits";
+    }
+}
 }  // namespace
