@@ -18,6 +18,7 @@ using platform::Quat;
 using platform::Vec3;
 
 constexpr float kTrunkWidth = 0.35f;
+constexpr float kCarWidth = 1.8f, kCarHeight = 1.5f, kCarLength = 4.2f;
 // Stairs are walked on a slab this thick, and their steps reach this far below the lower end.
 constexpr float kStairsSlab = 0.3f;
 
@@ -43,6 +44,8 @@ class MapBuilder {
         each("wallno", plan.wallno, [this](const MapWallno& v) { wallno(v); });
         each("trees", plan.trees, [this](const MapTreeRow& t) { treeRow(t); });
         each("stairs", plan.stairs, [this](const MapStairs& s) { stairs(s); });
+        each("cars", plan.cars, [this](const MapCar& c) { car(c); });
+        each("poles", plan.poles, [this](const MapPoleLine& p) { poleLine(p); });
         entry_.clear();
         // Derived looks come last, so the solid pieces keep their order and names.
         if (!plan.detail) return;
@@ -239,6 +242,74 @@ class MapBuilder {
             top.mesh = "sphere";
             top.drawn = !detail_;
             add(std::move(top), t.leafMaterial);
+        }
+    }
+
+    // A piece of an entry's look that nothing collides with.
+    void look(MapPiece piece, std::string material, bool stands = false) {
+        piece.solid = false;
+        add(std::move(piece), std::move(material), stands);
+    }
+
+    // A low-poly saloon: one box as its collider, from the ground to the cabin's roof so
+    // nothing walks under it; drawn as a body, a glazed cabin with a roof, and four wheels.
+    void car(const MapCar& c) {
+        const Quat turn = Quat::euler(0, c.yaw, 0);
+        const auto at = [&](Vec3 local) { return c.foot + turn * local; };
+        MapPiece hull{"Cars", c.name, at({0, kCarHeight / 2, 0}), turn,
+                      {kCarWidth, kCarHeight, kCarLength}, c.color, ""};
+        hull.drawn = false;
+        add(std::move(hull), c.material, true);
+        const Color glass{0.14f, 0.17f, 0.2f, 1}, tyre{0.07f, 0.07f, 0.07f, 1};
+        look({"Cars", c.name + "Body", at({0, 0.64f, 0}), turn, {1.76f, 0.62f, 4.1f}, c.color, ""},
+             c.material);
+        look({"Cars", c.name + "Cabin", at({0, 1.2f, -0.2f}), turn, {1.56f, 0.5f, 2.1f}, glass, ""},
+             "metal");
+        look({"Cars", c.name + "Top", at({0, 1.47f, -0.25f}), turn, {1.5f, 0.06f, 1.9f}, c.color,
+              ""},
+             c.material);
+        const Quat axle = turn * Quat::euler(0, 0, 90);
+        int n = 0;
+        for (float x : {-0.8f, 0.8f})
+            for (float z : {-1.35f, 1.35f})
+                look({"Cars", c.name + "Wheel" + std::to_string(n++), at({x, 0.31f, z}), axle,
+                      {0.62f, 0.11f, 0.62f}, tyre, ""},
+                     "plain");
+    }
+
+    // Squared wooden poles with a cross-arm, two wires sagging between each pair; drawn only.
+    void poleLine(const MapPoleLine& p) {
+        const Vec3 from{p.fromX, p.base, p.fromZ}, to{p.toX, p.base, p.toZ};
+        const Vec3 along = (to - from).normalized();
+        const Quat facing = Quat::lookRotation(along);
+        const Vec3 arm = facing * Vec3{0.7f, 0, 0};
+        const float armY = p.height - 0.35f;
+        const Color wire{0.09f, 0.09f, 0.09f, 1};
+        const auto foot = [&](int k) { return from + (to - from) * (float(k) / float(p.count - 1)); };
+        const auto draw = [](int k) { return float((k * 37) % 90); };  // each pole turned its own way
+        for (int k = 0; k < p.count; ++k) {
+            const std::string n = std::to_string(k);
+            MapPiece pole{"Poles", p.name + "Pole" + n, foot(k) + Vec3{0, p.height / 2, 0},
+                          Quat::euler(0, draw(k), 0), {0.22f, p.height, 0.22f}, p.color, ""};
+            look(std::move(pole), p.material, true);
+            look({"Poles", p.name + "Arm" + n, foot(k) + Vec3{0, armY, 0}, facing,
+                  {1.7f, 0.1f, 0.12f}, p.color, ""},
+                 p.material);
+            if (k + 1 == p.count) continue;
+            for (int side = 0; side < 2; ++side) {
+                const Vec3 a = foot(k) + Vec3{0, armY + 0.08f, 0} + arm * (side ? 1.0f : -1.0f);
+                const Vec3 b = a + (foot(k + 1) - foot(k));
+                const Vec3 middle = (a + b) * 0.5f - Vec3{0, 0.1f * (b - a).length() / 6, 0};
+                int half = 0;
+                for (auto [u, v] : {std::pair{a, middle}, std::pair{middle, b}}) {
+                    const Vec3 run = v - u;
+                    look({"Poles",
+                          p.name + "Wire" + n + (side ? "R" : "L") + std::to_string(half++),
+                          (u + v) * 0.5f, Quat::lookRotation(run.normalized()),
+                          {0.035f, 0.035f, run.length() + 0.03f}, wire, ""},
+                         "plain");
+                }
+            }
         }
     }
 

@@ -76,6 +76,12 @@ const BadMap kBadMaps[] = {
      "/stairs/0/steps: expected a whole number of steps from 1 to 200"},
     {"TowerBeyondTheSky", R"({"blocks": [{"at": [0, 0], "size": [4, 4], "height": 5000}]})",
      "/blocks/0/height: expected a number from -1000 to 1000"},
+    {"CarWithoutAPlace", R"({"cars": [{"yaw": 90}]})", "/cars/0/at: required: [x, z]"},
+    {"CarWithAWing", R"({"cars": [{"at": [0, 0], "wings": 2}]})", "/cars/0/wings: unknown key"},
+    {"PoleLineOfOnePole", R"({"poles": [{"from": [0, 0], "to": [30, 0], "count": 1}]})",
+     "/poles/0/count: expected a whole number from 2 to 100"},
+    {"PoleLineGoingNowhere", R"({"poles": [{"from": [3, 4], "to": [3, 4.5]}]})",
+     "/poles/0/to: expected a point at least 1 m from \"from\""},
     {"TreeRowWithoutAnEnd", R"({"trees": [{"from": [0, 0], "count": 3}]})",
      "/trees/0/to: required: [x, z]"},
     {"TreeRowOfNoTrees", R"({"trees": [{"from": [0, 0], "to": [4, 0], "count": 0}]})",
@@ -582,5 +588,59 @@ TEST(CityMapTrees, OliveClumpsRestOnTheirStemsAndTheRoundCrownIsOnlyACollider) {
         }
         EXPECT_GE(stems, 2) << tree << ": an olive splits";
     }
+}
+
+// A car is one solid box from the ground to its roof with every drawn part inside it, so a
+// fighter neither walks under it nor sees through a part that has no collider; poles stand on
+// the ground and their wires run from a cross-arm to the next pole's, without colliders.
+TEST(CityMapStreetProps, CarsHoldTheirPartsAndWiresRunPoleToPole) {
+    const auto map = game::CityMapData::parse(R"({"groundLevel": 0.5,
+        "ground": [{"at": [0, 0], "size": [80, 80], "surface": "concrete", "top": 0.5}],
+        "cars": [{"name": "Car", "at": [4, -6], "yaw": 35}],
+        "poles": [{"name": "Line", "from": [-20, 10], "to": [20, 10], "count": 3, "height": 7}]})",
+                                              "maps/t.json");
+    const game::MapPiece* hull = nullptr;
+    for (const auto& p : map.pieces)
+        if (p.name == "Car") hull = &p;
+    ASSERT_NE(hull, nullptr);
+    EXPECT_TRUE(hull->solid);
+    EXPECT_NEAR(hull->position.y - hull->size.y / 2, 0.5f, 1e-4f) << "on the ground";
+    int parts = 0, wires = 0;
+    for (const auto& p : map.pieces) {
+        if (p.group == "Cars" && &p != hull) {
+            ++parts;
+            EXPECT_FALSE(p.solid) << p.name;
+            // Every corner of the part, in the hull's axes, lies inside the hull.
+            for (int c = 0; c < 8; ++c) {
+                const Vec3 corner{
+                    (c & 1 ? 0.5f : -0.5f) * p.size.x,
+                    (c & 2 ? 0.5f : -0.5f) * p.size.y * (p.mesh == "cylinder" ? 2 : 1),
+                    (c & 4 ? 0.5f : -0.5f) * p.size.z};
+                const Vec3 local =
+                    hull->rotation.inverse() * (p.position + p.rotation * corner - hull->position);
+                EXPECT_LE(std::abs(local.x), hull->size.x / 2 + 1e-3f) << p.name;
+                EXPECT_LE(std::abs(local.y), hull->size.y / 2 + 1e-3f) << p.name;
+                EXPECT_LE(std::abs(local.z), hull->size.z / 2 + 1e-3f) << p.name;
+            }
+        }
+        if (p.group != "Poles") continue;
+        EXPECT_FALSE(p.solid) << p.name;
+        if (p.name.find("Pole") != std::string::npos && p.name.rfind("Line", 0) == 0 &&
+            p.name.find("Wire") == std::string::npos && p.name.find("Arm") == std::string::npos) {
+            EXPECT_NEAR(p.position.y - p.size.y / 2, 0.5f, 1e-4f) << p.name;
+        }
+        if (p.name.find("Wire") == std::string::npos) continue;
+        ++wires;
+        // Each wire hangs between the arms' height and a little below, inside the line's span.
+        const Vec3 half = p.rotation * Vec3{0, 0, p.size.z / 2};
+        for (const Vec3 end : {p.position - half, p.position + half}) {
+            EXPECT_GT(end.y, 0.5f + 6.0f) << p.name;
+            EXPECT_LT(end.y, 0.5f + 7.0f) << p.name;
+            EXPECT_GE(end.x, -20.05f) << p.name;
+            EXPECT_LE(end.x, 20.05f) << p.name;
+        }
+    }
+    EXPECT_GE(parts, 5) << "body, cabin, roof and wheels";
+    EXPECT_GE(wires, 4) << "two spans of two wires";
 }
 }  // namespace
