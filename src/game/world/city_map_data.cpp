@@ -285,8 +285,11 @@ class MapBuilder {
         const Vec3 arm = facing * Vec3{0.7f, 0, 0};
         const float armY = p.height - 0.35f;
         const Color wire{0.09f, 0.09f, 0.09f, 1};
-        const auto foot = [&](int k) { return from + (to - from) * (float(k) / float(p.count - 1)); };
-        const auto draw = [](int k) { return float((k * 37) % 90); };  // each pole turned its own way
+        const auto foot = [&](int k) {
+            return from + (to - from) * (float(k) / float(p.count - 1));
+        };
+        // Each pole turned its own way, as they were set up one by one.
+        const auto draw = [](int k) { return float((k * 37) % 90); };
         for (int k = 0; k < p.count; ++k) {
             const std::string n = std::to_string(k);
             MapPiece pole{"Poles", p.name + "Pole" + n, foot(k) + Vec3{0, p.height / 2, 0},

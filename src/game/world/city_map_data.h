@@ -43,15 +43,16 @@
 // can stand on a pavement a route runs along.
 // Every entry may carry a "name" for its scene object. A colour C is [r, g, b(, a)] or a name
 // (from "colors", or one of: grass, concrete, asphalt, wall, roof, fence, crate, ramp, leaves,
-// trunk, car, pole). A material M is a MeshRenderer surface: plain, plaster, stone, concrete, brick,
-// earth, asphalt, metal, wood, grass.
+// trunk, car, pole). A material M is a MeshRenderer surface: plain, plaster, stone, concrete,
+// brick, earth, asphalt, metal, wood, grass.
 //
 // A piece's colour and material are its entry's own, else the palette's for its kind, else the
 // kind's default. Kinds K and their defaults: blocks (colour "wall", plaster), roofs ("roof",
 // concrete; parapets too), walls ("wall", stone), fences ("fence", wood), crates ("crate",
 // wood), ramps ("ramp", concrete), stairs ("ramp", concrete), grass ("grass", grass) and
 // concrete ("concrete", concrete) for ground tiles of that surface, leaves ("leaves", grass) and
-// trunks ("trunk", wood) for trees, cars ("car", metal), poles ("pole", wood). docs/surfaces.md tells how a city picks its look.
+// trunks ("trunk", wood) for trees, cars ("car", metal), poles ("pole", wood).
+// docs/surfaces.md tells how a city picks its look.
 //
 // Derived looks (city_map_detail.h), unless "detail" is false: every block gets a skirt, floor
 // lines every storey (about 3 m), a cornice, caps on parapets, and on each side that has a view
