@@ -244,6 +244,8 @@ void shopFront(const Side& s, Placer& place, Draw& draw, float u, float doorTop,
               Quat::axisAngle(s.along, turn));
 }
 
+void washingLine(const BlockOutline& b, Placer& place, float hx, float z, float top);
+
 // What a lived-in flat roof carries: a water tank on a stand, a satellite dish on its pole,
 // in corners clear of the parapet and of the middle, where people stand.
 void rooftop(const BlockOutline& b, Placer& place, Draw& draw) {
@@ -268,6 +270,35 @@ void rooftop(const BlockOutline& b, Placer& place, Draw& draw) {
         place.add("DishPole", at + Vec3{0, top + 0.35f, 0}, {0.07f, 0.7f, 0.07f}, grey, "metal");
         place.add("Dish", at + Vec3{0, top + 0.8f, 0}, {0.85f, 0.85f, 0.2f}, grey, "metal", 0,
                   "sphere", Quat::euler(-35, draw.between(150, 210), 0));
+    }
+    washingLine(b, place, hx, -sz * (hz - 0.4f), top);
+}
+
+// Some roofs have washing out: a line on two posts along the edge the tank and dish leave
+// free, a few clothes pegged on it. Its own draw, so the roofs' other props stay put.
+void washingLine(const BlockOutline& b, Placer& place, float hx, float z, float top) {
+    Draw draw(b.name + "Washing");
+    if (draw.unit() >= 0.35f || hx < 2.5f) return;
+    const float half = std::min(2.6f, hx - 1.4f), lineY = top + 1.55f;
+    const Color post{0.42f, 0.42f, 0.4f, 1}, cord{0.85f, 0.85f, 0.82f, 1};
+    for (float x : {-half, half})
+        place.add(x < 0 ? "WashingPostW" : "WashingPostE", {x, top + 0.8f, z}, {0.05f, 1.6f, 0.05f},
+                  post, "metal");
+    place.add("WashingLine", {0, lineY, z}, {2 * half, 0.015f, 0.015f}, cord, "plain");
+    constexpr Color kCloth[] = {{0.86f, 0.84f, 0.78f, 1},
+                                {0.62f, 0.2f, 0.18f, 1},
+                                {0.26f, 0.38f, 0.58f, 1},
+                                {0.8f, 0.68f, 0.3f, 1},
+                                {0.34f, 0.5f, 0.36f, 1}};
+    const int clothes = 2 + int(draw.unit() * 2.999f);
+    for (int i = 0; i < clothes; ++i) {
+        // No two overlap: side by side in one plane they would fight for depth.
+        const float room = 2 * half / float(clothes);
+        const float width = std::min(room - 0.08f, draw.between(0.45f, 0.8f));
+        const float drop = draw.between(0.45f, 0.8f);
+        const float x = -half + room * (float(i) + 0.5f);
+        place.add("Washing" + std::to_string(i), {x, lineY - drop / 2 - 0.01f, z},
+                  {width, drop, 0.02f}, kCloth[size_t(draw.unit() * 4.999f)], "plain");
     }
 }
 
