@@ -148,6 +148,40 @@ class MapBuilder {
              c.color,
              ""},
             c.material, true);
+        if (c.goods) goods(c);
+    }
+
+    // Shallow trays along a stall's counter, each heaped with one kind of produce. Drawn only:
+    // low enough that a shot over the counter passes over them anyway.
+    void goods(const MapCrate& c) {
+        static constexpr Color kProduce[] = {{0.9f, 0.5f, 0.12f, 1},  {0.72f, 0.12f, 0.1f, 1},
+                                             {0.36f, 0.55f, 0.2f, 1}, {0.3f, 0.14f, 0.3f, 1},
+                                             {0.88f, 0.78f, 0.3f, 1}, {0.62f, 0.42f, 0.24f, 1}};
+        const Quat turn = Quat::euler(0, c.yaw, 0);
+        const bool alongZ = c.size.z >= c.size.x;
+        const float length = alongZ ? c.size.z : c.size.x, across = alongZ ? c.size.x : c.size.z;
+        const int trays = std::clamp(int(length / 0.55f), 1, 6);
+        const float room = length / float(trays);
+        const float top = c.foot.y + c.size.y;
+        // The stall's own name picks its produce, so a market is not one fruit.
+        size_t pick = 0;
+        for (unsigned char ch : c.name) pick = (pick * 31 + ch) % 6;
+        for (int i = 0; i < trays; ++i, pick = (pick + 1 + size_t(i % 2)) % 6) {
+            const float u = -length / 2 + room * (float(i) + 0.5f);
+            const Vec3 local = alongZ ? Vec3{0, 0, u} : Vec3{u, 0, 0};
+            const Vec3 size = alongZ ? Vec3{across * 0.8f, 0.08f, room - 0.06f}
+                                     : Vec3{room - 0.06f, 0.08f, across * 0.8f};
+            const Vec3 at = c.foot + turn * local;
+            const std::string n = std::to_string(i);
+            look({"Crates", c.name + "Tray" + n, at + Vec3{0, top - c.foot.y + 0.04f, 0}, turn,
+                  size, {0.62f, 0.5f, 0.34f, 1}, ""},
+                 "wood");
+            MapPiece heap{"Crates", c.name + "Heap" + n, at + Vec3{0, top - c.foot.y + 0.12f, 0},
+                          turn * Quat::euler(0, float(i) * 50.0f, 0),
+                          {size.x * 0.9f, 0.16f, size.z * 0.9f}, kProduce[pick], ""};
+            heap.mesh = "clump";
+            look(std::move(heap), "plain");
+        }
     }
 
     // A slab whose top runs from `from` to `to`.

@@ -20,7 +20,7 @@
 //                "color": C, "material": M}],
 //    "fences": the same as walls (height 1.4, thickness 0.1 by default),
 //    "crates": [{"at": [x, z], "size": 1.2 | [w, h, d], "base": y, "yaw": 0, "color": C,
-//                "material": M}],
+//                "material": M, "goods": false}],   // goods: a stall, trays of produce on top
 //    "ramps":  [{"from": [x, y, z], "to": [x, y, z], "width": 3, "thickness": 0.3,  // from, to
 //                "surface": "concrete", "color": C, "material": M}],               // required
 //    "stairs": [{"from": [x, y, z], "to": [x, y, z], "width": 3, "steps": n,       // from, to
@@ -57,9 +57,9 @@
 // Derived looks (city_map_detail.h), unless "detail" is false: every block gets a skirt, floor
 // lines every storey (about 3 m), a cornice, caps on parapets, and on each side that has a view
 // (not "blind", no neighbour within 1.5 m) framed windows over sill courses, some shuttered; its
-// door goes on "door", else on the side with the most open ground; a roof may carry a water tank
-// and a satellite dish. Walls standing free on the ground get a skirt and, from 2 m high and
-// with nothing on them, a coping. Blocks on concrete ground stand on a pavement with a kerb;
+// door goes on "door", else on the side with the most open ground; a roof may carry a water tank,
+// a satellite dish and washing on a line. Walls standing free on the ground get a skirt and,
+// from 2 m high and with nothing on them, a coping. Blocks on concrete ground stand on a pavement with a kerb;
 // facing blocks 5 to 30 m apart get a dashed centre line between them; tiles get worn patches;
 // trees are drawn as olives (above); round the tiles the land runs on to the horizon with
 // low hills. These kinds take palette entries too: windows, frames, shutters, doors, pavements,

@@ -350,7 +350,8 @@ class MapReader {
     }
 
     void crate(DataNode node, size_t i) {
-        DataObject e = entryOf(node, {"name", "at", "size", "base", "yaw", "color", "material"});
+        DataObject e =
+            entryOf(node, {"name", "at", "size", "base", "yaw", "color", "material", "goods"});
         const auto xz = point<2>(e, "at", "[x, z]");
         Vec3 size{1.2f, 1.2f, 1.2f};
         if (const DataNode s = e.optionalMember("size"); s.isNumber()) {
@@ -364,8 +365,8 @@ class MapReader {
         std::string objectName = name(e, "Crate", i);
         const float yaw = metres(e, "yaw", 0);
         const Color c = kindColor(e, "color", "crates");
-        plan_.crates.push_back(
-            {std::move(objectName), {xz[0], base, xz[1]}, size, yaw, c, material(e, "crates")});
+        plan_.crates.push_back({std::move(objectName), {xz[0], base, xz[1]}, size, yaw, c,
+                                material(e, "crates"), e.flag("goods", false)});
     }
 
     void ramp(DataNode node, size_t i) {

@@ -32,6 +32,7 @@ struct MapCrate {
     float yaw = 0;
     platform::Color color;
     std::string material;
+    bool goods = false;  // a market stall's counter: trays of produce on its top
 };
 
 // A ramp's slab, or the walked slope of stairs: its top runs from `from` to `to`.

@@ -643,4 +643,27 @@ TEST(CityMapStreetProps, CarsHoldTheirPartsAndWiresRunPoleToPole) {
     EXPECT_GE(parts, 5) << "body, cabin, roof and wheels";
     EXPECT_GE(wires, 4) << "two spans of two wires";
 }
+
+// A stall's produce sits on its counter, inside its top whichever way the stall is turned; a
+// plain crate carries none.
+TEST(CityMapStreetProps, GoodsLieOnTheirStallsCounter) {
+    const auto map = game::CityMapData::parse(R"({"crates": [
+        {"name": "Stall", "at": [3, 2], "size": [1.2, 0.9, 3], "yaw": 30, "goods": true},
+        {"name": "Box", "at": [9, 9], "size": [1.2, 0.9, 3]}]})",
+                                              "maps/t.json");
+    const game::MapPiece& counter = map.pieces[0];
+    ASSERT_EQ(counter.name, "Stall");
+    int goods = 0;
+    for (const auto& p : map.pieces) {
+        EXPECT_NE(p.name.rfind("BoxTray", 0), 0u) << p.name;
+        if (p.name.rfind("Stall", 0) != 0 || &p == &counter) continue;
+        ++goods;
+        EXPECT_FALSE(p.solid) << p.name;
+        const Vec3 local = counter.rotation.inverse() * (p.position - counter.position);
+        EXPECT_LE(std::abs(local.x) + p.size.x / 2, counter.size.x / 2 + 1e-3f) << p.name;
+        EXPECT_LE(std::abs(local.z) + p.size.z / 2, counter.size.z / 2 + 1e-3f) << p.name;
+        EXPECT_GE(local.y - p.size.y / 2, counter.size.y / 2 - 1e-3f) << p.name << " on top";
+    }
+    EXPECT_GE(goods, 2);
+}
 }  // namespace
