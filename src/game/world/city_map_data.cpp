@@ -173,12 +173,21 @@ class MapBuilder {
                                      : Vec3{room - 0.06f, 0.08f, across * 0.8f};
             const Vec3 at = c.foot + turn * local;
             const std::string n = std::to_string(i);
-            look({"Crates", c.name + "Tray" + n, at + Vec3{0, top - c.foot.y + 0.04f, 0}, turn,
-                  size, {0.62f, 0.5f, 0.34f, 1}, ""},
+            look({"Crates",
+                  c.name + "Tray" + n,
+                  at + Vec3{0, top - c.foot.y + 0.04f, 0},
+                  turn,
+                  size,
+                  {0.62f, 0.5f, 0.34f, 1},
+                  ""},
                  "wood");
-            MapPiece heap{"Crates", c.name + "Heap" + n, at + Vec3{0, top - c.foot.y + 0.12f, 0},
+            MapPiece heap{"Crates",
+                          c.name + "Heap" + n,
+                          at + Vec3{0, top - c.foot.y + 0.12f, 0},
                           turn * Quat::euler(0, float(i) * 50.0f, 0),
-                          {size.x * 0.9f, 0.16f, size.z * 0.9f}, kProduce[pick], ""};
+                          {size.x * 0.9f, 0.16f, size.z * 0.9f},
+                          kProduce[pick],
+                          ""};
             heap.mesh = "clump";
             look(std::move(heap), "plain");
         }
@@ -215,7 +224,8 @@ class MapBuilder {
         walked.drawn = false;
         add(std::move(walked), "plain", true);
 
-        const Quat turn = Quat::euler(0, platform::portable::atan2(run.x, run.z) * platform::kRadToDeg, 0);
+        const Quat turn =
+            Quat::euler(0, platform::portable::atan2(run.x, run.z) * platform::kRadToDeg, 0);
         const Vec3 along{run.x / across, 0, run.z / across};
         const float tread = across / float(s.steps);
         const float bottom = low.y - kStairsSlab;
@@ -290,8 +300,9 @@ class MapBuilder {
     void car(const MapCar& c) {
         const Quat turn = Quat::euler(0, c.yaw, 0);
         const auto at = [&](Vec3 local) { return c.foot + turn * local; };
-        MapPiece hull{"Cars", c.name, at({0, kCarHeight / 2, 0}), turn,
-                      {kCarWidth, kCarHeight, kCarLength}, c.color, ""};
+        MapPiece hull{
+            "Cars",  c.name, at({0, kCarHeight / 2, 0}), turn, {kCarWidth, kCarHeight, kCarLength},
+            c.color, ""};
         hull.drawn = false;
         add(std::move(hull), c.material, true);
         const Color glass{0.14f, 0.17f, 0.2f, 1}, tyre{0.07f, 0.07f, 0.07f, 1};
@@ -299,15 +310,25 @@ class MapBuilder {
              c.material);
         look({"Cars", c.name + "Cabin", at({0, 1.2f, -0.2f}), turn, {1.56f, 0.5f, 2.1f}, glass, ""},
              "metal");
-        look({"Cars", c.name + "Top", at({0, 1.47f, -0.25f}), turn, {1.5f, 0.06f, 1.9f}, c.color,
+        look({"Cars",
+              c.name + "Top",
+              at({0, 1.47f, -0.25f}),
+              turn,
+              {1.5f, 0.06f, 1.9f},
+              c.color,
               ""},
              c.material);
         const Quat axle = turn * Quat::euler(0, 0, 90);
         int n = 0;
         for (float x : {-0.8f, 0.8f})
             for (float z : {-1.35f, 1.35f})
-                look({"Cars", c.name + "Wheel" + std::to_string(n++), at({x, 0.31f, z}), axle,
-                      {0.62f, 0.11f, 0.62f}, tyre, ""},
+                look({"Cars",
+                      c.name + "Wheel" + std::to_string(n++),
+                      at({x, 0.31f, z}),
+                      axle,
+                      {0.62f, 0.11f, 0.62f},
+                      tyre,
+                      ""},
                      "plain");
     }
 
@@ -326,24 +347,39 @@ class MapBuilder {
         const auto draw = [](int k) { return float((k * 37) % 90); };
         for (int k = 0; k < p.count; ++k) {
             const std::string n = std::to_string(k);
-            MapPiece pole{"Poles", p.name + "Pole" + n, foot(k) + Vec3{0, p.height / 2, 0},
-                          Quat::euler(0, draw(k), 0), {0.22f, p.height, 0.22f}, p.color, ""};
+            MapPiece pole{"Poles",
+                          p.name + "Pole" + n,
+                          foot(k) + Vec3{0, p.height / 2, 0},
+                          Quat::euler(0, draw(k), 0),
+                          {0.22f, p.height, 0.22f},
+                          p.color,
+                          ""};
             look(std::move(pole), p.material, true);
-            look({"Poles", p.name + "Arm" + n, foot(k) + Vec3{0, armY, 0}, facing,
-                  {1.7f, 0.1f, 0.12f}, p.color, ""},
+            look({"Poles",
+                  p.name + "Arm" + n,
+                  foot(k) + Vec3{0, armY, 0},
+                  facing,
+                  {1.7f, 0.1f, 0.12f},
+                  p.color,
+                  ""},
                  p.material);
             if (k + 1 == p.count) continue;
             for (int side = 0; side < 2; ++side) {
                 const Vec3 a = foot(k) + Vec3{0, armY + 0.08f, 0} + arm * (side ? 1.0f : -1.0f);
                 const Vec3 b = a + (foot(k + 1) - foot(k));
                 const Vec3 middle = (a + b) * 0.5f - Vec3{0, 0.1f * (b - a).length() / 6, 0};
+                // Each piece stops a centimetre short of its ends: where two met, their end
+                // faces would lie in one plane and fight for depth.
                 int half = 0;
                 for (auto [u, v] : {std::pair{a, middle}, std::pair{middle, b}}) {
                     const Vec3 run = v - u;
                     look({"Poles",
                           p.name + "Wire" + n + (side ? "R" : "L") + std::to_string(half++),
-                          (u + v) * 0.5f, Quat::lookRotation(run.normalized()),
-                          {0.035f, 0.035f, run.length() + 0.03f}, wire, ""},
+                          (u + v) * 0.5f,
+                          Quat::lookRotation(run.normalized()),
+                          {0.035f, 0.035f, run.length() - 0.02f},
+                          wire,
+                          ""},
                          "plain");
                 }
             }

@@ -404,11 +404,11 @@ void CityDetail::tree(const TreeOutline& t, std::vector<MapPiece>& out) const {
 
     const Color leaves = t.leaves;
     const auto clump = [&](const std::string& name, Vec3 centre, float scale) {
-        MapPiece c = groundPiece(
-            "TreeDetail", name, centre, draw.between(0, 360),
-            Vec3{draw.between(0.55f, 0.7f), draw.between(0.3f, 0.4f), draw.between(0.48f, 0.62f)} *
-                (t.crown * scale),
-            shade(leaves, draw.between(0.88f, 1.1f)), t.leafMaterial);
+        MapPiece c = groundPiece("TreeDetail", name, centre, draw.between(0, 360),
+                                 Vec3{draw.between(0.62f, 0.78f), draw.between(0.34f, 0.44f),
+                                      draw.between(0.55f, 0.7f)} *
+                                     (t.crown * scale),
+                                 shade(leaves, draw.between(0.88f, 1.1f)), t.leafMaterial);
         c.mesh = "clump";
         out.push_back(std::move(c));
     };

@@ -31,7 +31,7 @@ const std::map<std::string, Color, std::less<>> kBuiltInColors = {
 const std::map<std::string, std::string, std::less<>> kDefaultMaterials = {
     {"blocks", "plaster"},  {"roofs", "concrete"}, {"walls", "stone"}, {"fences", "wood"},
     {"crates", "wood"},     {"ramps", "concrete"}, {"grass", "grass"}, {"concrete", "concrete"},
-    {"stairs", "concrete"}, {"leaves", "grass"},   {"trunks", "wood"},    {"cars", "metal"},
+    {"stairs", "concrete"}, {"leaves", "grass"},   {"trunks", "wood"}, {"cars", "metal"},
     {"poles", "wood"},
 };
 
@@ -39,7 +39,7 @@ const std::map<std::string, std::string, std::less<>> kDefaultMaterials = {
 const std::map<std::string, std::string, std::less<>> kDefaultColorNames = {
     {"blocks", "wall"},  {"roofs", "roof"},    {"walls", "wall"},   {"fences", "fence"},
     {"crates", "crate"}, {"ramps", "ramp"},    {"grass", "grass"},  {"concrete", "concrete"},
-    {"stairs", "ramp"},  {"leaves", "leaves"}, {"trunks", "trunk"},  {"cars", "car"},
+    {"stairs", "ramp"},  {"leaves", "leaves"}, {"trunks", "trunk"}, {"cars", "car"},
     {"poles", "pole"},
 };
 
@@ -101,10 +101,9 @@ class MapReader {
 
     CityMapPlan read() {
         if (!root_.isObject()) root_.fail("expected an object");
-        DataObject root =
-            entryOf(root_, {"groundLevel", "colors", "palette", "detail", "ground", "blocks",
-                            "walls", "fences", "crates", "ramps", "wallno", "trees", "stairs",
-                            "cars", "poles"});
+        DataObject root = entryOf(
+            root_, {"groundLevel", "colors", "palette", "detail", "ground", "blocks", "walls",
+                    "fences", "crates", "ramps", "wallno", "trees", "stairs", "cars", "poles"});
         groundLevel_ = metres(root, "groundLevel", 0);
         readColors();
         readPalette();
@@ -365,8 +364,13 @@ class MapReader {
         std::string objectName = name(e, "Crate", i);
         const float yaw = metres(e, "yaw", 0);
         const Color c = kindColor(e, "color", "crates");
-        plan_.crates.push_back({std::move(objectName), {xz[0], base, xz[1]}, size, yaw, c,
-                                material(e, "crates"), e.flag("goods", false)});
+        plan_.crates.push_back({std::move(objectName),
+                                {xz[0], base, xz[1]},
+                                size,
+                                yaw,
+                                c,
+                                material(e, "crates"),
+                                e.flag("goods", false)});
     }
 
     void ramp(DataNode node, size_t i) {
@@ -437,8 +441,8 @@ class MapReader {
     }
 
     void poleLine(DataNode node, size_t i) {
-        DataObject e = entryOf(
-            node, {"name", "from", "to", "count", "base", "height", "color", "material"});
+        DataObject e =
+            entryOf(node, {"name", "from", "to", "count", "base", "height", "color", "material"});
         MapPoleLine line;
         const auto a = point<2>(e, "from", "[x, z]"), b = point<2>(e, "to", "[x, z]");
         if (platform::portable::hypot(b[0] - a[0], b[1] - a[1]) < 1)
