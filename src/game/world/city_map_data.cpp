@@ -137,6 +137,36 @@ class MapBuilder {
              w.color,
              ""},
             w.material, true);
+        if (w.rebar) rebar(w);
+    }
+
+    // A concrete wall broken off: the steel it was cast round stands out of the break, rods
+    // every 0.4 m of different lengths, some bent over. Drawn only.
+    void rebar(const WallOutline& w) {
+        const Vec3 run{w.to.x - w.from.x, 0, w.to.z - w.from.z};
+        const float length = run.length();
+        const Vec3 along = run * (1 / length);
+        const float top = w.from.y + w.height;
+        const Color steel{0.36f, 0.24f, 0.17f, 1};
+        const int rods = int(length / 0.4f);
+        for (int i = 0; i < rods; ++i) {
+            // Fixed, uneven lengths and bends from the rod's place, the same on every run.
+            const int k = (i * 7 + int(w.name.size())) % 5;
+            const float rise = 0.25f + 0.12f * float(k);
+            const float bend = k % 2 ? 0.0f : (k == 0 ? 35.0f : -50.0f);
+            Vec3 foot = w.from + along * (0.2f + 0.4f * float(i));
+            foot.y = top - 0.1f;  // sunk into the break
+            const Quat tilt = Quat::axisAngle(along, bend);
+            const Vec3 up = tilt * Vec3{0, 1, 0};
+            look({"Walls",
+                  w.name + "Rebar" + std::to_string(i),
+                  foot + up * ((rise + 0.1f) / 2),
+                  tilt,
+                  {0.025f, rise + 0.1f, 0.025f},
+                  steel,
+                  ""},
+                 "metal");
+        }
     }
 
     void crate(const MapCrate& c) {

@@ -17,7 +17,8 @@
 //                "door": S | "none", "blind": [S, ...]}],   // S: "north" (+z), "south", "east",
 //                "west"
 //    "walls":  [{"from": [x, z], "to": [x, z], "height": 3, "thickness": 0.4, "base": y,
-//                "color": C, "material": M}],
+//                "color": C, "material": M, "rebar": false}],   // rebar: broken off, steel
+//                                                               // rods out of its top (drawn only)
 //    "fences": the same as walls (height 1.4, thickness 0.1 by default),
 //    "crates": [{"at": [x, z], "size": 1.2 | [w, h, d], "base": y, "yaw": 0, "color": C,
 //                "material": M, "goods": false}],   // goods: a stall, trays of produce on top

@@ -332,8 +332,8 @@ class MapReader {
 
     WallOutline wall(DataNode node, size_t i, const char* prefix, float height, float thickness,
                      const char* kind) {
-        DataObject e = entryOf(
-            node, {"name", "from", "to", "height", "thickness", "base", "color", "material"});
+        DataObject e = entryOf(node, {"name", "from", "to", "height", "thickness", "base", "color",
+                                      "material", "rebar"});
         const auto a = point<2>(e, "from", "[x, z]");
         const auto b = point<2>(e, "to", "[x, z]");
         const float dx = b[0] - a[0], dz = b[1] - a[1];
@@ -344,8 +344,11 @@ class MapReader {
         const float base = metres(e, "base", groundLevel_);
         std::string objectName = name(e, prefix, i);
         const Color c = kindColor(e, "color", kind);
-        return {std::move(objectName), {a[0], base, a[1]}, {b[0], base, b[1]}, height, thickness, c,
-                material(e, kind)};
+        WallOutline w{
+            std::move(objectName), {a[0], base, a[1]}, {b[0], base, b[1]}, height, thickness, c,
+            material(e, kind)};
+        w.rebar = e.flag("rebar", false);
+        return w;
     }
 
     void crate(DataNode node, size_t i) {

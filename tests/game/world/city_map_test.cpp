@@ -666,4 +666,28 @@ TEST(CityMapStreetProps, GoodsLieOnTheirStallsCounter) {
     }
     EXPECT_GE(goods, 2);
 }
+
+// Rebar stands out of a broken wall's top along its whole length: each rod's foot is in the
+// break and it rises above it, none beyond the wall's ends.
+TEST(CityMapStreetProps, RebarStandsOutOfTheBreak) {
+    const auto map = game::CityMapData::parse(
+        R"({"walls": [{"name": "Stump", "from": [0, 0], "to": [4, 0], "height": 1.5, "base": 2,
+            "rebar": true}, {"name": "Whole", "from": [0, 5], "to": [4, 5]}]})",
+        "maps/t.json");
+    int rods = 0;
+    for (const auto& p : map.pieces) {
+        EXPECT_EQ(p.name.find("WholeRebar"), std::string::npos);
+        if (p.name.rfind("StumpRebar", 0) != 0) continue;
+        ++rods;
+        EXPECT_FALSE(p.solid) << p.name;
+        const Vec3 half = p.rotation * Vec3{0, p.size.y / 2, 0};
+        const Vec3 foot = p.position - half, tip = p.position + half;
+        EXPECT_LT(foot.y, 3.5f) << p.name << " in the break";
+        EXPECT_GT(foot.y, 3.0f) << p.name;
+        EXPECT_GT(tip.y, 3.6f) << p.name << " stands out";
+        EXPECT_GT(foot.x, 0.0f) << p.name;
+        EXPECT_LT(foot.x, 4.0f) << p.name;
+    }
+    EXPECT_GE(rods, 5);
+}
 }  // namespace
