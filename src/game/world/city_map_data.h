@@ -60,10 +60,10 @@
 // (not "blind", no neighbour within 1.5 m) framed windows over sill courses, some shuttered; its
 // door goes on "door", else on the side with the most open ground; a roof may carry a water tank,
 // a satellite dish and washing on a line. Walls standing free on the ground get a skirt and,
-// from 2 m high and with nothing on them, a coping. Blocks on concrete ground stand on a pavement with a kerb;
-// facing blocks 5 to 30 m apart get a dashed centre line between them; tiles get worn patches;
-// trees are drawn as olives (above); round the tiles the land runs on to the horizon with
-// low hills. These kinds take palette entries too: windows, frames, shutters, doors, pavements,
+// from 2 m high and with nothing on them, a coping. Blocks on concrete ground stand on a
+// pavement with a kerb; facing blocks 5 to 30 m apart get a dashed centre line between them;
+// tiles get worn patches; trees are drawn as olives (above); round the tiles the land runs on
+// to the horizon with low hills. These kinds take palette entries too: windows, frames, shutters, doors, pavements,
 // kerbs, markings, earth, cracks, tiles, land. They are drawn only (MapPiece::detail): no
 // collider, no navigation mesh.
 //
