@@ -18,6 +18,7 @@ using platform::Quat;
 using platform::Vec3;
 
 constexpr float kTrunkWidth = 0.35f;
+constexpr float kCarWidth = 1.8f, kCarHeight = 1.5f, kCarLength = 4.2f;
 // Stairs are walked on a slab this thick, and their steps reach this far below the lower end.
 constexpr float kStairsSlab = 0.3f;
 
@@ -25,7 +26,7 @@ constexpr float kStairsSlab = 0.3f;
 class MapBuilder {
   public:
     MapBuilder(std::vector<MapPiece>& out, const CityMapPlan& plan)
-        : out_(out), neighbours_(plan.look) {
+        : out_(out), detail_(plan.detail), neighbours_(plan.look) {
         for (const auto& b : plan.blocks) neighbours_.addBlock(b.outline);
     }
 
@@ -43,6 +44,8 @@ class MapBuilder {
         each("wallno", plan.wallno, [this](const MapWallno& v) { wallno(v); });
         each("trees", plan.trees, [this](const MapTreeRow& t) { treeRow(t); });
         each("stairs", plan.stairs, [this](const MapStairs& s) { stairs(s); });
+        each("cars", plan.cars, [this](const MapCar& c) { car(c); });
+        each("poles", plan.poles, [this](const MapPoleLine& p) { poleLine(p); });
         entry_.clear();
         // Derived looks come last, so the solid pieces keep their order and names.
         if (!plan.detail) return;
@@ -134,6 +137,36 @@ class MapBuilder {
              w.color,
              ""},
             w.material, true);
+        if (w.rebar) rebar(w);
+    }
+
+    // A concrete wall broken off: the steel it was cast round stands out of the break, rods
+    // every 0.4 m of different lengths, some bent over. Drawn only.
+    void rebar(const WallOutline& w) {
+        const Vec3 run{w.to.x - w.from.x, 0, w.to.z - w.from.z};
+        const float length = run.length();
+        const Vec3 along = run * (1 / length);
+        const float top = w.from.y + w.height;
+        const Color steel{0.36f, 0.24f, 0.17f, 1};
+        const int rods = int(length / 0.4f);
+        for (int i = 0; i < rods; ++i) {
+            // Fixed, uneven lengths and bends from the rod's place, the same on every run.
+            const int k = (i * 7 + int(w.name.size())) % 5;
+            const float rise = 0.25f + 0.12f * float(k);
+            const float bend = k % 2 ? 0.0f : (k == 0 ? 35.0f : -50.0f);
+            Vec3 foot = w.from + along * (0.2f + 0.4f * float(i));
+            foot.y = top - 0.1f;  // sunk into the break
+            const Quat tilt = Quat::axisAngle(along, bend);
+            const Vec3 up = tilt * Vec3{0, 1, 0};
+            look({"Walls",
+                  w.name + "Rebar" + std::to_string(i),
+                  foot + up * ((rise + 0.1f) / 2),
+                  tilt,
+                  {0.025f, rise + 0.1f, 0.025f},
+                  steel,
+                  ""},
+                 "metal");
+        }
     }
 
     void crate(const MapCrate& c) {
@@ -145,6 +178,49 @@ class MapBuilder {
              c.color,
              ""},
             c.material, true);
+        if (c.goods) goods(c);
+    }
+
+    // Shallow trays along a stall's counter, each heaped with one kind of produce. Drawn only:
+    // low enough that a shot over the counter passes over them anyway.
+    void goods(const MapCrate& c) {
+        static constexpr Color kProduce[] = {{0.9f, 0.5f, 0.12f, 1},  {0.72f, 0.12f, 0.1f, 1},
+                                             {0.36f, 0.55f, 0.2f, 1}, {0.3f, 0.14f, 0.3f, 1},
+                                             {0.88f, 0.78f, 0.3f, 1}, {0.62f, 0.42f, 0.24f, 1}};
+        const Quat turn = Quat::euler(0, c.yaw, 0);
+        const bool alongZ = c.size.z >= c.size.x;
+        const float length = alongZ ? c.size.z : c.size.x, across = alongZ ? c.size.x : c.size.z;
+        const int trays = std::clamp(int(length / 0.55f), 1, 6);
+        const float room = length / float(trays);
+        const float top = c.foot.y + c.size.y;
+        // The stall's own name picks its produce, so a market is not one fruit.
+        size_t pick = 0;
+        for (unsigned char ch : c.name) pick = (pick * 31 + ch) % 6;
+        for (int i = 0; i < trays; ++i, pick = (pick + 1 + size_t(i % 2)) % 6) {
+            const float u = -length / 2 + room * (float(i) + 0.5f);
+            const Vec3 local = alongZ ? Vec3{0, 0, u} : Vec3{u, 0, 0};
+            const Vec3 size = alongZ ? Vec3{across * 0.8f, 0.08f, room - 0.06f}
+                                     : Vec3{room - 0.06f, 0.08f, across * 0.8f};
+            const Vec3 at = c.foot + turn * local;
+            const std::string n = std::to_string(i);
+            look({"Crates",
+                  c.name + "Tray" + n,
+                  at + Vec3{0, top - c.foot.y + 0.04f, 0},
+                  turn,
+                  size,
+                  {0.62f, 0.5f, 0.34f, 1},
+                  ""},
+                 "wood");
+            MapPiece heap{"Crates",
+                          c.name + "Heap" + n,
+                          at + Vec3{0, top - c.foot.y + 0.12f, 0},
+                          turn * Quat::euler(0, float(i) * 50.0f, 0),
+                          {size.x * 0.9f, 0.16f, size.z * 0.9f},
+                          kProduce[pick],
+                          ""};
+            heap.mesh = "clump";
+            look(std::move(heap), "plain");
+        }
     }
 
     // A slab whose top runs from `from` to `to`.
@@ -178,7 +254,8 @@ class MapBuilder {
         walked.drawn = false;
         add(std::move(walked), "plain", true);
 
-        const Quat turn = Quat::euler(0, platform::portable::atan2(run.x, run.z) * platform::kRadToDeg, 0);
+        const Quat turn =
+            Quat::euler(0, platform::portable::atan2(run.x, run.z) * platform::kRadToDeg, 0);
         const Vec3 along{run.x / across, 0, run.z / across};
         const float tread = across / float(s.steps);
         const float bottom = low.y - kStairsSlab;
@@ -225,6 +302,9 @@ class MapBuilder {
                           t.bark,
                           ""};
             stem.mesh = "cylinder";
+            // With derived looks on, the tree's drawn wood and leaves are the olive's own
+            // (CityDetail); these stay as its collider.
+            stem.drawn = !detail_;
             add(std::move(stem), t.barkMaterial, true);
             MapPiece top{"Trees",
                          t.name + "Crown" + std::to_string(k),
@@ -234,11 +314,110 @@ class MapBuilder {
                          t.leaves,
                          ""};
             top.mesh = "sphere";
+            top.drawn = !detail_;
             add(std::move(top), t.leafMaterial);
         }
     }
 
+    // A piece of an entry's look that nothing collides with.
+    void look(MapPiece piece, std::string material, bool stands = false) {
+        piece.solid = false;
+        add(std::move(piece), std::move(material), stands);
+    }
+
+    // A low-poly saloon: one box as its collider, from the ground to the cabin's roof so
+    // nothing walks under it; drawn as a body, a glazed cabin with a roof, and four wheels.
+    void car(const MapCar& c) {
+        const Quat turn = Quat::euler(0, c.yaw, 0);
+        const auto at = [&](Vec3 local) { return c.foot + turn * local; };
+        MapPiece hull{
+            "Cars",  c.name, at({0, kCarHeight / 2, 0}), turn, {kCarWidth, kCarHeight, kCarLength},
+            c.color, ""};
+        hull.drawn = false;
+        add(std::move(hull), c.material, true);
+        const Color glass{0.14f, 0.17f, 0.2f, 1}, tyre{0.07f, 0.07f, 0.07f, 1};
+        look({"Cars", c.name + "Body", at({0, 0.64f, 0}), turn, {1.76f, 0.62f, 4.1f}, c.color, ""},
+             c.material);
+        look({"Cars", c.name + "Cabin", at({0, 1.2f, -0.2f}), turn, {1.56f, 0.5f, 2.1f}, glass, ""},
+             "metal");
+        look({"Cars",
+              c.name + "Top",
+              at({0, 1.47f, -0.25f}),
+              turn,
+              {1.5f, 0.06f, 1.9f},
+              c.color,
+              ""},
+             c.material);
+        const Quat axle = turn * Quat::euler(0, 0, 90);
+        int n = 0;
+        for (float x : {-0.8f, 0.8f})
+            for (float z : {-1.35f, 1.35f})
+                look({"Cars",
+                      c.name + "Wheel" + std::to_string(n++),
+                      at({x, 0.31f, z}),
+                      axle,
+                      {0.62f, 0.11f, 0.62f},
+                      tyre,
+                      ""},
+                     "plain");
+    }
+
+    // Squared wooden poles with a cross-arm, two wires sagging between each pair; drawn only.
+    void poleLine(const MapPoleLine& p) {
+        const Vec3 from{p.fromX, p.base, p.fromZ}, to{p.toX, p.base, p.toZ};
+        const Vec3 along = (to - from).normalized();
+        const Quat facing = Quat::lookRotation(along);
+        const Vec3 arm = facing * Vec3{0.7f, 0, 0};
+        const float armY = p.height - 0.35f;
+        const Color wire{0.09f, 0.09f, 0.09f, 1};
+        const auto foot = [&](int k) {
+            return from + (to - from) * (float(k) / float(p.count - 1));
+        };
+        // Each pole turned its own way, as they were set up one by one.
+        const auto draw = [](int k) { return float((k * 37) % 90); };
+        for (int k = 0; k < p.count; ++k) {
+            const std::string n = std::to_string(k);
+            MapPiece pole{"Poles",
+                          p.name + "Pole" + n,
+                          foot(k) + Vec3{0, p.height / 2, 0},
+                          Quat::euler(0, draw(k), 0),
+                          {0.22f, p.height, 0.22f},
+                          p.color,
+                          ""};
+            look(std::move(pole), p.material, true);
+            look({"Poles",
+                  p.name + "Arm" + n,
+                  foot(k) + Vec3{0, armY, 0},
+                  facing,
+                  {1.7f, 0.1f, 0.12f},
+                  p.color,
+                  ""},
+                 p.material);
+            if (k + 1 == p.count) continue;
+            for (int side = 0; side < 2; ++side) {
+                const Vec3 a = foot(k) + Vec3{0, armY + 0.08f, 0} + arm * (side ? 1.0f : -1.0f);
+                const Vec3 b = a + (foot(k + 1) - foot(k));
+                const Vec3 middle = (a + b) * 0.5f - Vec3{0, 0.1f * (b - a).length() / 6, 0};
+                // Each piece stops a centimetre short of its ends: where two met, their end
+                // faces would lie in one plane and fight for depth.
+                int half = 0;
+                for (auto [u, v] : {std::pair{a, middle}, std::pair{middle, b}}) {
+                    const Vec3 run = v - u;
+                    look({"Poles",
+                          p.name + "Wire" + n + (side ? "R" : "L") + std::to_string(half++),
+                          (u + v) * 0.5f,
+                          Quat::lookRotation(run.normalized()),
+                          {0.035f, 0.035f, run.length() - 0.02f},
+                          wire,
+                          ""},
+                         "plain");
+                }
+            }
+        }
+    }
+
     std::vector<MapPiece>& out_;
+    bool detail_;
     std::string entry_;
     CityDetail neighbours_;  // which sides of a block stand against another
 };

@@ -17,41 +17,53 @@
 //                "door": S | "none", "blind": [S, ...]}],   // S: "north" (+z), "south", "east",
 //                "west"
 //    "walls":  [{"from": [x, z], "to": [x, z], "height": 3, "thickness": 0.4, "base": y,
-//                "color": C, "material": M}],
+//                "color": C, "material": M, "rebar": false}],   // rebar: broken off, steel
+//                                                               // rods out of its top (drawn only)
 //    "fences": the same as walls (height 1.4, thickness 0.1 by default),
 //    "crates": [{"at": [x, z], "size": 1.2 | [w, h, d], "base": y, "yaw": 0, "color": C,
-//                "material": M}],
+//                "material": M, "goods": false}],   // goods: a stall, trays of produce on top
 //    "ramps":  [{"from": [x, y, z], "to": [x, y, z], "width": 3, "thickness": 0.3,  // from, to
 //                "surface": "concrete", "color": C, "material": M}],               // required
 //    "stairs": [{"from": [x, y, z], "to": [x, y, z], "width": 3, "steps": n,       // from, to
 //                "surface": "concrete", "color": C, "material": M}],               // required
 //    "wallno": [{"at": [x, z], "size": [w, d], "height": 8, "base": y}],          // at, size
 //    "trees":  [{"from": [x, z], "to": [x, z], "count": 1, "base": y,            // from; to
-//                "height": 2.8, "crown": 2.6, "color": C, "trunkColor": C}]}      // if count>1
+//                "height": 2.8, "crown": 2.6, "color": C, "trunkColor": C}],     // if count>1
+//    "cars":   [{"at": [x, z], "yaw": 0, "base": y, "color": C, "material": M}],  // at
+//    "poles":  [{"from": [x, z], "to": [x, z], "count": 2, "base": y,              // from, to
+//                "height": 7, "color": C, "material": M}]}
 // A tree row puts `count` trees evenly from `from` to `to` (one tree stands at `from`): each a
 // trunk and a round crown `crown` metres across, `height` metres tall in all. Trees are solid
-// and static like the rest, so the renderer batches them.
+// and static like the rest, so the renderer batches them. With derived looks the trunk and crown
+// are colliders only and the tree is drawn as an olive: a short bole splitting into leaning
+// stems under flattened clumps of leaves (mesh "clump").
+// A car is a parked saloon 1.8 m wide, 4.2 m long (along its yaw), 1.5 m high: one solid box
+// from the ground to its roof, drawn as a body, a glazed cabin and four wheels. A pole line puts
+// `count` squared wooden poles with cross-arms evenly from `from` to `to`, two wires sagging
+// between each pair; poles and wires are drawn only (no collider, no navigation mesh), so they
+// can stand on a pavement a route runs along.
 // Every entry may carry a "name" for its scene object. A colour C is [r, g, b(, a)] or a name
 // (from "colors", or one of: grass, concrete, asphalt, wall, roof, fence, crate, ramp, leaves,
-// trunk). A material M is a MeshRenderer surface: plain, plaster, stone, concrete, brick,
-// earth, asphalt, metal, wood, grass.
+// trunk, car, pole). A material M is a MeshRenderer surface: plain, plaster, stone, concrete,
+// brick, earth, asphalt, metal, wood, grass.
 //
 // A piece's colour and material are its entry's own, else the palette's for its kind, else the
 // kind's default. Kinds K and their defaults: blocks (colour "wall", plaster), roofs ("roof",
 // concrete; parapets too), walls ("wall", stone), fences ("fence", wood), crates ("crate",
 // wood), ramps ("ramp", concrete), stairs ("ramp", concrete), grass ("grass", grass) and
 // concrete ("concrete", concrete) for ground tiles of that surface, leaves ("leaves", grass) and
-// trunks ("trunk", wood) for trees. docs/surfaces.md tells how a city picks its look.
+// trunks ("trunk", wood) for trees, cars ("car", metal), poles ("pole", wood).
+// docs/surfaces.md tells how a city picks its look.
 //
 // Derived looks (city_map_detail.h), unless "detail" is false: every block gets a skirt, floor
 // lines every storey (about 3 m), a cornice, caps on parapets, and on each side that has a view
 // (not "blind", no neighbour within 1.5 m) framed windows over sill courses, some shuttered; its
-// door goes on "door", else on the side with the most open ground; a roof may carry a water tank
-// and a satellite dish. Walls standing free on the ground get a skirt and, from 2 m high and
-// with nothing on them, a coping. Blocks on concrete ground stand on a pavement with a kerb;
-// facing blocks 5 to 30 m apart get a dashed centre line between them; tiles get worn patches;
-// trees get a limb and clumps of leaves; round the tiles the land runs on to the horizon with
-// low hills. These kinds take palette entries too: windows, frames, shutters, doors, pavements,
+// door goes on "door", else on the side with the most open ground; a roof may carry a water tank,
+// a satellite dish and washing on a line. Walls standing free on the ground get a skirt and,
+// from 2 m high and with nothing on them, a coping. Blocks on concrete ground stand on a
+// pavement with a kerb; facing blocks 5 to 30 m apart get a dashed centre line between them;
+// tiles get worn patches; trees are drawn as olives (above); round the tiles the land runs on
+// to the horizon with low hills. These kinds take palette entries too: windows, frames, shutters, doors, pavements,
 // kerbs, markings, earth, cracks, tiles, land. They are drawn only (MapPiece::detail): no
 // collider, no navigation mesh.
 //

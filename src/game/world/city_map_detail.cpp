@@ -244,6 +244,8 @@ void shopFront(const Side& s, Placer& place, Draw& draw, float u, float doorTop,
               Quat::axisAngle(s.along, turn));
 }
 
+void washingLine(const BlockOutline& b, Placer& place, float hx, float z, float top);
+
 // What a lived-in flat roof carries: a water tank on a stand, a satellite dish on its pole,
 // in corners clear of the parapet and of the middle, where people stand.
 void rooftop(const BlockOutline& b, Placer& place, Draw& draw) {
@@ -268,6 +270,35 @@ void rooftop(const BlockOutline& b, Placer& place, Draw& draw) {
         place.add("DishPole", at + Vec3{0, top + 0.35f, 0}, {0.07f, 0.7f, 0.07f}, grey, "metal");
         place.add("Dish", at + Vec3{0, top + 0.8f, 0}, {0.85f, 0.85f, 0.2f}, grey, "metal", 0,
                   "sphere", Quat::euler(-35, draw.between(150, 210), 0));
+    }
+    washingLine(b, place, hx, -sz * (hz - 0.4f), top);
+}
+
+// Some roofs have washing out: a line on two posts along the edge the tank and dish leave
+// free, a few clothes pegged on it. Its own draw, so the roofs' other props stay put.
+void washingLine(const BlockOutline& b, Placer& place, float hx, float z, float top) {
+    Draw draw(b.name + "Washing");
+    if (draw.unit() >= 0.35f || hx < 2.5f) return;
+    const float half = std::min(2.6f, hx - 1.4f), lineY = top + 1.55f;
+    const Color post{0.42f, 0.42f, 0.4f, 1}, cord{0.85f, 0.85f, 0.82f, 1};
+    for (float x : {-half, half})
+        place.add(x < 0 ? "WashingPostW" : "WashingPostE", {x, top + 0.8f, z}, {0.05f, 1.6f, 0.05f},
+                  post, "metal");
+    place.add("WashingLine", {0, lineY, z}, {2 * half, 0.015f, 0.015f}, cord, "plain");
+    constexpr Color kCloth[] = {{0.86f, 0.84f, 0.78f, 1},
+                                {0.62f, 0.2f, 0.18f, 1},
+                                {0.26f, 0.38f, 0.58f, 1},
+                                {0.8f, 0.68f, 0.3f, 1},
+                                {0.34f, 0.5f, 0.36f, 1}};
+    const int clothes = 2 + int(draw.unit() * 2.999f);
+    for (int i = 0; i < clothes; ++i) {
+        // No two overlap: side by side in one plane they would fight for depth.
+        const float room = 2 * half / float(clothes);
+        const float width = std::min(room - 0.08f, draw.between(0.45f, 0.8f));
+        const float drop = draw.between(0.45f, 0.8f);
+        const float x = -half + room * (float(i) + 0.5f);
+        place.add("Washing" + std::to_string(i), {x, lineY - drop / 2 - 0.01f, z},
+                  {width, drop, 0.02f}, kCloth[size_t(draw.unit() * 4.999f)], "plain");
     }
 }
 
@@ -350,19 +381,61 @@ void CityDetail::build(std::vector<MapPiece>& out) const {
 }
 
 void CityDetail::tree(const TreeOutline& t, std::vector<MapPiece>& out) const {
-    // An old tree leans and splits: a limb out of the trunk's top into the crown. (Clumps of
-    // leaves beside the crown read better still, but cost a sixth of a grove's frame.)
+    // An old olive: a short, thick bole that splits into two or three leaning stems, each
+    // under a flattened clump of leaves, the clumps uneven round the crown. Stems are boxes and
+    // clumps coarse, so a grove costs fewer triangles than the round crowns it stands for.
     Draw draw(t.name);
+    const float crownHeight = t.crown * kCrownFlattening;
+    const float crownMiddle = t.height - crownHeight / 2;
     const float lean = draw.between(0, 360) * platform::kDegToRad;
-    const Vec3 outwards{platform::portable::sin(lean), 0, platform::portable::cos(lean)};
-    const float limb = 0.45f * t.crown + 0.4f;
-    const Vec3 limbDir = (outwards * 0.5f + Vec3{0, 1, 0}).normalized();
-    MapPiece branch = groundPiece("TreeDetail", t.name + "Limb",
-                                  t.foot + Vec3{0, t.trunk - 0.45f, 0} + limbDir * (limb / 2), 0,
-                                  {0.17f, limb / 2, 0.17f}, t.bark, t.barkMaterial);
-    branch.rotation = Quat::fromTo({0, 1, 0}, limbDir);
-    branch.mesh = "cylinder";
-    out.push_back(std::move(branch));
+    const auto across = [](float angle) {
+        return Vec3{platform::portable::sin(angle), 0, platform::portable::cos(angle)};
+    };
+    const float boleLength = std::min(0.8f, 0.55f * t.trunk) + 0.1f;  // from 0.1 m underground
+    const Vec3 boleDir = (across(lean) * draw.between(0.08f, 0.2f) + Vec3{0, 1, 0}).normalized();
+    const Vec3 boleFoot = t.foot - Vec3{0, 0.1f, 0};
+    const Vec3 split = boleFoot + boleDir * boleLength;
+    MapPiece bole =
+        groundPiece("TreeDetail", t.name + "Bole", boleFoot + boleDir * (boleLength / 2), 0,
+                    {0.5f, boleLength / 2, 0.44f}, t.bark, t.barkMaterial);
+    bole.rotation = Quat::fromTo({0, 1, 0}, boleDir) * Quat::euler(0, draw.between(0, 180), 0);
+    bole.mesh = "cylinder";
+    out.push_back(std::move(bole));
+
+    const Color leaves = t.leaves;
+    const auto clump = [&](const std::string& name, Vec3 centre, float scale) {
+        MapPiece c = groundPiece("TreeDetail", name, centre, draw.between(0, 360),
+                                 Vec3{draw.between(0.62f, 0.78f), draw.between(0.34f, 0.44f),
+                                      draw.between(0.55f, 0.7f)} *
+                                     (t.crown * scale),
+                                 shade(leaves, draw.between(0.88f, 1.1f)), t.leafMaterial);
+        c.mesh = "clump";
+        out.push_back(std::move(c));
+    };
+    const int stems = draw.unit() < 0.4f ? 3 : 2;
+    const float turn = draw.between(0, 360);
+    for (int i = 0; i < stems; ++i) {
+        const std::string n = std::to_string(i);
+        const float angle =
+            (turn + 360.0f * float(i) / float(stems) + draw.between(-25, 25)) * platform::kDegToRad;
+        const Vec3 top = t.foot + across(angle) * (t.crown * draw.between(0.2f, 0.3f)) +
+                         Vec3{0, crownMiddle + crownHeight * draw.between(-0.2f, 0.12f), 0};
+        // The stem ends inside its clump's lower half, so no wood shows through the leaves.
+        const Vec3 stemEnd = top - Vec3{0, 0.08f * t.crown, 0};
+        const Vec3 reach = stemEnd - split;
+        const float length = reach.length() + 0.15f;
+        const Vec3 dir = reach * (1 / reach.length());
+        const float thick = draw.between(0.15f, 0.22f);
+        MapPiece stem =
+            groundPiece("TreeDetail", t.name + "Stem" + n, split + dir * (length / 2 - 0.1f), 0,
+                        {thick, length, thick * 0.8f}, t.bark, t.barkMaterial);
+        stem.rotation = Quat::fromTo({0, 1, 0}, dir) * Quat::euler(0, draw.between(0, 90), 0);
+        out.push_back(std::move(stem));
+        clump(t.name + "Leaves" + n, top, 1);
+    }
+    // A smaller clump over the middle closes the gap the stems leave at the top.
+    clump(t.name + "LeavesTop",
+          t.foot + across(lean) * 0.15f + Vec3{0, t.height - crownHeight * 0.3f, 0}, 0.8f);
 }
 
 void CityDetail::land(std::vector<MapPiece>& out) const {

@@ -24,20 +24,23 @@ const std::map<std::string, Color, std::less<>> kBuiltInColors = {
     {"roof", {0.5f, 0.42f, 0.36f, 1}},     {"fence", {0.42f, 0.36f, 0.28f, 1}},
     {"crate", {0.55f, 0.42f, 0.25f, 1}},   {"ramp", {0.56f, 0.55f, 0.52f, 1}},
     {"leaves", {0.36f, 0.42f, 0.22f, 1}},  {"trunk", {0.35f, 0.27f, 0.2f, 1}},
+    {"car", {0.6f, 0.16f, 0.12f, 1}},      {"pole", {0.36f, 0.3f, 0.24f, 1}},
 };
 
 // The surface each kind of piece gets unless its entry or the map's palette names another.
 const std::map<std::string, std::string, std::less<>> kDefaultMaterials = {
     {"blocks", "plaster"},  {"roofs", "concrete"}, {"walls", "stone"}, {"fences", "wood"},
     {"crates", "wood"},     {"ramps", "concrete"}, {"grass", "grass"}, {"concrete", "concrete"},
-    {"stairs", "concrete"}, {"leaves", "grass"},   {"trunks", "wood"},
+    {"stairs", "concrete"}, {"leaves", "grass"},   {"trunks", "wood"}, {"cars", "metal"},
+    {"poles", "wood"},
 };
 
 // The colour name each kind of piece falls back to; a map's "colors" may redefine the name.
 const std::map<std::string, std::string, std::less<>> kDefaultColorNames = {
     {"blocks", "wall"},  {"roofs", "roof"},    {"walls", "wall"},   {"fences", "fence"},
     {"crates", "crate"}, {"ramps", "ramp"},    {"grass", "grass"},  {"concrete", "concrete"},
-    {"stairs", "ramp"},  {"leaves", "leaves"}, {"trunks", "trunk"},
+    {"stairs", "ramp"},  {"leaves", "leaves"}, {"trunks", "trunk"}, {"cars", "car"},
+    {"poles", "pole"},
 };
 
 // Every number of a map is metres, degrees or a colour part. The bound keeps a city one that
@@ -98,9 +101,9 @@ class MapReader {
 
     CityMapPlan read() {
         if (!root_.isObject()) root_.fail("expected an object");
-        DataObject root =
-            entryOf(root_, {"groundLevel", "colors", "palette", "detail", "ground", "blocks",
-                            "walls", "fences", "crates", "ramps", "wallno", "trees", "stairs"});
+        DataObject root = entryOf(
+            root_, {"groundLevel", "colors", "palette", "detail", "ground", "blocks", "walls",
+                    "fences", "crates", "ramps", "wallno", "trees", "stairs", "cars", "poles"});
         groundLevel_ = metres(root, "groundLevel", 0);
         readColors();
         readPalette();
@@ -117,6 +120,8 @@ class MapReader {
         forEach("wallno", [this](DataNode e, size_t i) { wallno(e, i); });
         forEach("trees", [this](DataNode e, size_t i) { treeRow(e, i); });
         forEach("stairs", [this](DataNode e, size_t i) { stairs(e, i); });
+        forEach("cars", [this](DataNode e, size_t i) { car(e, i); });
+        forEach("poles", [this](DataNode e, size_t i) { poleLine(e, i); });
         plan_.detail = root.flag("detail", true);
         if (plan_.detail) plan_.look = look();
         return std::move(plan_);
@@ -327,8 +332,8 @@ class MapReader {
 
     WallOutline wall(DataNode node, size_t i, const char* prefix, float height, float thickness,
                      const char* kind) {
-        DataObject e = entryOf(
-            node, {"name", "from", "to", "height", "thickness", "base", "color", "material"});
+        DataObject e = entryOf(node, {"name", "from", "to", "height", "thickness", "base", "color",
+                                      "material", "rebar"});
         const auto a = point<2>(e, "from", "[x, z]");
         const auto b = point<2>(e, "to", "[x, z]");
         const float dx = b[0] - a[0], dz = b[1] - a[1];
@@ -339,12 +344,16 @@ class MapReader {
         const float base = metres(e, "base", groundLevel_);
         std::string objectName = name(e, prefix, i);
         const Color c = kindColor(e, "color", kind);
-        return {std::move(objectName), {a[0], base, a[1]}, {b[0], base, b[1]}, height, thickness, c,
-                material(e, kind)};
+        WallOutline w{
+            std::move(objectName), {a[0], base, a[1]}, {b[0], base, b[1]}, height, thickness, c,
+            material(e, kind)};
+        w.rebar = e.flag("rebar", false);
+        return w;
     }
 
     void crate(DataNode node, size_t i) {
-        DataObject e = entryOf(node, {"name", "at", "size", "base", "yaw", "color", "material"});
+        DataObject e =
+            entryOf(node, {"name", "at", "size", "base", "yaw", "color", "material", "goods"});
         const auto xz = point<2>(e, "at", "[x, z]");
         Vec3 size{1.2f, 1.2f, 1.2f};
         if (const DataNode s = e.optionalMember("size"); s.isNumber()) {
@@ -358,8 +367,13 @@ class MapReader {
         std::string objectName = name(e, "Crate", i);
         const float yaw = metres(e, "yaw", 0);
         const Color c = kindColor(e, "color", "crates");
-        plan_.crates.push_back(
-            {std::move(objectName), {xz[0], base, xz[1]}, size, yaw, c, material(e, "crates")});
+        plan_.crates.push_back({std::move(objectName),
+                                {xz[0], base, xz[1]},
+                                size,
+                                yaw,
+                                c,
+                                material(e, "crates"),
+                                e.flag("goods", false)});
     }
 
     void ramp(DataNode node, size_t i) {
@@ -415,6 +429,40 @@ class MapReader {
         const float height = positive(e, "height", 8);
         const float base = metres(e, "base", groundLevel_);
         plan_.wallno.push_back({name(e, "Wallno", i), xz[0], xz[1], wd[0], wd[1], height, base});
+    }
+
+    void car(DataNode node, size_t i) {
+        DataObject e = entryOf(node, {"name", "at", "base", "yaw", "color", "material"});
+        const auto xz = point<2>(e, "at", "[x, z]");
+        MapCar car;
+        car.foot = {xz[0], metres(e, "base", groundLevel_), xz[1]};
+        car.yaw = metres(e, "yaw", 0);
+        car.color = kindColor(e, "color", "cars");
+        car.material = material(e, "cars");
+        car.name = name(e, "Car", i);
+        plan_.cars.push_back(std::move(car));
+    }
+
+    void poleLine(DataNode node, size_t i) {
+        DataObject e =
+            entryOf(node, {"name", "from", "to", "count", "base", "height", "color", "material"});
+        MapPoleLine line;
+        const auto a = point<2>(e, "from", "[x, z]"), b = point<2>(e, "to", "[x, z]");
+        if (platform::portable::hypot(b[0] - a[0], b[1] - a[1]) < 1)
+            e.fail("to", "expected a point at least 1 m from \"from\"");
+        if (const DataNode c = e.optionalMember("count")) {
+            if (!c.isNumber() || c.number() < 2 || c.number() > 100 ||
+                std::floor(c.number()) != c.number())
+                c.fail("expected a whole number from 2 to 100");
+            line.count = int(c.number());
+        }
+        line.fromX = a[0], line.fromZ = a[1], line.toX = b[0], line.toZ = b[1];
+        line.base = metres(e, "base", groundLevel_);
+        line.height = positive(e, "height", 7);
+        line.color = kindColor(e, "color", "poles");
+        line.material = material(e, "poles");
+        line.name = name(e, "Poles", i);
+        plan_.poles.push_back(std::move(line));
     }
 
     void treeRow(DataNode node, size_t i) {

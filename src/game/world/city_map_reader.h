@@ -32,6 +32,7 @@ struct MapCrate {
     float yaw = 0;
     platform::Color color;
     std::string material;
+    bool goods = false;  // a market stall's counter: trays of produce on its top
 };
 
 // A ramp's slab, or the walked slope of stairs: its top runs from `from` to `to`.
@@ -68,6 +69,25 @@ struct MapTreeRow {
     std::string leafMaterial, barkMaterial;
 };
 
+// A parked car: its body's footprint centred on `foot`, long along its yaw.
+struct MapCar {
+    std::string name;
+    platform::Vec3 foot;
+    float yaw = 0;
+    platform::Color color;
+    std::string material;
+};
+
+// A line of power poles, `count` evenly from `from` to `to`, wires strung pole to pole.
+struct MapPoleLine {
+    std::string name;
+    float fromX = 0, fromZ = 0, toX = 0, toZ = 0;
+    int count = 2;
+    float base = 0, height = 7;
+    platform::Color color;
+    std::string material;
+};
+
 struct CityMapPlan {
     std::vector<MapGround> ground;
     std::vector<MapBlock> blocks;
@@ -77,6 +97,8 @@ struct CityMapPlan {
     std::vector<MapWallno> wallno;
     std::vector<MapTreeRow> trees;
     std::vector<MapStairs> stairs;
+    std::vector<MapCar> cars;
+    std::vector<MapPoleLine> poles;
     bool detail = true;  // whether the derived looks are added
     DetailLook look;     // the derived looks' colours and materials, palette applied
 };

@@ -152,6 +152,42 @@ MeshData makeCylinder(Detail detail) {
     return b.finish();
 }
 
+// A bunch of leaves: a lumpy ball 1 across, flatter underneath. One coarse level only, and
+// its vertices shared between faces, so a grove of them stays cheap in the static batch.
+MeshData makeClump() {
+    constexpr int kSegments = 8;
+    // Radius of each ring's vertices as a share of 0.5; the equator's quarter points reach the
+    // full width so the clump keeps its documented size.
+    constexpr float kLumps[3][kSegments] = {{0.70f, 0.82f, 0.64f, 0.78f, 0.74f, 0.60f, 0.80f, 0.68f},
+                                            {1.00f, 0.84f, 1.00f, 0.90f, 1.00f, 0.78f, 1.00f, 0.88f},
+                                            {0.80f, 0.92f, 0.76f, 0.86f, 0.94f, 0.72f, 0.84f, 0.90f}};
+    constexpr float kRingY[3] = {0.33f, 0.02f, -0.3f};
+    Builder b;
+    // Normals point away from the middle, not along each lump: the light rolls over the clump
+    // as over one mass of leaves.
+    auto vertex = [&b](Vec3 p) { return b.vertex(p, p); };
+    uint32_t ring[3][kSegments];
+    for (int r = 0; r < 3; ++r)
+        for (int s = 0; s < kSegments; ++s) {
+            // Rings turn against each other by half a segment, so no facet lines up vertically.
+            const float a = 2 * kPi * (float(s) + 0.5f * float((r + 1) % 2)) / float(kSegments);
+            ring[r][s] = vertex(around(a, 0.5f * kLumps[r][s], kRingY[r]));
+        }
+    const uint32_t top = vertex({0.04f, 0.5f, -0.03f}), bottom = vertex({-0.02f, -0.5f, 0.03f});
+    for (int s = 0; s < kSegments; ++s) {
+        const int n = (s + 1) % kSegments;
+        b.triangle(top, ring[0][s], ring[0][n]);
+        for (int r = 0; r < 2; ++r) {
+            // The next ring is turned half a segment on or back: pair vertices to match.
+            const int below = r % 2 ? s : n, belowNext = r % 2 ? n : (n + 1) % kSegments;
+            b.triangle(ring[r][s], ring[r][n], ring[r + 1][below]);
+            b.triangle(ring[r][n], ring[r + 1][belowNext], ring[r + 1][below]);
+        }
+        b.triangle(bottom, ring[2][n], ring[2][s]);
+    }
+    return b.finish();
+}
+
 MeshData makePlane() {
     Builder b;
     addFlatFace(b, {}, {0, 0, 5}, {5, 0, 0});
@@ -169,7 +205,8 @@ struct Library {
     std::map<std::string, std::vector<MeshLevel>, std::less<>> levels;
 
     Library() {
-        for (auto [name, make] : {std::pair{"box", &makeBox}, {"plane", &makePlane}, {"quad", &makeQuad}})
+        for (auto [name, make] :
+             {std::pair{"box", &makeBox}, {"plane", &makePlane}, {"quad", &makeQuad}, {"clump", &makeClump}})
             meshes[name].push_back(make());
         using Round = MeshData (*)(Detail);
         for (auto [name, make] :
@@ -197,7 +234,7 @@ const MeshData* primitiveMesh(std::string_view name) {
 
 const std::vector<std::string_view>& primitiveNames() {
     static const std::vector<std::string_view> names = {"box",   "capsule", "sphere",
-                                                        "cylinder", "plane", "quad"};
+                                                        "cylinder", "plane", "quad", "clump"};
     return names;
 }
 

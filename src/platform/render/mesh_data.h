@@ -3,7 +3,8 @@
 //
 // Sizes in scene units before the object's scale: "box" 1 × 1 × 1; "sphere" diameter 1;
 // "capsule" and "cylinder" 2 high with radius 0.5 (along y); "plane" 10 × 10 facing +y;
-// "quad" 1 × 1 facing -z (towards a camera looking down +z). All are centred on the origin.
+// "quad" 1 × 1 facing -z (towards a camera looking down +z); "clump" a lumpy ball
+// 1 × 1 × 1, flatter underneath (leaves). All are centred on the origin.
 // Triangles wind counter-clockwise as seen from outside in these left-handed axes.
 
 #include <cstdint>

@@ -20,7 +20,8 @@ struct MeshData;
 
 class MeshRenderer : public scene::Component {
 public:
-    std::string mesh = "box";  // "box" | "capsule" | "sphere" | "cylinder" | "plane" | "quad"
+    // "box" | "capsule" | "sphere" | "cylinder" | "plane" | "quad" | "clump"
+    std::string mesh = "box";
     Color color = Color::white();
     bool isStatic = false;
     // The surface the shader paints over the colour: "plain" (flat colour) | "plaster" |

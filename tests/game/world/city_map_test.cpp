@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -75,6 +76,12 @@ const BadMap kBadMaps[] = {
      "/stairs/0/steps: expected a whole number of steps from 1 to 200"},
     {"TowerBeyondTheSky", R"({"blocks": [{"at": [0, 0], "size": [4, 4], "height": 5000}]})",
      "/blocks/0/height: expected a number from -1000 to 1000"},
+    {"CarWithoutAPlace", R"({"cars": [{"yaw": 90}]})", "/cars/0/at: required: [x, z]"},
+    {"CarWithAWing", R"({"cars": [{"at": [0, 0], "wings": 2}]})", "/cars/0/wings: unknown key"},
+    {"PoleLineOfOnePole", R"({"poles": [{"from": [0, 0], "to": [30, 0], "count": 1}]})",
+     "/poles/0/count: expected a whole number from 2 to 100"},
+    {"PoleLineGoingNowhere", R"({"poles": [{"from": [3, 4], "to": [3, 4.5]}]})",
+     "/poles/0/to: expected a point at least 1 m from \"from\""},
     {"TreeRowWithoutAnEnd", R"({"trees": [{"from": [0, 0], "count": 3}]})",
      "/trees/0/to: required: [x, z]"},
     {"TreeRowOfNoTrees", R"({"trees": [{"from": [0, 0], "to": [4, 0], "count": 0}]})",
@@ -539,4 +546,148 @@ TEST(CityMapTrees, ARowStandsEvenlyWithTrunksOnTheBaseAndCrownsAtTheTop) {
     }
 }
 
+// An olive's leaves are held up by its wood: every clump on a stem has that stem's upper end
+// inside it, and the bole starts under the ground, so nothing of a tree floats. The solid
+// trunk and crown stay as colliders but are drawn only when the map has no derived looks.
+TEST(CityMapTrees, OliveClumpsRestOnTheirStemsAndTheRoundCrownIsOnlyACollider) {
+    const char* row = R"({"trees": [{"name": "Grove", "from": [0, 0], "to": [30, 0], "count": 6,
+        "base": 1, "height": 2.8, "crown": 2.6}]%s})";
+    char text[256];
+    std::snprintf(text, sizeof text, row, "");
+    const auto map = game::CityMapData::parse(text, "maps/t.json");
+    std::snprintf(text, sizeof text, row, R"(, "detail": false)");
+    const auto plain = game::CityMapData::parse(text, "maps/t.json");
+    for (const auto& p : plain.pieces) EXPECT_TRUE(p.drawn) << p.name;
+    auto named = [&](const std::string& name) -> const game::MapPiece* {
+        for (const auto& p : map.pieces)
+            if (p.name == name) return &p;
+        return nullptr;
+    };
+    for (int k = 0; k < 6; ++k) {
+        const std::string tree = "Grove" + std::to_string(k);
+        EXPECT_FALSE(named("GroveTrunk" + std::to_string(k))->drawn);
+        EXPECT_FALSE(named("GroveCrown" + std::to_string(k))->drawn);
+        const auto* bole = named(tree + "Bole");
+        ASSERT_NE(bole, nullptr) << tree;
+        EXPECT_LT((bole->position - bole->rotation * Vec3{0, bole->size.y, 0}).y, 1.0f) << tree;
+        int stems = 0;
+        for (; const auto* stem = named(tree + "Stem" + std::to_string(stems)); ++stems) {
+            const auto* clump = named(tree + "Leaves" + std::to_string(stems));
+            ASSERT_NE(clump, nullptr) << stem->name;
+            EXPECT_EQ(clump->mesh, "clump");
+            const Vec3 end = stem->position + stem->rotation * Vec3{0, stem->size.y / 2, 0};
+            const Vec3 local = clump->rotation.inverse() * (end - clump->position);
+            const Vec3 half = clump->size * 0.5f;
+            EXPECT_LT(std::abs(local.x), half.x) << stem->name;
+            EXPECT_LT(std::abs(local.y), half.y) << stem->name;
+            EXPECT_LT(std::abs(local.z), half.z) << stem->name;
+            // The stem's foot is in the bole.
+            const Vec3 foot = stem->position - stem->rotation * Vec3{0, stem->size.y / 2, 0};
+            const Vec3 boleTop = bole->position + bole->rotation * Vec3{0, bole->size.y, 0};
+            EXPECT_LT((foot - boleTop).length(), 0.3f) << stem->name;
+        }
+        EXPECT_GE(stems, 2) << tree << ": an olive splits";
+    }
+}
+
+// A car is one solid box from the ground to its roof with every drawn part inside it, so a
+// fighter neither walks under it nor sees through a part that has no collider; poles stand on
+// the ground and their wires run from a cross-arm to the next pole's, without colliders.
+TEST(CityMapStreetProps, CarsHoldTheirPartsAndWiresRunPoleToPole) {
+    const auto map = game::CityMapData::parse(R"({"groundLevel": 0.5,
+        "ground": [{"at": [0, 0], "size": [80, 80], "surface": "concrete", "top": 0.5}],
+        "cars": [{"name": "Car", "at": [4, -6], "yaw": 35}],
+        "poles": [{"name": "Line", "from": [-20, 10], "to": [20, 10], "count": 3, "height": 7}]})",
+                                              "maps/t.json");
+    const game::MapPiece* hull = nullptr;
+    for (const auto& p : map.pieces)
+        if (p.name == "Car") hull = &p;
+    ASSERT_NE(hull, nullptr);
+    EXPECT_TRUE(hull->solid);
+    EXPECT_NEAR(hull->position.y - hull->size.y / 2, 0.5f, 1e-4f) << "on the ground";
+    int parts = 0, wires = 0;
+    for (const auto& p : map.pieces) {
+        if (p.group == "Cars" && &p != hull) {
+            ++parts;
+            EXPECT_FALSE(p.solid) << p.name;
+            // Every corner of the part, in the hull's axes, lies inside the hull.
+            for (int c = 0; c < 8; ++c) {
+                const Vec3 corner{
+                    (c & 1 ? 0.5f : -0.5f) * p.size.x,
+                    (c & 2 ? 0.5f : -0.5f) * p.size.y * (p.mesh == "cylinder" ? 2 : 1),
+                    (c & 4 ? 0.5f : -0.5f) * p.size.z};
+                const Vec3 local =
+                    hull->rotation.inverse() * (p.position + p.rotation * corner - hull->position);
+                EXPECT_LE(std::abs(local.x), hull->size.x / 2 + 1e-3f) << p.name;
+                EXPECT_LE(std::abs(local.y), hull->size.y / 2 + 1e-3f) << p.name;
+                EXPECT_LE(std::abs(local.z), hull->size.z / 2 + 1e-3f) << p.name;
+            }
+        }
+        if (p.group != "Poles") continue;
+        EXPECT_FALSE(p.solid) << p.name;
+        if (p.name.find("Pole") != std::string::npos && p.name.rfind("Line", 0) == 0 &&
+            p.name.find("Wire") == std::string::npos && p.name.find("Arm") == std::string::npos) {
+            EXPECT_NEAR(p.position.y - p.size.y / 2, 0.5f, 1e-4f) << p.name;
+        }
+        if (p.name.find("Wire") == std::string::npos) continue;
+        ++wires;
+        // Each wire hangs between the arms' height and a little below, inside the line's span.
+        const Vec3 half = p.rotation * Vec3{0, 0, p.size.z / 2};
+        for (const Vec3 end : {p.position - half, p.position + half}) {
+            EXPECT_GT(end.y, 0.5f + 6.0f) << p.name;
+            EXPECT_LT(end.y, 0.5f + 7.0f) << p.name;
+            EXPECT_GE(end.x, -20.05f) << p.name;
+            EXPECT_LE(end.x, 20.05f) << p.name;
+        }
+    }
+    EXPECT_GE(parts, 5) << "body, cabin, roof and wheels";
+    EXPECT_GE(wires, 4) << "two spans of two wires";
+}
+
+// A stall's produce sits on its counter, inside its top whichever way the stall is turned; a
+// plain crate carries none.
+TEST(CityMapStreetProps, GoodsLieOnTheirStallsCounter) {
+    const auto map = game::CityMapData::parse(R"({"crates": [
+        {"name": "Stall", "at": [3, 2], "size": [1.2, 0.9, 3], "yaw": 30, "goods": true},
+        {"name": "Box", "at": [9, 9], "size": [1.2, 0.9, 3]}]})",
+                                              "maps/t.json");
+    const game::MapPiece& counter = map.pieces[0];
+    ASSERT_EQ(counter.name, "Stall");
+    int goods = 0;
+    for (const auto& p : map.pieces) {
+        EXPECT_NE(p.name.rfind("BoxTray", 0), 0u) << p.name;
+        if (p.name.rfind("Stall", 0) != 0 || &p == &counter) continue;
+        ++goods;
+        EXPECT_FALSE(p.solid) << p.name;
+        const Vec3 local = counter.rotation.inverse() * (p.position - counter.position);
+        EXPECT_LE(std::abs(local.x) + p.size.x / 2, counter.size.x / 2 + 1e-3f) << p.name;
+        EXPECT_LE(std::abs(local.z) + p.size.z / 2, counter.size.z / 2 + 1e-3f) << p.name;
+        EXPECT_GE(local.y - p.size.y / 2, counter.size.y / 2 - 1e-3f) << p.name << " on top";
+    }
+    EXPECT_GE(goods, 2);
+}
+
+// Rebar stands out of a broken wall's top along its whole length: each rod's foot is in the
+// break and it rises above it, none beyond the wall's ends.
+TEST(CityMapStreetProps, RebarStandsOutOfTheBreak) {
+    const auto map = game::CityMapData::parse(
+        R"({"walls": [{"name": "Stump", "from": [0, 0], "to": [4, 0], "height": 1.5, "base": 2,
+            "rebar": true}, {"name": "Whole", "from": [0, 5], "to": [4, 5]}]})",
+        "maps/t.json");
+    int rods = 0;
+    for (const auto& p : map.pieces) {
+        EXPECT_EQ(p.name.find("WholeRebar"), std::string::npos);
+        if (p.name.rfind("StumpRebar", 0) != 0) continue;
+        ++rods;
+        EXPECT_FALSE(p.solid) << p.name;
+        const Vec3 half = p.rotation * Vec3{0, p.size.y / 2, 0};
+        const Vec3 foot = p.position - half, tip = p.position + half;
+        EXPECT_LT(foot.y, 3.5f) << p.name << " in the break";
+        EXPECT_GT(foot.y, 3.0f) << p.name;
+        EXPECT_GT(tip.y, 3.6f) << p.name << " stands out";
+        EXPECT_GT(foot.x, 0.0f) << p.name;
+        EXPECT_LT(foot.x, 4.0f) << p.name;
+    }
+    EXPECT_GE(rods, 5);
+}
 }  // namespace

@@ -92,18 +92,19 @@ TEST_P(BuiltInMesh, CoarserLevelsKeepTheShapeWithFewerTriangles) {
 INSTANTIATE_TEST_SUITE_P(Cases, BuiltInMesh,
                          ::testing::Values(MeshCase{"box", {1, 1, 1}}, MeshCase{"sphere", {1, 1, 1}},
                                            MeshCase{"capsule", {1, 2, 1}}, MeshCase{"cylinder", {1, 2, 1}},
-                                           MeshCase{"plane", {10, 0, 10}}, MeshCase{"quad", {1, 1, 0}}),
+                                           MeshCase{"plane", {10, 0, 10}}, MeshCase{"quad", {1, 1, 0}},
+                                           MeshCase{"clump", {1, 1, 1}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BuiltInMeshNames, UnknownNameHasNoMesh) {
     EXPECT_EQ(render::primitiveMesh("teapot"), nullptr);
     EXPECT_EQ(render::primitiveMesh(""), nullptr);
     EXPECT_TRUE(render::primitiveLevels("teapot").empty());
-    EXPECT_EQ(render::primitiveNames().size(), 6u);
+    EXPECT_EQ(render::primitiveNames().size(), 7u);
 }
 
 TEST(BuiltInMeshLevels, OnlyRoundMeshesHaveCoarserLevels) {
-    for (const char* flat : {"box", "plane", "quad"}) EXPECT_EQ(render::primitiveLevels(flat).size(), 1u) << flat;
+    for (const char* flat : {"box", "plane", "quad", "clump"}) EXPECT_EQ(render::primitiveLevels(flat).size(), 1u) << flat;
     for (const char* round : {"sphere", "capsule", "cylinder"})
         EXPECT_GT(render::primitiveLevels(round).size(), 1u) << round;
 }
