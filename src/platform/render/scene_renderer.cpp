@@ -45,6 +45,9 @@ constexpr float kOutlineTolerance = 0.5f;
 // At 2 the outline a level change moves stays under a pixel (a fighter's limbs sag by about a
 // seventh of an edge between levels); at 5 it jumped by one or two, which showed as a pop.
 constexpr float kEdgeTolerance = 2.0f;
+// A figure's shadow is blurred by the shadow filter and falls at a slant, so it takes twice the
+// tolerance: a level change there moves no edge the eye can find.
+constexpr float kShadowEdgeScale = 0.5f;
 
 // A skinned renderer as this frame sees it.
 struct Figure {
@@ -453,7 +456,7 @@ int SceneRenderer::drawShadows() {
         skinned.use();
         glUniformMatrix4fv(skinned.uniform("uLightViewProjection"), 1, GL_FALSE,
                            cascades_[c].viewProjection.m.data());
-        float texelsPerMetre = 1.0f / cascades_[c].texelSize;
+        float texelsPerMetre = kShadowEdgeScale / cascades_[c].texelSize;
         calls += drawFigures(skinned, lights[c], [&](const Figure&) { return texelsPerMetre; });
         g.depthProgram().use();
     }
