@@ -97,8 +97,9 @@ std::string referencePath(const std::string& name) {
     return std::string(VELMOR_SOURCE_DIR) + "/tests/data/looks/" + name + ".png";
 }
 
-// Holds `drawn` against the stored picture. GL and GLES differ by under 0.1 of 255 on average
-// (the high shadows' lookups turn from pixel to pixel, a little differently on each);
+// Holds `drawn` against the stored picture. GL and GLES, and the software driver on x86_64 and on
+// arm64, differ by under 0.15 of 255 on average (the high shadows' lookups turn from pixel to
+// pixel, a little differently on each);
 // one fighter in another outfit of its kind already shows as 0.2, a figure moved or missing far
 // more.
 void expectLooksLike(const PixelImage& drawn, const std::string& name) {
@@ -122,12 +123,12 @@ void expectLooksLike(const PixelImage& drawn, const std::string& name) {
     }
     double mean = sum / double(drawn.rgba.size());
     double farShare = double(far) / double(drawn.rgba.size());
-    bool same = mean < 0.12 && farShare < 0.0002;
+    bool same = mean < 0.17 && farShare < 0.0002;
     if (!same) {
         std::string kept =
             (std::filesystem::temp_directory_path() / (name + ".drawn.png")).string();
         (void)drawn.savePng(kept, error);
-        ADD_FAILURE() << name << ": mean difference " << mean << " of 255 (under 0.12 expected), "
+        ADD_FAILURE() << name << ": mean difference " << mean << " of 255 (under 0.17 expected), "
                       << farShare * 100
                       << "% of channels off by more than 40 (under 0.02% expected); drawn: "
                       << kept;
