@@ -450,12 +450,7 @@ class MapReader {
         const auto a = point<2>(e, "from", "[x, z]"), b = point<2>(e, "to", "[x, z]");
         if (platform::portable::hypot(b[0] - a[0], b[1] - a[1]) < 1)
             e.fail("to", "expected a point at least 1 m from \"from\"");
-        if (const DataNode c = e.optionalMember("count")) {
-            if (!c.isNumber() || c.number() < 2 || c.number() > 100 ||
-                std::floor(c.number()) != c.number())
-                c.fail("expected a whole number from 2 to 100");
-            line.count = int(c.number());
-        }
+        line.count = int(e.integer("count", line.count, 2, 100));
         line.fromX = a[0], line.fromZ = a[1], line.toX = b[0], line.toZ = b[1];
         line.base = metres(e, "base", groundLevel_);
         line.height = positive(e, "height", 7);
