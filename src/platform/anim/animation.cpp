@@ -11,20 +11,6 @@
 
 namespace platform::anim {
 
-namespace {
-
-scene::Object* findBelow(scene::Object& root, std::string_view path) {
-    scene::Object* cur = &root;
-    while (cur && !path.empty()) {
-        size_t slash = path.find('/');
-        cur = cur->findChild(path.substr(0, slash));
-        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
-    }
-    return cur;
-}
-
-}  // namespace
-
 Animation::~Animation() {
     if (module_) module_->detach(*this);
 }
@@ -150,7 +136,7 @@ const std::vector<Animation::Binding>& Animation::bindingsFor(const Clip& clip) 
     if (found != bindings_.end()) return found->second;
     std::vector<Binding>& out = bindings_[clip.name];
     for (const ClipTrack& track : clip.tracks) {
-        scene::Object* node = findBelow(object(), track.node);
+        scene::Object* node = object().findBelow(track.node);
         if (!node && track.optional) continue;
         if (!node) {
             log::warning(object().path() + ": Animation: clip " + clip.name + " names node \"" +

@@ -11,15 +11,7 @@ namespace {
 // The descendant of `from` at the '/'-separated `path`; "." is `from` itself.
 scene::Object* descendant(scene::Object& from, const std::string& path) {
     if (path == ".") return &from;
-    scene::Object* at = &from;
-    size_t start = 0;
-    while (at && start <= path.size()) {
-        size_t end = path.find('/', start);
-        if (end == std::string::npos) end = path.size();
-        at = at->findChild(std::string_view(path).substr(start, end - start));
-        start = end + 1;
-    }
-    return at;
+    return path.empty() ? nullptr : from.findBelow(path);
 }
 
 uint64_t mix(uint64_t hash, std::string_view bytes) {

@@ -67,6 +67,16 @@ Object* Object::findChild(std::string_view name) const {
     return nullptr;
 }
 
+Object* Object::findBelow(std::string_view path) const {
+    const Object* at = this;
+    while (at && !path.empty()) {
+        const size_t slash = path.find('/');
+        at = at->findChild(path.substr(0, slash));
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return const_cast<Object*>(at);
+}
+
 bool Object::isDescendantOf(const Object* ancestor) const {
     for (const Object* o = this; o; o = o->parent_)
         if (o == ancestor) return true;

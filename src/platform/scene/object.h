@@ -53,6 +53,9 @@ public:
     Object* child(size_t index) const;
     // The first child with this name, or nullptr.
     Object* findChild(std::string_view name) const;
+    // The descendant at `path`, child names joined by '/' as clip tracks name them; this object
+    // for an empty path; nullptr where a name is missing.
+    Object* findBelow(std::string_view path) const;
     const std::vector<std::shared_ptr<Object>>& children() const { return children_; }
     // Re-parents (nullptr: a root). keepWorld keeps the world placement; otherwise the local
     // values stay and the world placement follows the new parent. A new parent that is this

@@ -45,12 +45,7 @@ bool allDigits(std::string_view text, size_t count) {
 }
 
 void setText(scene::Object* root, std::string_view path, const std::string& text) {
-    scene::Object* o = root;
-    while (o && !path.empty()) {
-        const size_t slash = path.find('/');
-        o = o->findChild(path.substr(0, slash));
-        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
-    }
+    scene::Object* o = root ? root->findBelow(path) : nullptr;
     if (auto* t = o ? o->getComponent<ui::Text>() : nullptr) t->text = text;
 }
 
