@@ -29,5 +29,6 @@ int main(int argc, char** argv) {
     hooks.autoplay = [&line](const std::string& contentDir, uint32_t seed) {
         return game::autoplayFromCommandLine(line, contentDir, seed);
     };
+    hooks.optionModule = [&line] { return game::fixedViewFromCommandLine(line); };
     return platform::app::runProgram(args, argv[0], hooks);
 }

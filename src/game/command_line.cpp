@@ -8,6 +8,7 @@
 #include "game/base/game_settings.h"
 #include "game/base/level_start.h"
 #include "game/base/level_table.h"
+#include "game/player/player_look.h"
 
 namespace game {
 
@@ -89,10 +90,40 @@ void addAutoplayOptions(OptionTable& t, CommandLine& line) {
     });
 }
 
+void addViewOption(OptionTable& t, CommandLine& line) {
+    t.addValue(
+        "--view", "X,Y,Z,YAW[,PITCH]",
+        "with --level: after " + std::to_string(FixedView::kSettleFrames) +
+            " frames the player stands with its feet at X,Y,Z\n"
+            "(metres) facing YAW degrees (0 along +z, 90 along +x), looking PITCH\n"
+            "degrees down (-80 to 80, default 0), game time stopped, no pause menu;\n"
+            "for --screenshot with --frames " +
+            std::to_string(FixedView::kSettleFrames + 10) + " or more",
+        [&line](const std::string& v) {
+            line.view = readViewPoint(v);
+            if (!line.view)
+                throw OptionsError(
+                    "--view: expected X,Y,Z,YAW or X,Y,Z,YAW,PITCH (numbers), got \"" + v + "\"");
+            if (line.view->pitch < PlayerLook::kMinPitch ||
+                line.view->pitch > PlayerLook::kMaxPitch)
+                throw OptionsError("--view: expected a pitch from -80 to 80 degrees, got \"" + v +
+                                   "\"");
+        });
+    t.addFlag("--no-hud", "with --view, leave the HUD (health, ammo, on-screen controls) out",
+              [&line] { line.noHud = true; });
+    t.addCheck([&line](const OptionTable&) {
+        if (line.noHud && !line.view) throw OptionsError("--no-hud: needs --view");
+        if (line.view && !line.level) throw OptionsError("--view: needs --level");
+        if (line.view && line.autoplay)
+            throw OptionsError("--view and --autoplay both place the player; give one");
+    });
+}
+
 }  // namespace
 
 void addCommandLineOptions(OptionTable& table, CommandLine& line, int levelCount) {
     addLevelOption(table, line, levelCount);
+    addViewOption(table, line);
     addAutoplayOptions(table, line);
 }
 
@@ -113,6 +144,13 @@ std::unique_ptr<platform::core::Autoplay> autoplayFromCommandLine(const CommandL
     plan.shotsFolder = line.autoplayShots;
     plan.traceFile = line.autoplayTrace;
     return makeAutoplay(plan, contentDir);
+}
+
+std::unique_ptr<platform::core::Module> fixedViewFromCommandLine(const CommandLine& line) {
+    if (!line.view) return nullptr;
+    ViewPoint point = *line.view;
+    point.hud = !line.noHud;
+    return std::make_unique<FixedView>(point);
 }
 
 }  // namespace game

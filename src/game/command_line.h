@@ -3,13 +3,15 @@
 // button would, locked or not; `--autoplay` hands the controls to the game's own player, for the
 // whole campaign (`--autoplay-rounds` times) or the level given, with screenshots into the
 // folder `--autoplay-shots` names and the level's state every second into the file
-// `--autoplay-trace` names. The program reads them with its own options.
+// `--autoplay-trace` names; `--view` holds the level still at one point of view (a developer's
+// screenshots, game/player/fixed_view.h). The program reads them with its own options.
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "game/player/fixed_view.h"
 #include "platform/core/autoplay.h"
 #include "platform/core/option_table.h"
 
@@ -20,11 +22,13 @@ class SceneManager;
 namespace game {
 
 struct CommandLine {
-    std::optional<int> level;   // --level N (1 to the level count)
-    bool autoplay = false;      // --autoplay
-    int autoplayRounds = 1;     // --autoplay-rounds N
-    std::string autoplayShots;  // --autoplay-shots DIR
-    std::string autoplayTrace;  // --autoplay-trace FILE
+    std::optional<int> level;       // --level N (1 to the level count)
+    bool autoplay = false;          // --autoplay
+    int autoplayRounds = 1;         // --autoplay-rounds N
+    std::string autoplayShots;      // --autoplay-shots DIR
+    std::string autoplayTrace;      // --autoplay-trace FILE
+    std::optional<ViewPoint> view;  // --view X,Y,Z,YAW[,PITCH]
+    bool noHud = false;             // --no-hud
 };
 
 // Adds the game's options, their help and their checks; they write into `line`, which must
@@ -40,5 +44,8 @@ bool startFromCommandLine(const CommandLine& line, platform::scene::SceneManager
 std::unique_ptr<platform::core::Autoplay> autoplayFromCommandLine(const CommandLine& line,
                                                                   const std::string& contentDir,
                                                                   uint32_t seed);
+
+// The still view --view asked for; nullptr without it.
+std::unique_ptr<platform::core::Module> fixedViewFromCommandLine(const CommandLine& line);
 
 }  // namespace game

@@ -1,5 +1,5 @@
-// The game's options on the program's command line: --level and --autoplay with its rounds and
-// screenshots, read together with the program's own.
+// The game's options on the program's command line: --level, --view and --autoplay with its
+// rounds and screenshots, read together with the program's own.
 
 #include "game/command_line.h"
 
@@ -57,6 +57,15 @@ TEST(GameCommandLine, ReadsTheGamesOptionsBesideTheProgramsOwn) {
     testing_support::writeFile(dir.file("empty"), "");
     for (const char* file : {"old.trace", "empty"})
         EXPECT_EQ(refusal({"--autoplay", "--autoplay-trace", dir.file(file)}), "") << file;
+    p = parse({"--level", "5", "--view", "-12.5,0.35,40,270"});
+    ASSERT_TRUE(p.line.view);
+    EXPECT_EQ(p.line.view->feet, (platform::Vec3{-12.5f, 0.35f, 40}));
+    EXPECT_EQ(p.line.view->yaw, 270);
+    EXPECT_EQ(p.line.view->pitch, 0);
+    EXPECT_FALSE(p.line.noHud);
+    p = parse({"--view", "1,2,3,-90,-80", "--no-hud", "--level", "19"});
+    EXPECT_EQ(p.line.view->pitch, -80);
+    EXPECT_TRUE(p.line.noHud);
     EXPECT_EQ(*parse({"--level", "20"}).line.level, 20);
     EXPECT_EQ(*parse({"--level", "1"}).line.level, 1);
 }
@@ -105,6 +114,28 @@ TEST(GameCommandLine, RefusesBadOnesWithTheirName) {
              " holds something else than a trace; not written over"},
         {{"--autoplay", "--autoplay-trace", dir.path().string()},
          "--autoplay-trace: " + dir.path().string() + " is a folder, expected a file"},
+        {{"--level", "1", "--view", "1,2,3"},
+         "--view: expected X,Y,Z,YAW or X,Y,Z,YAW,PITCH (numbers), got \"1,2,3\""},
+        {{"--level", "1", "--view", "1,2,3,4,5,6"},
+         "--view: expected X,Y,Z,YAW or X,Y,Z,YAW,PITCH (numbers), got \"1,2,3,4,5,6\""},
+        {{"--level", "1", "--view", "1,2,x,4"},
+         "--view: expected X,Y,Z,YAW or X,Y,Z,YAW,PITCH (numbers), got \"1,2,x,4\""},
+        {{"--level", "1", "--view", "1,2,3,4,"},
+         "--view: expected X,Y,Z,YAW or X,Y,Z,YAW,PITCH (numbers), got \"1,2,3,4,\""},
+        {{"--level", "1", "--view", "1,,3,4"},
+         "--view: expected X,Y,Z,YAW or X,Y,Z,YAW,PITCH (numbers), got \"1,,3,4\""},
+        {{"--level", "1", "--view", "1,2,3,nan"},
+         "--view: expected X,Y,Z,YAW or X,Y,Z,YAW,PITCH (numbers), got \"1,2,3,nan\""},
+        {{"--level", "1", "--view", "1,2,3,inf"},
+         "--view: expected X,Y,Z,YAW or X,Y,Z,YAW,PITCH (numbers), got \"1,2,3,inf\""},
+        {{"--level", "1", "--view", "1 ,2,3,4"},
+         "--view: expected X,Y,Z,YAW or X,Y,Z,YAW,PITCH (numbers), got \"1 ,2,3,4\""},
+        {{"--level", "1", "--view", "1,2,3,4,81"},
+         "--view: expected a pitch from -80 to 80 degrees, got \"1,2,3,4,81\""},
+        {{"--view", "1,2,3,4"}, "--view: needs --level"},
+        {{"--level", "1", "--no-hud"}, "--no-hud: needs --view"},
+        {{"--autoplay", "--level", "1", "--view", "1,2,3,4"},
+         "--view and --autoplay both place the player; give one"},
         // How the options go together is told before a missing folder or an unwritable file.
         {{"--autoplay", "--input", "run.input", "--autoplay-shots", dir.file("none")},
          "--autoplay and --input both drive the controls; give one"},
@@ -116,7 +147,7 @@ TEST(GameCommandLine, RefusesBadOnesWithTheirName) {
 
 TEST(GameCommandLine, RefusesAnEmptyValueForEachOptionThatTakesOne) {
     for (const char* option :
-         {"--level", "--autoplay-rounds", "--autoplay-shots", "--autoplay-trace"})
+         {"--level", "--view", "--autoplay-rounds", "--autoplay-shots", "--autoplay-trace"})
         EXPECT_EQ(refusal({"--headless", option, "", "--frames", "1"}),
                   std::string(option) + ": expected a value, got an empty one");
 }

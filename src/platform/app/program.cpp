@@ -281,6 +281,8 @@ int runProgram(const std::vector<std::string>& args, const std::string& programP
             return failWith(e.what());
         }
     }
+    if (hooks.optionModule)
+        if (auto m = hooks.optionModule()) engine->addModule(std::move(m));
     addStandardModules(*engine, options.headless, settings);
     // Screenshots are taken after a frame was shown, so such runs keep their frames.
     if (auto* window = render::Window::current())

@@ -41,6 +41,9 @@ struct GameHooks {
     // The game's own player when its options asked for one, else nullptr; `seed` is --seed's (1
     // without it). Throws scene::LoadError when the player's data is bad.
     std::function<std::unique_ptr<core::Autoplay>(const std::string& contentDir, uint32_t seed)> autoplay;
+    // A module of the game's own when its options asked for one (a developer's still view),
+    // else nullptr.
+    std::function<std::unique_ptr<core::Module>()> optionModule;
 };
 
 // Runs the program; returns the exit status (0, or 2 for bad options, settings or content).
