@@ -2,9 +2,11 @@
 # The four cities from the same sixteen points, to compare their look before and after a change:
 # for each city a street, a square, the highest point a player reaches (a roof or terrace a ramp
 # or stairs leads to) and a far view toward the map's edge, plus Efrîn from the truck's road of
-# level 19. Windowed under an X display (Xvfb), 1280x720, render quality high, seed 1 and a fixed
-# frame time, each a still view (`velmor --view`) with the HUD left out (and the red arcs of
-# shots taken while the level settled).
+# level 19 and from the truck itself (efrin_level19.input replayed to its ride among the olive
+# groves; planned for seed 1 and this frame time, so only as good as that script). Windowed
+# under an X display (Xvfb), 1280x720, render quality high, seed 1 and a fixed frame time; the
+# sixteen and the road are still views (`velmor --view`) with the HUD left out (and the red arcs
+# of shots taken while the level settled).
 #
 #   tools/acceptance/cities.sh [OUT_DIR] [--before]      (from the repository root)
 #
@@ -59,7 +61,7 @@ points=(
   "efrin_square 16 -5,-0.35,40,-95,0 the open ground between the two southern rows of houses, west toward the groves"
   "efrin_highest 16 -8,1.45,-36,0,6 the top terrace (its ramp's top), north over the olive rows to the town"
   "efrin_far 16 -30,1.45,-42,200,-2 the top terrace's south edge, toward the map's edge"
-  "efrin_truck 19 -125,0.9,100,-90,0 the truck's road west of the bridge, at its bed's height"
+  "efrin_truck 19 -125,1.35,100,-90,0 the truck's road west of the bridge, standing at its bed's height"
 )
 
 dir="$out/$set_name"
@@ -91,5 +93,30 @@ for p in "${points[@]}"; do
   fi
   echo "$set_name $name (level $level, --view $view): $what"
 done
+
+# The ride itself: efrin_level19.input's run up to its picture among the olive groves (the
+# truck's cab in front, the HUD as the player sees it), on a store with level 19 open.
+ride="$root/tools/acceptance/efrin_level19.input"
+rm -f "$dir"/prefs*.db* "$dir/efrin_truck_ride.png"
+python3 - "$dir/prefs.db" <<'PY'
+import sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+db.execute("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)")
+db.executemany("INSERT OR REPLACE INTO prefs VALUES (?, 1)", [("level%d" % n,) for n in range(16, 20)])
+db.commit()
+PY
+awk -v shot="$dir/efrin_truck_ride.png" '
+  /^#/ || NF == 0 { next }
+  $2 == "screenshot" && $3 ~ /efrin19_olive_groves/ { print $1, "screenshot", shot; printf "%.4f quit\n", $1 + 0.1; exit }
+  $2 == "screenshot" { next }
+  { print }' "$ride" >"$dir/efrin_truck_ride.input"
+if "$velmor" --seed 1 --dt 0.0166667 --settings "$dir/settings.toml" --prefs "$dir/prefs.db" \
+    --scene levelMenu --input "$dir/efrin_truck_ride.input" >"$dir/efrin_truck_ride.log" 2>&1 &&
+  [[ -f $dir/efrin_truck_ride.png ]]; then
+  echo "$set_name efrin_truck_ride (level 19, $(basename "$ride") to its olive-groves picture): on the truck, west among the olive groves"
+else
+  echo "cities.sh: efrin_truck_ride ended badly or took no picture; see $dir/efrin_truck_ride.log" >&2
+  failed=1
+fi
 rm -f "$dir"/prefs*.db* "$dir/velmor.log"
 exit $failed
