@@ -102,16 +102,16 @@ void stairRails(const MapStairs& s, RailSides sides, const DetailLook& look,
          {std::tuple{sides.left, -1.0f, "Left"}, std::tuple{sides.right, 1.0f, "Right"}}) {
         if (!wanted) continue;
         const float side = sign * (s.width / 2 - kRailInset);
-        const int first = 0, last = s.steps - 1;
+        const int last = s.steps - 1;
         for (int i = 0; i < posts; ++i) {
-            const int k = posts > 1 ? (last * i + (posts - 1) / 2) / (posts - 1) : first;
+            const int k = (last * i + (posts - 1) / 2) / (posts - 1);  // evenly, first to last
             const Vec3 foot = f.treadTop(k, side) - Vec3{0, kPostSunk, 0};
             const float height = kRailHeight + kPostSunk;  // its top inside the hand rail
             piece(std::string("Rail") + label + "Post" + std::to_string(i),
                   foot + Vec3{0, height / 2, 0}, turn, {kPostWidth, height, kPostWidth});
         }
         // Rails run from the first post to the last, a little past each, along the slope.
-        const Vec3 a = f.treadTop(first, side), b = f.treadTop(last, side);
+        const Vec3 a = f.treadTop(0, side), b = f.treadTop(last, side);
         const Vec3 dir = (b - a).normalized();
         const float length = (b - a).length() + kPostWidth * 2;
         for (const auto& [height, part] :
