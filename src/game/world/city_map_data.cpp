@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "game/world/city_map_detail.h"
+#include "game/world/city_map_rails.h"
 #include "game/world/city_map_reader.h"
 #include "platform/core/data_document.h"
 #include "platform/math/portable_math.h"
@@ -46,6 +47,17 @@ class MapBuilder {
         each("stairs", plan.stairs, [this](const MapStairs& s) { stairs(s); });
         each("cars", plan.cars, [this](const MapCar& c) { car(c); });
         each("poles", plan.poles, [this](const MapPoleLine& p) { poleLine(p); });
+        each("ridges", plan.ridges, [this, &plan](const MapRidge& r) {
+            const size_t first = out_.size();
+            buildRidge(r, plan.detail ? &plan.look : nullptr, out_);
+            for (size_t k = first; k < out_.size(); ++k) out_[k].entry = entry_;
+        });
+        if (plan.detail)
+            each("stairs", plan.stairs, [this, &plan](const MapStairs& s) {
+                const size_t first = out_.size();
+                stairRails(s, railSides(s, out_), plan.look, out_);
+                for (size_t k = first; k < out_.size(); ++k) out_[k].entry = entry_;
+            });
         entry_.clear();
         // Derived looks come last, so the solid pieces keep their order and names.
         if (!plan.detail) return;

@@ -25,13 +25,16 @@
 //    "ramps":  [{"from": [x, y, z], "to": [x, y, z], "width": 3, "thickness": 0.3,  // from, to
 //                "surface": "concrete", "color": C, "material": M}],               // required
 //    "stairs": [{"from": [x, y, z], "to": [x, y, z], "width": 3, "steps": n,       // from, to
-//                "surface": "concrete", "color": C, "material": M}],               // required
+//                "surface": "concrete", "color": C, "material": M,                 // required
+//                "rails": "none" | "open" | "both" | "left" | "right"}],  // sides walking up
 //    "wallno": [{"at": [x, z], "size": [w, d], "height": 8, "base": y}],          // at, size
 //    "trees":  [{"from": [x, z], "to": [x, z], "count": 1, "base": y,            // from; to
 //                "height": 2.8, "crown": 2.6, "color": C, "trunkColor": C}],     // if count>1
 //    "cars":   [{"at": [x, z], "yaw": 0, "base": y, "color": C, "material": M}],  // at
 //    "poles":  [{"from": [x, z], "to": [x, z], "count": 2, "base": y,              // from, to
-//                "height": 7, "color": C, "material": M}]}
+//                "height": 7, "color": C, "material": M}],
+//    "ridges": [{"from": [x, z], "to": [x, z], "height": h, "base": y,      // from, to, height
+//                "peaks": 3, "scrub": 20, "color": C, "material": M}]}
 // A tree row puts `count` trees evenly from `from` to `to` (one tree stands at `from`): each a
 // trunk and a round crown `crown` metres across, `height` metres tall in all. Trees are solid
 // and static like the rest, so the renderer batches them. With derived looks the trunk and crown
@@ -42,9 +45,15 @@
 // `count` squared wooden poles with cross-arms evenly from `from` to `to`, two wires sagging
 // between each pair; poles and wires are drawn only (no collider, no navigation mesh), so they
 // can stand on a pavement a route runs along.
+// Rails on stairs are posts on the treads with a hand rail and a middle rail along the slope,
+// on the sides named ("open": those no house, wall or higher ground stands along), in the
+// "rails" look; drawn only. A ridge is a mountain beyond the town (city_map_ridge.h): `peaks`
+// summits between `from` and `to`, the highest `height` over `base`, with lower shoulders
+// between, its gentle face towards the middle of the tiles, `scrub` clumps on it ("scrub" look);
+// drawn only, and its foot must stay off every tile (an error names the ridge and the tile).
 // Every entry may carry a "name" for its scene object. A colour C is [r, g, b(, a)] or a name
 // (from "colors", or one of: grass, concrete, asphalt, wall, roof, fence, crate, ramp, leaves,
-// trunk, car, pole). A material M is a MeshRenderer surface: plain, plaster, stone, concrete,
+// trunk, car, pole, rock). A material M is a MeshRenderer surface: plain, plaster, stone, concrete,
 // brick, earth, asphalt, metal, wood, grass.
 //
 // A piece's colour and material are its entry's own, else the palette's for its kind, else the
@@ -52,7 +61,8 @@
 // concrete; parapets too), walls ("wall", stone), fences ("fence", wood), crates ("crate",
 // wood), ramps ("ramp", concrete), stairs ("ramp", concrete), grass ("grass", grass) and
 // concrete ("concrete", concrete) for ground tiles of that surface, leaves ("leaves", grass) and
-// trunks ("trunk", wood) for trees, cars ("car", metal), poles ("pole", wood).
+// trunks ("trunk", wood) for trees, cars ("car", metal), poles ("pole", wood), ridges ("rock",
+// stone).
 // docs/surfaces.md tells how a city picks its look.
 //
 // Derived looks (city_map_detail.h), unless "detail" is false: every block gets a skirt, floor
@@ -63,9 +73,9 @@
 // from 2 m high and with nothing on them, a coping. Blocks on concrete ground stand on a
 // pavement with a kerb; facing blocks 5 to 30 m apart get a dashed centre line between them;
 // tiles get worn patches; trees are drawn as olives (above); round the tiles the land runs on
-// to the horizon with low hills. These kinds take palette entries too: windows, frames, shutters, doors, pavements,
-// kerbs, markings, earth, cracks, tiles, land. They are drawn only (MapPiece::detail): no
-// collider, no navigation mesh.
+// to the horizon with low hills. These kinds take palette entries too: windows, frames,
+// shutters, doors, pavements, kerbs, markings, earth, cracks, tiles, land, rails, scrub. They
+// are drawn only (MapPiece::detail): no collider, no navigation mesh.
 //
 // Nothing of the city shares a face with another piece or cuts through it where it shows: trims
 // are panels laid a little in front of the wall (1.5 cm between layers that can overlap) and

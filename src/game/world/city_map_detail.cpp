@@ -333,6 +333,8 @@ DetailLook defaultDetailLook() {
         {"markings", {0.88f, 0.86f, 0.78f, 1}, "plain"},
         {"earth", {0.46f, 0.37f, 0.27f, 1}, "earth"},
         {"land", {0.52f, 0.45f, 0.34f, 1}, "plain"},
+        {"rails", {0.2f, 0.2f, 0.21f, 1}, "metal"},
+        {"scrub", {0.34f, 0.37f, 0.22f, 1}, "plain"},
     };
     for (const auto& k : kinds) {
         look.colors[k.kind] = k.color;

@@ -25,6 +25,7 @@ const std::map<std::string, Color, std::less<>> kBuiltInColors = {
     {"crate", {0.55f, 0.42f, 0.25f, 1}},   {"ramp", {0.56f, 0.55f, 0.52f, 1}},
     {"leaves", {0.36f, 0.42f, 0.22f, 1}},  {"trunk", {0.35f, 0.27f, 0.2f, 1}},
     {"car", {0.6f, 0.16f, 0.12f, 1}},      {"pole", {0.36f, 0.3f, 0.24f, 1}},
+    {"rock", {0.55f, 0.5f, 0.43f, 1}},
 };
 
 // The surface each kind of piece gets unless its entry or the map's palette names another.
@@ -32,7 +33,7 @@ const std::map<std::string, std::string, std::less<>> kDefaultMaterials = {
     {"blocks", "plaster"},  {"roofs", "concrete"}, {"walls", "stone"}, {"fences", "wood"},
     {"crates", "wood"},     {"ramps", "concrete"}, {"grass", "grass"}, {"concrete", "concrete"},
     {"stairs", "concrete"}, {"leaves", "grass"},   {"trunks", "wood"}, {"cars", "metal"},
-    {"poles", "wood"},
+    {"poles", "wood"},      {"ridges", "stone"},
 };
 
 // The colour name each kind of piece falls back to; a map's "colors" may redefine the name.
@@ -40,7 +41,7 @@ const std::map<std::string, std::string, std::less<>> kDefaultColorNames = {
     {"blocks", "wall"},  {"roofs", "roof"},    {"walls", "wall"},   {"fences", "fence"},
     {"crates", "crate"}, {"ramps", "ramp"},    {"grass", "grass"},  {"concrete", "concrete"},
     {"stairs", "ramp"},  {"leaves", "leaves"}, {"trunks", "trunk"}, {"cars", "car"},
-    {"poles", "pole"},
+    {"poles", "pole"},   {"ridges", "rock"},
 };
 
 // Every number of a map is metres, degrees or a colour part. The bound keeps a city one that
@@ -103,7 +104,7 @@ class MapReader {
         if (!root_.isObject()) root_.fail("expected an object");
         DataObject root = entryOf(
             root_, {"groundLevel", "colors", "palette", "detail", "ground", "blocks", "walls",
-                    "fences", "crates", "ramps", "wallno", "trees", "stairs", "cars", "poles"});
+                    "fences", "crates", "ramps", "wallno", "trees", "stairs", "cars", "poles", "ridges"});
         groundLevel_ = metres(root, "groundLevel", 0);
         readColors();
         readPalette();
@@ -122,6 +123,7 @@ class MapReader {
         forEach("stairs", [this](DataNode e, size_t i) { stairs(e, i); });
         forEach("cars", [this](DataNode e, size_t i) { car(e, i); });
         forEach("poles", [this](DataNode e, size_t i) { poleLine(e, i); });
+        forEach("ridges", [this](DataNode e, size_t i) { ridge(e, i); });
         plan_.detail = root.flag("detail", true);
         if (plan_.detail) plan_.look = look();
         return std::move(plan_);
@@ -394,7 +396,8 @@ class MapReader {
 
     void stairs(DataNode node, size_t i) {
         DataObject e =
-            entryOf(node, {"name", "from", "to", "width", "steps", "surface", "color", "material"});
+            entryOf(node, {"name", "from", "to", "width", "steps", "surface", "color", "material",
+                           "rails"});
         Vec3 low = point3(e, "from"), high = point3(e, "to");
         if (low.y > high.y) std::swap(low, high);
         const Vec3 run = high - low;
@@ -409,6 +412,12 @@ class MapReader {
         out.color = kindColor(e, "color", "stairs");
         out.material = material(e, "stairs");
         out.steps = stepCount(e, run.y);
+        if (const DataNode v = e.optionalMember("rails")) {
+            if (!v.isString() || (v.text() != "none" && v.text() != "open" && v.text() != "both" &&
+                                  v.text() != "left" && v.text() != "right"))
+                v.fail("expected \"none\", \"open\", \"both\", \"left\" or \"right\"");
+            out.rails = v.text();
+        }
         plan_.stairs.push_back(std::move(out));
     }
 
@@ -458,6 +467,46 @@ class MapReader {
         line.material = material(e, "poles");
         line.name = name(e, "Poles", i);
         plan_.poles.push_back(std::move(line));
+    }
+
+    void ridge(DataNode node, size_t i) {
+        DataObject e = entryOf(node, {"name", "from", "to", "height", "base", "peaks", "scrub",
+                                      "color", "material"});
+        MapRidge r;
+        const auto a = point<2>(e, "from", "[x, z]"), b = point<2>(e, "to", "[x, z]");
+        if (platform::portable::hypot(b[0] - a[0], b[1] - a[1]) < 20)
+            e.fail("to", "expected a point at least 20 m from \"from\"");
+        r.fromX = a[0], r.fromZ = a[1], r.toX = b[0], r.toZ = b[1];
+        if (!e.has("height")) e.fail("height", "required: a number above 0");
+        r.height = positive(e, "height", r.height);
+        r.base = metres(e, "base", groundLevel_);
+        r.peaks = int(e.integer("peaks", r.peaks, 1, 12));
+        r.scrub = int(e.integer("scrub", r.scrub, 0, 200));
+        r.color = kindColor(e, "color", "ridges");
+        r.material = material(e, "ridges");
+        r.name = name(e, "Ridge", i);
+        standOffTheTiles(node, r);
+        plan_.ridges.push_back(std::move(r));
+    }
+
+    // A ridge is scenery round the town: on a tile it would rise through streets that are played.
+    void standOffTheTiles(DataNode node, MapRidge& r) const {
+        if (plan_.ground.empty()) return;
+        float x0 = 1e9f, x1 = -1e9f, z0 = 1e9f, z1 = -1e9f;
+        for (const MapGround& g : plan_.ground) {
+            const GroundOutline& o = g.outline;
+            x0 = std::min(x0, o.x - o.width / 2), x1 = std::max(x1, o.x + o.width / 2);
+            z0 = std::min(z0, o.z - o.depth / 2), z1 = std::max(z1, o.z + o.depth / 2);
+        }
+        r.front = ridgeFront(r, {(x0 + x1) / 2, 0, (z0 + z1) / 2});
+        const RidgeFootprint foot = ridgeFootprint(r);
+        for (size_t j = 0; j < plan_.ground.size(); ++j) {
+            const GroundOutline& o = plan_.ground[j].outline;
+            if (foot.overlaps(o.x - o.width / 2, o.z - o.depth / 2, o.x + o.width / 2,
+                              o.z + o.depth / 2))
+                node.fail("its foot reaches onto /ground/" + std::to_string(j) + " (\"" + o.name +
+                          "\"); a ridge stands off the map's tiles, round the town");
+        }
     }
 
     void treeRow(DataNode node, size_t i) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/world/city_map_detail.h"
+#include "game/world/city_map_ridge.h"
 #include "platform/math/math.h"
 
 namespace platform::core {
@@ -50,6 +51,7 @@ struct MapStairs {
     platform::Vec3 low, high;  // the lower and the upper end
     float width = 3;
     int steps = 1;
+    std::string rails = "none";  // "none" | "open" | "both" | "left" | "right" (walking up)
     std::string tag;
     platform::Color color;
     std::string material;
@@ -99,6 +101,7 @@ struct CityMapPlan {
     std::vector<MapStairs> stairs;
     std::vector<MapCar> cars;
     std::vector<MapPoleLine> poles;
+    std::vector<MapRidge> ridges;
     bool detail = true;  // whether the derived looks are added
     DetailLook look;     // the derived looks' colours and materials, palette applied
 };
