@@ -12,12 +12,27 @@ namespace platform::render {
 
 namespace {
 
-uint32_t unitByte(float v) { return uint32_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+uint32_t unitByte(float v) {
+    return uint32_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+}
+
+int64_t groundKey(Vec3 at, float cellSize) {
+    int64_t cx = int64_t(std::floor(at.x / cellSize));
+    int64_t cz = int64_t(std::floor(at.z / cellSize));
+    return (cx << 32) ^ (cz & 0xffffffff);
+}
+
+bool before(Vec3 a, Vec3 b) {
+    if (a.x != b.x) return a.x < b.x;
+    if (a.y != b.y) return a.y < b.y;
+    return a.z < b.z;
+}
 
 }  // namespace
 
 uint32_t packSurface(int material, float occlusion, float height) {
-    return uint32_t(std::clamp(material, 0, 255)) | unitByte(occlusion) << 8 | unitByte(height) << 16;
+    return uint32_t(std::clamp(material, 0, 255)) | unitByte(occlusion) << 8 |
+           unitByte(height) << 16;
 }
 
 void StaticBatch::build(const std::vector<const MeshRenderer*>& renderers) {
@@ -25,6 +40,7 @@ void StaticBatch::build(const std::vector<const MeshRenderer*>& renderers) {
     chunks_.clear();
     cellToChunk_.clear();
     for (const MeshRenderer* r : renderers) append(*r);
+    for (size_t i = 0; i < chunks_.size(); ++i) buildShadowCopy(i);
 }
 
 bool StaticBatch::builtFrom(const std::vector<const MeshRenderer*>& renderers) const {
@@ -35,9 +51,7 @@ bool StaticBatch::builtFrom(const std::vector<const MeshRenderer*>& renderers) c
 }
 
 size_t StaticBatch::chunkFor(Vec3 centre) {
-    int64_t cx = int64_t(std::floor(centre.x / kCellSize));
-    int64_t cz = int64_t(std::floor(centre.z / kCellSize));
-    int64_t key = (cx << 32) ^ (cz & 0xffffffff);
+    int64_t key = groundKey(centre, kCellSize);
     for (auto& [k, index] : cellToChunk_)
         if (k == key) return index;
     chunks_.emplace_back();
@@ -54,21 +68,62 @@ void StaticBatch::append(const MeshRenderer& renderer) {
     size_t chunkIndex = chunkFor((bounds.min + bounds.max) * 0.5f);
     BatchChunk& chunk = chunks_[chunkIndex];
     uint32_t base = uint32_t(chunk.vertices.size());
+    size_t firstIndex = chunk.indices.size();
     uint32_t color = packColor(renderer.color);
     int material = std::max(renderer.materialIndex(), 0);
     float height = bounds.max.y - bounds.min.y;
     for (const MeshVertex& v : mesh->vertices) {
         const Vec3& n = v.normal;
-        Vec3 worldNormal{normalMatrix.at(0, 0) * n.x + normalMatrix.at(1, 0) * n.y + normalMatrix.at(2, 0) * n.z,
-                         normalMatrix.at(0, 1) * n.x + normalMatrix.at(1, 1) * n.y + normalMatrix.at(2, 1) * n.z,
-                         normalMatrix.at(0, 2) * n.x + normalMatrix.at(1, 2) * n.y + normalMatrix.at(2, 2) * n.z};
+        Vec3 worldNormal{
+            normalMatrix.at(0, 0) * n.x + normalMatrix.at(1, 0) * n.y + normalMatrix.at(2, 0) * n.z,
+            normalMatrix.at(0, 1) * n.x + normalMatrix.at(1, 1) * n.y + normalMatrix.at(2, 1) * n.z,
+            normalMatrix.at(0, 2) * n.x + normalMatrix.at(1, 2) * n.y +
+                normalMatrix.at(2, 2) * n.z};
         Vec3 world = model.transformPoint(v.position);
         float up = height > 1e-6f ? (world.y - bounds.min.y) / height : 1.0f;
-        chunk.vertices.push_back({world, worldNormal.normalized(), color, packSurface(material, renderer.occlusion, up)});
+        chunk.vertices.push_back({world, worldNormal.normalized(), color,
+                                  packSurface(material, renderer.occlusion, up)});
     }
     for (uint32_t i : mesh->indices) chunk.indices.push_back(base + i);
     chunk.bounds.include(bounds);
-    members_.push_back({&renderer, renderer.color, chunkIndex, base, mesh->vertices.size()});
+    members_.push_back({&renderer, renderer.color, chunkIndex, base, mesh->vertices.size(),
+                        firstIndex, mesh->indices.size(), bounds});
+}
+
+void StaticBatch::buildShadowCopy(size_t chunkIndex) {
+    BatchChunk& chunk = chunks_[chunkIndex];
+    std::vector<std::pair<int64_t, const Member*>> byPart;
+    for (const Member& m : members_)
+        if (m.chunk == chunkIndex)
+            byPart.push_back(
+                {groundKey((m.bounds.min + m.bounds.max) * 0.5f, kShadowPartSize), &m});
+    std::stable_sort(byPart.begin(), byPart.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < byPart.size(); ++i) {
+        if (i == 0 || byPart[i].first != byPart[i - 1].first)
+            chunk.shadowParts.push_back({uint32_t(chunk.shadowIndices.size()), 0, Aabb::empty()});
+        BatchPart& part = chunk.shadowParts.back();
+        appendShadowMember(*byPart[i].second, chunk);
+        part.indexCount = uint32_t(chunk.shadowIndices.size()) - part.firstIndex;
+        part.bounds.include(byPart[i].second->bounds);
+    }
+}
+
+// Depth needs no normals, so the corners that flat faces split come together again.
+void StaticBatch::appendShadowMember(const Member& m, BatchChunk& chunk) {
+    std::vector<uint32_t> order(m.vertexCount);
+    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    auto at = [&](uint32_t i) { return chunk.vertices[m.firstVertex + i].position; };
+    std::sort(order.begin(), order.end(),
+              [&](uint32_t a, uint32_t b) { return before(at(a), at(b)); });
+    std::vector<uint32_t> welded(m.vertexCount);
+    for (size_t k = 0; k < order.size(); ++k) {
+        if (k == 0 || before(at(order[k - 1]), at(order[k])))
+            chunk.shadowPositions.push_back(at(order[k]));
+        welded[order[k]] = uint32_t(chunk.shadowPositions.size() - 1);
+    }
+    for (size_t k = 0; k < m.indexCount; ++k)
+        chunk.shadowIndices.push_back(welded[chunk.indices[m.firstIndex + k] - m.firstVertex]);
 }
 
 int StaticBatch::updateColors() {

@@ -1,9 +1,14 @@
 // Merging static renderers: world placement baked into vertices, cells by ground position,
-// colour changes patched in place.
+// colour changes patched in place, and the shadow maps' lean copy of each cell.
 
 #include "platform/render/static_batch.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <tuple>
+#include <vector>
 
 #include "harness/engine_fixture.h"
 #include "platform/render/mesh_data.h"
@@ -89,6 +94,43 @@ TEST_F(StaticBatchTest, VerticesCarryMaterialAndOcclusionFadingUpTheMesh) {
         EXPECT_NEAR(float((s >> 8) & 0xff) / 255, r->occlusion, 0.003f) << i;
         EXPECT_NEAR(height, expected, 0.003f) << "vertex " << i << " at y " << v[i].position.y;
     }
+}
+
+// The shadow copy draws the very triangles of the cell, wound the same way, from each
+// member's distinct corners, and its parts hold every triangle once.
+TEST_F(StaticBatchTest, ShadowCopyDrawsTheCellsTrianglesFromSharedCorners) {
+    const float part = render::StaticBatch::kShadowPartSize;
+    auto* a = add({1, 0.5f, 1}, {2, 1, 2}, Color::red());
+    auto* b = add({part + 1, 0, 1}, Vec3::one(), Color::red(), "cylinder");
+    auto* c = add({3, 2, 2}, {1, 4, 1}, Color::red());
+    batch.build({a, b, c});
+    ASSERT_EQ(batch.chunks().size(), 1u);
+    const auto& chunk = batch.chunks()[0];
+    ASSERT_EQ(chunk.shadowIndices.size(), chunk.indices.size());
+    EXPECT_LT(chunk.shadowPositions.size(), chunk.vertices.size());
+    // The two boxes in one part, the cylinder in the next.
+    ASSERT_EQ(chunk.shadowParts.size(), 2u);
+    EXPECT_EQ(chunk.shadowParts[0].indexCount, 2 * render::primitiveMesh("box")->indices.size());
+    EXPECT_EQ(chunk.shadowParts[1].firstIndex, chunk.shadowParts[0].indexCount);
+    EXPECT_EQ(chunk.shadowParts[1].indexCount, render::primitiveMesh("cylinder")->indices.size());
+    EXPECT_GT(chunk.shadowParts[1].bounds.min.x, part);
+
+    auto triangle = [](auto corner, size_t t) {
+        return std::array<Vec3, 3>{corner(3 * t), corner(3 * t + 1), corner(3 * t + 2)};
+    };
+    std::vector<std::array<Vec3, 3>> drawn, shadowed;
+    for (size_t t = 0; t < chunk.indices.size() / 3; ++t) {
+        drawn.push_back(triangle([&](size_t i) { return chunk.vertices[chunk.indices[i]].position; }, t));
+        shadowed.push_back(triangle([&](size_t i) { return chunk.shadowPositions[chunk.shadowIndices[i]]; }, t));
+    }
+    auto less = [](const auto& x, const auto& y) {
+        return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end(), [](Vec3 p, Vec3 q) {
+            return std::tie(p.x, p.y, p.z) < std::tie(q.x, q.y, q.z);
+        });
+    };
+    std::sort(drawn.begin(), drawn.end(), less);
+    std::sort(shadowed.begin(), shadowed.end(), less);
+    EXPECT_TRUE(drawn == shadowed);
 }
 
 TEST_F(StaticBatchTest, KnowsWhichSetItWasBuiltFrom) {

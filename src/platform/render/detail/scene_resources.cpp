@@ -161,6 +161,10 @@ std::string SceneResources::init() {
     if (auto e = skyProgram_.build("sky", kSkyVertex, kSkyFragment); !e.empty()) return e;
     if (auto e = depthProgram_.build("shadow depth", kDepthVertex, kDepthFragment); !e.empty())
         return e;
+    if (auto e =
+            staticDepthProgram_.build("static shadow depth", kStaticDepthVertex, kDepthFragment);
+        !e.empty())
+        return e;
     if (auto e = fxaaProgram_.build("edge smoothing", kFullScreenVertex, kFxaaFragment); !e.empty())
         return e;
     std::string joints = "#define MAX_JOINTS " + std::to_string(kMaxSkinJoints) + "\n";
@@ -290,8 +294,27 @@ void SceneResources::uploadChunk(const BatchChunk& chunk) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(chunk.indices.size() * 4),
                  chunk.indices.data(), GL_STATIC_DRAW);
+    uploadShadowCopy(chunk, b);
     glBindVertexArray(0);
     chunks_.push_back(b);
+}
+
+static_assert(sizeof(Vec3) == 3 * sizeof(float), "shadow positions are packed floats");
+
+void SceneResources::uploadShadowCopy(const BatchChunk& chunk, ChunkBuffers& b) {
+    b.shadowParts = chunk.shadowParts;
+    counted::genVertexArrays(1, &b.shadowVao);
+    glBindVertexArray(b.shadowVao);
+    counted::genBuffers(1, &b.shadowVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, b.shadowVbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(chunk.shadowPositions.size() * sizeof(Vec3)),
+                 chunk.shadowPositions.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
+    counted::genBuffers(1, &b.shadowIbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.shadowIbo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(chunk.shadowIndices.size() * 4),
+                 chunk.shadowIndices.data(), GL_STATIC_DRAW);
 }
 
 void SceneResources::updateChunkColors(size_t index, const BatchChunk& chunk) {
@@ -305,6 +328,9 @@ void SceneResources::dropChunks() {
         counted::deleteBuffers(1, &c.vbo);
         counted::deleteBuffers(1, &c.ibo);
         counted::deleteVertexArrays(1, &c.vao);
+        counted::deleteBuffers(1, &c.shadowVbo);
+        counted::deleteBuffers(1, &c.shadowIbo);
+        counted::deleteVertexArrays(1, &c.shadowVao);
     }
     chunks_.clear();
 }

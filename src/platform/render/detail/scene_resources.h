@@ -52,6 +52,8 @@ struct ChunkBuffers {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
     Aabb bounds;
+    GLuint shadowVao = 0, shadowVbo = 0, shadowIbo = 0;  // the cell's copy for the shadow maps
+    std::vector<BatchPart> shadowParts;
 };
 
 // A skinned model's levels in buffers of its own, all levels in one vertex array.
@@ -97,6 +99,7 @@ class SceneResources {
     const GlProgram& skinnedDepthProgram() const { return *skinnedDepthProgram_; }
     const GlProgram& skyProgram() const { return skyProgram_; }
     const GlProgram& depthProgram() const { return depthProgram_; }
+    const GlProgram& staticDepthProgram() const { return staticDepthProgram_; }
     const GlProgram& fxaaProgram() const { return fxaaProgram_; }
     ShadowMap& shadowMap() { return shadowMap_; }
     const ShadowMap& shadowMap() const { return shadowMap_; }
@@ -129,6 +132,7 @@ class SceneResources {
     void dropChunks();
 
   private:
+    void uploadShadowCopy(const BatchChunk& chunk, ChunkBuffers& buffers);
     void uploadMeshes();
     void makeNoise();
 
@@ -138,7 +142,7 @@ class SceneResources {
                                                       std::make_unique<GlProgram>()};
     std::unique_ptr<GlProgram> skinnedDepthProgram_ = std::make_unique<GlProgram>();
     std::unordered_map<const SkinnedModel*, SkinnedBuffers> skinned_;
-    GlProgram skyProgram_, depthProgram_, fxaaProgram_;
+    GlProgram skyProgram_, depthProgram_, staticDepthProgram_, fxaaProgram_;
     ShadowMap shadowMap_;
     SceneTarget target_;
     GLuint meshVao_ = 0, meshVbo_ = 0, meshIbo_ = 0, emptyVao_ = 0, noiseTexture_ = 0;

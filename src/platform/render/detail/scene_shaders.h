@@ -368,6 +368,13 @@ void main() {
 }
 )";
 
+// Depth only, for the merged static cells: already in the world.
+inline constexpr const char* kStaticDepthVertex = R"(
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uLightViewProjection;
+void main() { gl_Position = uLightViewProjection * vec4(aPosition, 1.0); }
+)";
+
 // Depth only, skinned: the same blend as the skinned mesh shader.
 inline constexpr const char* kSkinnedDepthVertex = R"(
 layout(location = 0) in vec3 aPosition;
