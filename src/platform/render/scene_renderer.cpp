@@ -424,6 +424,28 @@ void SceneRenderer::fitCascades(const Camera& camera, const Environment& env) {
 
 namespace {
 
+// Draws the parts of the bound cell that `wanted` takes, neighbours in one call.
+template <class Wanted>
+int drawParts(const std::vector<BatchPart>& parts, Wanted wanted) {
+    uint32_t first = 0, count = 0;
+    int calls = 0;
+    auto flush = [&] {
+        if (count == 0) return;
+        glDrawElements(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(size_t(first) * 4));
+        ++calls;
+        count = 0;
+    };
+    for (const BatchPart& part : parts) {
+        if (!wanted(part.bounds)) continue;
+        if (count > 0 && first + count != part.firstIndex) flush();
+        if (count == 0) first = part.firstIndex;
+        count += part.indexCount;
+    }
+    flush();
+    return calls;
+}
+
 // The box swept along the sunlight down to `floor`: all that `box` can shade lies in it.
 Aabb castReach(const Aabb& box, Vec3 sunDirection, float floor, float margin) {
     Aabb out = box;
@@ -501,24 +523,11 @@ int SceneRenderer::drawStaticShadows(const Frustum& light, const CasterReach& re
     int calls = 0;
     for (const detail::ChunkBuffers& chunk : gpu_->chunks()) {
         if (!light.intersects(chunk.bounds)) continue;
-        uint32_t first = 0, count = 0;
-        auto flush = [&] {
-            if (count == 0) return;
-            glDrawElements(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT,
-                           reinterpret_cast<void*>(size_t(first) * 4));
-            ++calls;
-            count = 0;
-        };
         glBindVertexArray(chunk.shadowVao);
-        for (const BatchPart& part : chunk.shadowParts) {
-            if (!light.intersects(part.bounds) ||
-                !receivers.intersects(castReach(part.bounds, sunDirection_, floor, reach.margin)))
-                continue;
-            if (count > 0 && first + count != part.firstIndex) flush();
-            if (count == 0) first = part.firstIndex;
-            count += part.indexCount;
-        }
-        flush();
+        calls += drawParts(chunk.shadowParts, [&](const Aabb& b) {
+            return light.intersects(b) &&
+                   receivers.intersects(castReach(b, sunDirection_, floor, reach.margin));
+        });
     }
     return calls;
 }
@@ -635,8 +644,7 @@ int SceneRenderer::drawStatic(const Frustum& frustum, Vec3 eye) {
     for (auto [distance, index] : order) {
         const detail::ChunkBuffers& chunk = chunks[index];
         glBindVertexArray(chunk.vao);
-        glDrawElements(GL_TRIANGLES, chunk.indexCount, GL_UNSIGNED_INT, nullptr);
-        ++calls;
+        calls += drawParts(chunk.parts, [&](const Aabb& b) { return frustum.intersects(b); });
     }
     return calls;
 }

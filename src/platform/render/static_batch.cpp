@@ -40,7 +40,7 @@ void StaticBatch::build(const std::vector<const MeshRenderer*>& renderers) {
     chunks_.clear();
     cellToChunk_.clear();
     for (const MeshRenderer* r : renderers) append(*r);
-    for (size_t i = 0; i < chunks_.size(); ++i) buildShadowCopy(i);
+    for (size_t i = 0; i < chunks_.size(); ++i) buildParts(i);
 }
 
 bool StaticBatch::builtFrom(const std::vector<const MeshRenderer*>& renderers) const {
@@ -90,23 +90,34 @@ void StaticBatch::append(const MeshRenderer& renderer) {
                         firstIndex, mesh->indices.size(), bounds});
 }
 
-void StaticBatch::buildShadowCopy(size_t chunkIndex) {
+void StaticBatch::buildParts(size_t chunkIndex) {
     BatchChunk& chunk = chunks_[chunkIndex];
-    std::vector<std::pair<int64_t, const Member*>> byPart;
-    for (const Member& m : members_)
+    std::vector<std::pair<int64_t, Member*>> byPart;
+    for (Member& m : members_)
         if (m.chunk == chunkIndex)
-            byPart.push_back(
-                {groundKey((m.bounds.min + m.bounds.max) * 0.5f, kShadowPartSize), &m});
+            byPart.push_back({groundKey((m.bounds.min + m.bounds.max) * 0.5f, kPartSize), &m});
     std::stable_sort(byPart.begin(), byPart.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<uint32_t> indices;
+    indices.reserve(chunk.indices.size());
     for (size_t i = 0; i < byPart.size(); ++i) {
-        if (i == 0 || byPart[i].first != byPart[i - 1].first)
+        Member& m = *byPart[i].second;
+        if (i == 0 || byPart[i].first != byPart[i - 1].first) {
+            chunk.parts.push_back({uint32_t(indices.size()), 0, Aabb::empty()});
             chunk.shadowParts.push_back({uint32_t(chunk.shadowIndices.size()), 0, Aabb::empty()});
-        BatchPart& part = chunk.shadowParts.back();
-        appendShadowMember(*byPart[i].second, chunk);
-        part.indexCount = uint32_t(chunk.shadowIndices.size()) - part.firstIndex;
-        part.bounds.include(byPart[i].second->bounds);
+        }
+        appendShadowMember(m, chunk);
+        auto first = chunk.indices.begin() + long(m.firstIndex);
+        m.firstIndex = indices.size();
+        indices.insert(indices.end(), first, first + long(m.indexCount));
+        for (auto [list, parts] : {std::pair{&indices, &chunk.parts},
+                                   std::pair{&chunk.shadowIndices, &chunk.shadowParts}}) {
+            BatchPart& part = parts->back();
+            part.indexCount = uint32_t(list->size()) - part.firstIndex;
+            part.bounds.include(m.bounds);
+        }
     }
+    chunk.indices = std::move(indices);
 }
 
 // Depth needs no normals, so the corners that flat faces split come together again.

@@ -1,14 +1,15 @@
 #pragma once
 // Static mesh renderers merged into a few large vertex buffers, one per ground cell of the
 // world, so that a whole city draws in a handful of draw calls and still gets frustum culling
-// per cell. Each vertex carries its renderer's colour and surface, so one draw serves all.
+// per cell, and finer by parts within it. Each vertex carries its renderer's colour and
+// surface, so one draw serves all.
 //
 // The scene renderer builds it when it first sees a scene's static renderers and rebuilds it
 // when that set changes; recolouring a member only rewrites that member's vertices.
 //
 // The sun's shadow maps draw a leaner copy of each cell: positions alone, each member's
-// corners once (its faces' own normals split them in the view's copy), in runs by finer
-// ground cells so that each cascade draws only what can shade what it serves.
+// corners once (its faces' own normals split them in the view's copy), in the same parts, so
+// that each cascade draws only what can shade what it serves.
 
 #include <cstdint>
 #include <vector>
@@ -31,7 +32,7 @@ struct BatchVertex {
 // renderer's occlusion, and how high the vertex stands in its mesh (0 lowest, 1 top).
 uint32_t packSurface(int material, float occlusion, float height);
 
-// A run of a cell's shadow indices whose members stand in one finer ground cell.
+// A run of a cell's indices whose members stand in one finer ground cell.
 struct BatchPart {
     uint32_t firstIndex = 0, indexCount = 0;
     Aabb bounds = Aabb::empty();
@@ -39,18 +40,19 @@ struct BatchPart {
 
 struct BatchChunk {
     std::vector<BatchVertex> vertices;
-    std::vector<uint32_t> indices;
+    std::vector<uint32_t> indices;  // part by part
     Aabb bounds = Aabb::empty();
+    std::vector<BatchPart> parts;
     std::vector<Vec3> shadowPositions;
-    std::vector<uint32_t> shadowIndices;  // the same triangles as `indices`, in parts' order
-    std::vector<BatchPart> shadowParts;
-    bool colorsChanged = false;  // set by updateColors, cleared by the uploader
+    std::vector<uint32_t> shadowIndices;  // the same triangles as `indices`
+    std::vector<BatchPart> shadowParts;   // the same members as `parts`
+    bool colorsChanged = false;           // set by updateColors, cleared by the uploader
 };
 
 class StaticBatch {
   public:
-    static constexpr float kCellSize = 48;        // metres
-    static constexpr float kShadowPartSize = 16;  // metres
+    static constexpr float kCellSize = 48;  // metres
+    static constexpr float kPartSize = 16;  // metres
 
     // Merges these renderers with their current world transforms and colours.
     void build(const std::vector<const MeshRenderer*>& renderers);
@@ -73,7 +75,7 @@ class StaticBatch {
     };
     size_t chunkFor(Vec3 centre);
     void append(const MeshRenderer& renderer);
-    void buildShadowCopy(size_t chunk);
+    void buildParts(size_t chunk);
     void appendShadowMember(const Member& member, BatchChunk& chunk);
 
     std::vector<Member> members_;

@@ -20,7 +20,7 @@ namespace {
 using namespace platform;
 
 class StaticBatchTest : public testing_support::EngineFixture {
-protected:
+  protected:
     const render::MeshRenderer* add(Vec3 at, Vec3 scale, Color c, const char* mesh = "box") {
         auto* o = scene().createObject("static");
         o->setPosition(at);
@@ -51,8 +51,10 @@ TEST_F(StaticBatchTest, VerticesCarryTheWorldPlacementAndColour) {
 
 TEST_F(StaticBatchTest, RenderersGroupByGroundCell) {
     const float cell = render::StaticBatch::kCellSize;
-    batch.build({add({1, 0, 1}, Vec3::one(), Color::red()), add({cell - 2, 30, 2}, Vec3::one(), Color::green()),
-                 add({cell + 1, 0, 1}, Vec3::one(), Color::red()), add({1, 0, -cell + 1}, Vec3::one(), Color::red())});
+    batch.build({add({1, 0, 1}, Vec3::one(), Color::red()),
+                 add({cell - 2, 30, 2}, Vec3::one(), Color::green()),
+                 add({cell + 1, 0, 1}, Vec3::one(), Color::red()),
+                 add({1, 0, -cell + 1}, Vec3::one(), Color::red())});
     ASSERT_EQ(batch.chunks().size(), 3u);
     EXPECT_EQ(batch.chunks()[0].indices.size(), 2 * render::primitiveMesh("box")->indices.size());
 }
@@ -96,10 +98,10 @@ TEST_F(StaticBatchTest, VerticesCarryMaterialAndOcclusionFadingUpTheMesh) {
     }
 }
 
-// The shadow copy draws the very triangles of the cell, wound the same way, from each
-// member's distinct corners, and its parts hold every triangle once.
+// The cell's parts split it by finer ground cells; the shadow copy draws the very triangles of
+// the cell, wound the same way, from each member's distinct corners, in the same parts.
 TEST_F(StaticBatchTest, ShadowCopyDrawsTheCellsTrianglesFromSharedCorners) {
-    const float part = render::StaticBatch::kShadowPartSize;
+    const float part = render::StaticBatch::kPartSize;
     auto* a = add({1, 0.5f, 1}, {2, 1, 2}, Color::red());
     auto* b = add({part + 1, 0, 1}, Vec3::one(), Color::red(), "cylinder");
     auto* c = add({3, 2, 2}, {1, 4, 1}, Color::red());
@@ -114,19 +116,27 @@ TEST_F(StaticBatchTest, ShadowCopyDrawsTheCellsTrianglesFromSharedCorners) {
     EXPECT_EQ(chunk.shadowParts[1].firstIndex, chunk.shadowParts[0].indexCount);
     EXPECT_EQ(chunk.shadowParts[1].indexCount, render::primitiveMesh("cylinder")->indices.size());
     EXPECT_GT(chunk.shadowParts[1].bounds.min.x, part);
+    ASSERT_EQ(chunk.parts.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(chunk.parts[i].firstIndex, chunk.shadowParts[i].firstIndex);
+        EXPECT_EQ(chunk.parts[i].indexCount, chunk.shadowParts[i].indexCount);
+        EXPECT_EQ(chunk.parts[i].bounds.min, chunk.shadowParts[i].bounds.min);
+    }
 
     auto triangle = [](auto corner, size_t t) {
         return std::array<Vec3, 3>{corner(3 * t), corner(3 * t + 1), corner(3 * t + 2)};
     };
     std::vector<std::array<Vec3, 3>> drawn, shadowed;
     for (size_t t = 0; t < chunk.indices.size() / 3; ++t) {
-        drawn.push_back(triangle([&](size_t i) { return chunk.vertices[chunk.indices[i]].position; }, t));
-        shadowed.push_back(triangle([&](size_t i) { return chunk.shadowPositions[chunk.shadowIndices[i]]; }, t));
+        drawn.push_back(
+            triangle([&](size_t i) { return chunk.vertices[chunk.indices[i]].position; }, t));
+        shadowed.push_back(
+            triangle([&](size_t i) { return chunk.shadowPositions[chunk.shadowIndices[i]]; }, t));
     }
     auto less = [](const auto& x, const auto& y) {
-        return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end(), [](Vec3 p, Vec3 q) {
-            return std::tie(p.x, p.y, p.z) < std::tie(q.x, q.y, q.z);
-        });
+        return std::lexicographical_compare(
+            x.begin(), x.end(), y.begin(), y.end(),
+            [](Vec3 p, Vec3 q) { return std::tie(p.x, p.y, p.z) < std::tie(q.x, q.y, q.z); });
     };
     std::sort(drawn.begin(), drawn.end(), less);
     std::sort(shadowed.begin(), shadowed.end(), less);

@@ -283,6 +283,7 @@ void SceneResources::uploadChunk(const BatchChunk& chunk) {
     ChunkBuffers b;
     b.indexCount = GLsizei(chunk.indices.size());
     b.bounds = chunk.bounds;
+    b.parts = chunk.parts;
     counted::genVertexArrays(1, &b.vao);
     glBindVertexArray(b.vao);
     counted::genBuffers(1, &b.vbo);

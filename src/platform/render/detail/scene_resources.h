@@ -52,6 +52,7 @@ struct ChunkBuffers {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
     Aabb bounds;
+    std::vector<BatchPart> parts;
     GLuint shadowVao = 0, shadowVbo = 0, shadowIbo = 0;  // the cell's copy for the shadow maps
     std::vector<BatchPart> shadowParts;
 };
