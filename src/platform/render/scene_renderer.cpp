@@ -322,6 +322,9 @@ int SceneRenderer::draw(scene::Scene& scene, const Camera* camera, int frameWidt
     // The moving meshes first: the nearest of them (the weapon in hand) hide the most city.
     float pixelsAtOne = pixelsPerUnitAtOne(*camera, view.height);
     calls += drawDynamic(frustum, eye, pixelsAtOne);
+    const detail::GlProgram& cells = gpu_->staticMeshProgram(!lights_.empty());
+    cells.use();
+    setMeshUniforms(cells, env, *camera, viewProjection);
     calls += drawStatic(frustum, eye);
     if (!lists_->figures.empty()) {
         lists_->sortFigures(eye);

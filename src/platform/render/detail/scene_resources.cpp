@@ -54,10 +54,13 @@ void setSkinnedVertexLayout() {
     glVertexAttribPointer(14, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(GpuSkinVertex, weights)));
 }
 
-std::string meshDefines(const RenderQuality& q, bool pointLights, bool skinned = false) {
+enum class MeshKind { moving, skinned, staticCells };
+
+std::string meshDefines(const RenderQuality& q, bool pointLights, MeshKind kind) {
     int cascades = q.shadows() ? q.shadowCascades : 0;
-    return std::string("#define SKINNED ") + (skinned ? "1" : "0") + "\n#define MAX_JOINTS " +
-           std::to_string(kMaxSkinJoints) + "\n#define SKIN_MATERIAL " +
+    return std::string("#define SKINNED ") + (kind == MeshKind::skinned ? "1" : "0") +
+           "\n#define STATIC_CELLS " + (kind == MeshKind::staticCells ? "1" : "0") +
+           "\n#define MAX_JOINTS " + std::to_string(kMaxSkinJoints) + "\n#define SKIN_MATERIAL " +
            std::to_string(modelMaterialIndex("skin")) + "\n#define POINT_LIGHTS " +
            (pointLights ? "1" : "0") + "\n#define SHADOW_CASCADES " + std::to_string(cascades) +
            "\n#define SHADOW_TAPS " + std::to_string(q.shadowTaps) + "\n#define SURFACES " +
@@ -178,14 +181,20 @@ std::string SceneResources::init() {
 }
 
 std::string SceneResources::setQuality(const RenderQuality& quality) {
-    std::unique_ptr<GlProgram> mesh[2], skinned[2];
+    std::unique_ptr<GlProgram> mesh[2], skinned[2], cells[2];
     for (int lit = 0; lit < 2; ++lit) {
-        std::string defines = meshDefines(quality, lit == 1);
+        std::string defines = meshDefines(quality, lit == 1, MeshKind::moving);
         mesh[lit] = std::make_unique<GlProgram>();
         if (auto e = mesh[lit]->build("mesh", defines + kMeshVertex, defines + kMeshFragment);
             !e.empty())
             return e;
-        std::string skinDefines = meshDefines(quality, lit == 1, true);
+        std::string cellDefines = meshDefines(quality, lit == 1, MeshKind::staticCells);
+        cells[lit] = std::make_unique<GlProgram>();
+        if (auto e = cells[lit]->build("static mesh", cellDefines + kMeshVertex,
+                                       cellDefines + kMeshFragment);
+            !e.empty())
+            return e;
+        std::string skinDefines = meshDefines(quality, lit == 1, MeshKind::skinned);
         skinned[lit] = std::make_unique<GlProgram>();
         if (auto e = skinned[lit]->build("skinned mesh", skinDefines + kMeshVertex,
                                          skinDefines + kMeshFragment);
@@ -198,6 +207,7 @@ std::string SceneResources::setQuality(const RenderQuality& quality) {
         return e;
     for (int lit = 0; lit < 2; ++lit) {
         meshPrograms_[lit] = std::move(mesh[lit]);
+        staticMeshPrograms_[lit] = std::move(cells[lit]);
         skinnedPrograms_[lit] = std::move(skinned[lit]);
     }
     if (quality.antialiasing == Antialiasing::none) target_.release();

@@ -93,6 +93,10 @@ class SceneResources {
     const GlProgram& meshProgram(bool pointLights) const {
         return *meshPrograms_[pointLights ? 1 : 0];
     }
+    // The same for the merged static cells, which need no transform of their own.
+    const GlProgram& staticMeshProgram(bool pointLights) const {
+        return *staticMeshPrograms_[pointLights ? 1 : 0];
+    }
     // The same, skinned (skinned_mesh_renderer.h).
     const GlProgram& skinnedProgram(bool pointLights) const {
         return *skinnedPrograms_[pointLights ? 1 : 0];
@@ -139,6 +143,8 @@ class SceneResources {
 
     std::unique_ptr<GlProgram> meshPrograms_[2] = {std::make_unique<GlProgram>(),
                                                    std::make_unique<GlProgram>()};
+    std::unique_ptr<GlProgram> staticMeshPrograms_[2] = {std::make_unique<GlProgram>(),
+                                                         std::make_unique<GlProgram>()};
     std::unique_ptr<GlProgram> skinnedPrograms_[2] = {std::make_unique<GlProgram>(),
                                                       std::make_unique<GlProgram>()};
     std::unique_ptr<GlProgram> skinnedDepthProgram_ = std::make_unique<GlProgram>();
