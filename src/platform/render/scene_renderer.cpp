@@ -421,7 +421,8 @@ void SceneRenderer::fitCascades(const Camera& camera, const Environment& env) {
         Mat4 projection = Mat4::perspective(camera.fieldOfView, camera.aspect(),
                                             std::max(slice.nearDistance - margin, nearDistance),
                                             slice.farDistance + margin);
-        reach_.push_back({projection * camera.view(), margin});
+        reach_.push_back(
+            {projection * camera.view(), margin, cascade.texelSize < StaticBatch::kFineBreadth});
     }
 }
 
@@ -527,10 +528,12 @@ int SceneRenderer::drawStaticShadows(const Frustum& light, const CasterReach& re
     for (const detail::ChunkBuffers& chunk : gpu_->chunks()) {
         if (!light.intersects(chunk.bounds)) continue;
         glBindVertexArray(chunk.shadowVao);
-        calls += drawParts(chunk.shadowParts, [&](const Aabb& b) {
+        auto reaches = [&](const Aabb& b) {
             return light.intersects(b) &&
                    receivers.intersects(castReach(b, sunDirection_, floor, reach.margin));
-        });
+        };
+        calls += drawParts(chunk.shadowParts, reaches);
+        if (reach.fine) calls += drawParts(chunk.fineShadowParts, reaches);
     }
     return calls;
 }

@@ -114,6 +114,7 @@ class SceneRenderer {
     struct CasterReach {
         Mat4 slice;    // projection × view of the camera's depth slice the cascade serves
         float margin;  // metres: what the shadow filter reads around a point
+        bool fine;     // its texels are fine enough for the batch's fine members
     };
     std::vector<CasterReach> reach_;
     Vec3 sunDirection_{0, -1, 0};

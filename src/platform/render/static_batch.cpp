@@ -1,7 +1,9 @@
 #include "platform/render/static_batch.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <utility>
 
 #include "platform/render/mesh_data.h"
 #include "platform/render/mesh_renderer.h"
@@ -20,6 +22,17 @@ int64_t groundKey(Vec3 at, float cellSize) {
     int64_t cx = int64_t(std::floor(at.x / cellSize));
     int64_t cz = int64_t(std::floor(at.z / cellSize));
     return (cx << 32) ^ (cz & 0xffffffff);
+}
+
+// The middle of a mesh's three sides as placed: a rod's or a wire's thickness, a sheet's width.
+float breadthOf(const MeshData& mesh, const Mat4& model) {
+    auto scale = [&](int c) {
+        return Vec3{model.at(0, c), model.at(1, c), model.at(2, c)}.length();
+    };
+    Vec3 size = mesh.boundsMax - mesh.boundsMin;
+    std::array<float, 3> sides{size.x * scale(0), size.y * scale(1), size.z * scale(2)};
+    std::sort(sides.begin(), sides.end());
+    return sides[1];
 }
 
 bool before(Vec3 a, Vec3 b) {
@@ -87,7 +100,7 @@ void StaticBatch::append(const MeshRenderer& renderer) {
     for (uint32_t i : mesh->indices) chunk.indices.push_back(base + i);
     chunk.bounds.include(bounds);
     members_.push_back({&renderer, renderer.color, chunkIndex, base, mesh->vertices.size(),
-                        firstIndex, mesh->indices.size(), bounds});
+                        firstIndex, mesh->indices.size(), bounds, breadthOf(*mesh, model)});
 }
 
 void StaticBatch::buildParts(size_t chunkIndex) {
@@ -98,25 +111,38 @@ void StaticBatch::buildParts(size_t chunkIndex) {
             byPart.push_back({groundKey((m.bounds.min + m.bounds.max) * 0.5f, kPartSize), &m});
     std::stable_sort(byPart.begin(), byPart.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Members `wanted` in `list`, one part for each run of the same key.
+    auto fill = [&](std::vector<BatchPart>& parts, const std::vector<uint32_t>& list, auto wanted,
+                    auto append) {
+        const int64_t* last = nullptr;
+        for (const auto& [key, m] : byPart) {
+            if (!wanted(*m)) continue;
+            if (!last || key != *last) parts.push_back({uint32_t(list.size()), 0, Aabb::empty()});
+            last = &key;
+            append(*m);
+            parts.back().indexCount = uint32_t(list.size()) - parts.back().firstIndex;
+            parts.back().bounds.include(m->bounds);
+        }
+    };
     std::vector<uint32_t> indices;
     indices.reserve(chunk.indices.size());
-    for (size_t i = 0; i < byPart.size(); ++i) {
-        Member& m = *byPart[i].second;
-        if (i == 0 || byPart[i].first != byPart[i - 1].first) {
-            chunk.parts.push_back({uint32_t(indices.size()), 0, Aabb::empty()});
-            chunk.shadowParts.push_back({uint32_t(chunk.shadowIndices.size()), 0, Aabb::empty()});
-        }
-        appendShadowMember(m, chunk);
-        auto first = chunk.indices.begin() + long(m.firstIndex);
-        m.firstIndex = indices.size();
-        indices.insert(indices.end(), first, first + long(m.indexCount));
-        for (auto [list, parts] : {std::pair{&indices, &chunk.parts},
-                                   std::pair{&chunk.shadowIndices, &chunk.shadowParts}}) {
-            BatchPart& part = parts->back();
-            part.indexCount = uint32_t(list->size()) - part.firstIndex;
-            part.bounds.include(m.bounds);
-        }
-    }
+    fill(
+        chunk.parts, indices, [](const Member&) { return true; },
+        [&](const Member& m) {
+            auto first = chunk.indices.begin() + long(m.firstIndex);
+            indices.insert(indices.end(), first, first + long(m.indexCount));
+        });
+    // The shadow copy: the broad members part by part, then the fine ones.
+    auto shadowOf = [&](const Member& m) { appendShadowMember(m, chunk); };
+    fill(
+        chunk.shadowParts, chunk.shadowIndices,
+        [](const Member& m) { return m.breadth >= kFineBreadth; }, shadowOf);
+    fill(
+        chunk.fineShadowParts, chunk.shadowIndices,
+        [](const Member& m) { return m.breadth < kFineBreadth; }, shadowOf);
+    // Members now find their indices where the parts put them.
+    uint32_t at = 0;
+    for (auto& [key, m] : byPart) m->firstIndex = std::exchange(at, at + uint32_t(m->indexCount));
     chunk.indices = std::move(indices);
 }
 

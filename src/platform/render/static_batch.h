@@ -9,7 +9,7 @@
 //
 // The sun's shadow maps draw a leaner copy of each cell: positions alone, each member's
 // corners once (its faces' own normals split them in the view's copy), in the same parts, so
-// that each cascade draws only what can shade what it serves.
+// that each cascade draws only what can shade what it serves, with the fine members apart.
 
 #include <cstdint>
 #include <vector>
@@ -44,15 +44,19 @@ struct BatchChunk {
     Aabb bounds = Aabb::empty();
     std::vector<BatchPart> parts;
     std::vector<Vec3> shadowPositions;
-    std::vector<uint32_t> shadowIndices;  // the same triangles as `indices`
-    std::vector<BatchPart> shadowParts;   // the same members as `parts`
-    bool colorsChanged = false;           // set by updateColors, cleared by the uploader
+    std::vector<uint32_t> shadowIndices;     // the same triangles as `indices`
+    std::vector<BatchPart> shadowParts;      // the broad members of `parts`
+    std::vector<BatchPart> fineShadowParts;  // the fine ones, after them
+    bool colorsChanged = false;              // set by updateColors, cleared by the uploader
 };
 
 class StaticBatch {
   public:
     static constexpr float kCellSize = 48;  // metres
     static constexpr float kPartSize = 16;  // metres
+    // Members thinner than this (metres: rods, wires) are fine: shadow maps whose texels are
+    // coarser would catch them only here and there, a scatter of dots instead of a shadow.
+    static constexpr float kFineBreadth = 0.05f;
 
     // Merges these renderers with their current world transforms and colours.
     void build(const std::vector<const MeshRenderer*>& renderers);
@@ -72,6 +76,7 @@ class StaticBatch {
         Color color;
         size_t chunk, firstVertex, vertexCount, firstIndex, indexCount;
         Aabb bounds;
+        float breadth;  // the middle of its three sides
     };
     size_t chunkFor(Vec3 centre);
     void append(const MeshRenderer& renderer);

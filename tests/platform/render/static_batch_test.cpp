@@ -102,26 +102,30 @@ TEST_F(StaticBatchTest, VerticesCarryMaterialAndOcclusionFadingUpTheMesh) {
 // the cell, wound the same way, from each member's distinct corners, in the same parts.
 TEST_F(StaticBatchTest, ShadowCopyDrawsTheCellsTrianglesFromSharedCorners) {
     const float part = render::StaticBatch::kPartSize;
+    const size_t box = render::primitiveMesh("box")->indices.size();
     auto* a = add({1, 0.5f, 1}, {2, 1, 2}, Color::red());
     auto* b = add({part + 1, 0, 1}, Vec3::one(), Color::red(), "cylinder");
+    auto* rod = add({2, 1, 1}, {0.02f, 0.6f, 0.02f}, Color::red());
     auto* c = add({3, 2, 2}, {1, 4, 1}, Color::red());
-    batch.build({a, b, c});
+    batch.build({a, b, rod, c});
     ASSERT_EQ(batch.chunks().size(), 1u);
     const auto& chunk = batch.chunks()[0];
     ASSERT_EQ(chunk.shadowIndices.size(), chunk.indices.size());
     EXPECT_LT(chunk.shadowPositions.size(), chunk.vertices.size());
-    // The two boxes in one part, the cylinder in the next.
+    // The view's parts: the boxes and the rod in one, the cylinder in the next.
+    ASSERT_EQ(chunk.parts.size(), 2u);
+    EXPECT_EQ(chunk.parts[0].indexCount, 3 * box);
+    EXPECT_EQ(chunk.parts[1].firstIndex, 3 * box);
+    EXPECT_GT(chunk.parts[1].bounds.min.x, part);
+    // The shadows' parts the same without the rod, which comes last on its own.
     ASSERT_EQ(chunk.shadowParts.size(), 2u);
-    EXPECT_EQ(chunk.shadowParts[0].indexCount, 2 * render::primitiveMesh("box")->indices.size());
-    EXPECT_EQ(chunk.shadowParts[1].firstIndex, chunk.shadowParts[0].indexCount);
+    EXPECT_EQ(chunk.shadowParts[0].indexCount, 2 * box);
+    EXPECT_EQ(chunk.shadowParts[1].firstIndex, 2 * box);
     EXPECT_EQ(chunk.shadowParts[1].indexCount, render::primitiveMesh("cylinder")->indices.size());
     EXPECT_GT(chunk.shadowParts[1].bounds.min.x, part);
-    ASSERT_EQ(chunk.parts.size(), 2u);
-    for (size_t i = 0; i < 2; ++i) {
-        EXPECT_EQ(chunk.parts[i].firstIndex, chunk.shadowParts[i].firstIndex);
-        EXPECT_EQ(chunk.parts[i].indexCount, chunk.shadowParts[i].indexCount);
-        EXPECT_EQ(chunk.parts[i].bounds.min, chunk.shadowParts[i].bounds.min);
-    }
+    ASSERT_EQ(chunk.fineShadowParts.size(), 1u);
+    EXPECT_EQ(chunk.fineShadowParts[0].firstIndex + box, chunk.shadowIndices.size());
+    EXPECT_NEAR(chunk.fineShadowParts[0].bounds.max.y, 1.3f, 1e-4f);
 
     auto triangle = [](auto corner, size_t t) {
         return std::array<Vec3, 3>{corner(3 * t), corner(3 * t + 1), corner(3 * t + 2)};

@@ -314,6 +314,7 @@ static_assert(sizeof(Vec3) == 3 * sizeof(float), "shadow positions are packed fl
 
 void SceneResources::uploadShadowCopy(const BatchChunk& chunk, ChunkBuffers& b) {
     b.shadowParts = chunk.shadowParts;
+    b.fineShadowParts = chunk.fineShadowParts;
     counted::genVertexArrays(1, &b.shadowVao);
     glBindVertexArray(b.shadowVao);
     counted::genBuffers(1, &b.shadowVbo);

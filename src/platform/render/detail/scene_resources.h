@@ -54,7 +54,7 @@ struct ChunkBuffers {
     Aabb bounds;
     std::vector<BatchPart> parts;
     GLuint shadowVao = 0, shadowVbo = 0, shadowIbo = 0;  // the cell's copy for the shadow maps
-    std::vector<BatchPart> shadowParts;
+    std::vector<BatchPart> shadowParts, fineShadowParts;
 };
 
 // A skinned model's levels in buffers of its own, all levels in one vertex array.
