@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "platform/math/portable_math.h"
 #include "platform/render/camera.h"
 #include "platform/render/detail/gl_program.h"
 #include "platform/render/detail/scene_resources.h"
@@ -20,7 +21,6 @@
 #include "platform/render/skinned_mesh_renderer.h"
 #include "platform/render/skinning.h"
 #include "platform/scene/scene.h"
-#include "platform/math/portable_math.h"
 #include "platform/time/clock.h"
 
 namespace platform::render {
@@ -322,6 +322,9 @@ int SceneRenderer::draw(scene::Scene& scene, const Camera* camera, int frameWidt
     // The moving meshes first: the nearest of them (the weapon in hand) hide the most city.
     float pixelsAtOne = pixelsPerUnitAtOne(*camera, view.height);
     calls += drawDynamic(frustum, eye, pixelsAtOne);
+    const detail::GlProgram& cells = gpu_->staticMeshProgram(!lights_.empty());
+    cells.use();
+    setMeshUniforms(cells, env, *camera, viewProjection);
     calls += drawStatic(frustum, eye);
     if (!lists_->figures.empty()) {
         lists_->sortFigures(eye);
@@ -405,13 +408,64 @@ void SceneRenderer::fitCascades(const Camera& camera, const Environment& env) {
     std::vector<float> splits = cascadeSplits(nearDistance, farDistance, quality_.shadowCascades);
     ViewSlice slice{camera.object().position(), camera.object().rotation(), camera.fieldOfView,
                     camera.aspect()};
+    reach_.clear();
+    sunDirection_ = env.sunDirection.normalized();
     for (int i = 0; i < quality_.shadowCascades; ++i) {
         slice.nearDistance = splits[size_t(i)];
         slice.farDistance = splits[size_t(i) + 1];
-        cascades_.push_back(
+        const ShadowCascade& cascade = cascades_.emplace_back(
             fitShadowCascade(slice, env.sunDirection, quality_.shadowMapSize, staticBounds_));
+        // The filter's taps and the receivers' offset along their normals read a few texels
+        // past the point shaded.
+        float margin = 4 * cascade.texelSize;
+        Mat4 projection = Mat4::perspective(camera.fieldOfView, camera.aspect(),
+                                            std::max(slice.nearDistance - margin, nearDistance),
+                                            slice.farDistance + margin);
+        reach_.push_back(
+            {projection * camera.view(), margin, cascade.texelSize < StaticBatch::kFineBreadth});
     }
 }
+
+namespace {
+
+// Draws the parts of the bound cell that `wanted` takes, neighbours in one call.
+template <class Wanted>
+int drawParts(const std::vector<BatchPart>& parts, Wanted wanted) {
+    uint32_t first = 0, count = 0;
+    int calls = 0;
+    auto flush = [&] {
+        if (count == 0) return;
+        glDrawElements(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(size_t(first) * 4));
+        ++calls;
+        count = 0;
+    };
+    for (const BatchPart& part : parts) {
+        if (!wanted(part.bounds)) continue;
+        if (count > 0 && first + count != part.firstIndex) flush();
+        if (count == 0) first = part.firstIndex;
+        count += part.indexCount;
+    }
+    flush();
+    return calls;
+}
+
+// The box swept along the sunlight down to `floor`: all that `box` can shade lies in it.
+Aabb castReach(const Aabb& box, Vec3 sunDirection, float floor, float margin) {
+    Aabb out = box;
+    if (sunDirection.y < -0.05f) {
+        float along = std::max(box.max.y - floor, 0.0f) / -sunDirection.y;
+        Vec3 shift = sunDirection * along;
+        out.include({box.min + shift, box.max + shift});
+    } else {
+        // A sun at the horizon casts across the whole city.
+        out.include({{-1e30f, floor, -1e30f}, {1e30f, box.max.y, 1e30f}});
+    }
+    Vec3 m{margin, margin, margin};
+    return {out.min - m, out.max + m};
+}
+
+}  // namespace
 
 int SceneRenderer::drawShadows() {
     if (cascades_.empty()) return 0;
@@ -430,6 +484,7 @@ int SceneRenderer::drawShadows() {
     GLint matrix = g.depthProgram().uniform("uLightViewProjection");
     // Each cascade takes the movers in its reach, at the detail its texels can show.
     lists.instances.clear();
+    GLint staticMatrix = g.staticDepthProgram().uniform("uLightViewProjection");
     std::vector<Frustum> lights;
     std::vector<InstanceRanges> ranges;
     for (const ShadowCascade& cascade : cascades_) {
@@ -442,14 +497,11 @@ int SceneRenderer::drawShadows() {
     int calls = 0;
     for (size_t c = 0; c < cascades_.size(); ++c) {
         g.shadowMap().selectCascade(int(c));
+        g.staticDepthProgram().use();
+        glUniformMatrix4fv(staticMatrix, 1, GL_FALSE, cascades_[c].viewProjection.m.data());
+        calls += drawStaticShadows(lights[c], reach_[c]);
+        g.depthProgram().use();
         glUniformMatrix4fv(matrix, 1, GL_FALSE, cascades_[c].viewProjection.m.data());
-        detail::setStaticInstanceConstants();
-        for (auto& chunk : g.chunks()) {
-            if (!lights[c].intersects(chunk.bounds)) continue;
-            glBindVertexArray(chunk.vao);
-            glDrawElements(GL_TRIANGLES, chunk.indexCount, GL_UNSIGNED_INT, nullptr);
-            ++calls;
-        }
         calls += drawInstances(g.shadowInstanceBuffer(), ranges[c]);
         if (lists.figures.empty()) continue;
         const detail::GlProgram& skinned = g.skinnedDepthProgram();
@@ -464,6 +516,25 @@ int SceneRenderer::drawShadows() {
     glDisable(GL_POLYGON_OFFSET_FILL);
     glCullFace(GL_BACK);
     glBindVertexArray(0);
+    return calls;
+}
+
+// The parts of the static cells that stand in the cascade's square and can shade the slice of
+// the view it serves; neighbouring parts go in one draw.
+int SceneRenderer::drawStaticShadows(const Frustum& light, const CasterReach& reach) {
+    Frustum receivers(reach.slice);
+    float floor = staticBounds_.min.y;
+    int calls = 0;
+    for (const detail::ChunkBuffers& chunk : gpu_->chunks()) {
+        if (!light.intersects(chunk.bounds)) continue;
+        glBindVertexArray(chunk.shadowVao);
+        auto reaches = [&](const Aabb& b) {
+            return light.intersects(b) &&
+                   receivers.intersects(castReach(b, sunDirection_, floor, reach.margin));
+        };
+        calls += drawParts(chunk.shadowParts, reaches);
+        if (reach.fine) calls += drawParts(chunk.fineShadowParts, reaches);
+    }
     return calls;
 }
 
@@ -579,8 +650,7 @@ int SceneRenderer::drawStatic(const Frustum& frustum, Vec3 eye) {
     for (auto [distance, index] : order) {
         const detail::ChunkBuffers& chunk = chunks[index];
         glBindVertexArray(chunk.vao);
-        glDrawElements(GL_TRIANGLES, chunk.indexCount, GL_UNSIGNED_INT, nullptr);
-        ++calls;
+        calls += drawParts(chunk.parts, [&](const Aabb& b) { return frustum.intersects(b); });
     }
     return calls;
 }

@@ -76,6 +76,8 @@ class SceneRenderer {
     int shadowPass(const Environment* env, const Camera& camera);
     void fitCascades(const Camera& camera, const Environment& env);
     int drawShadows();
+    struct CasterReach;
+    int drawStaticShadows(const Frustum& light, const CasterReach& reach);
     // Binds the view's target and clears the view; true when the view is drawn off the frame
     // to be smoothed into it.
     bool beginView(const ViewRect& view, unsigned destination, int frameWidth, int frameHeight,
@@ -107,6 +109,15 @@ class SceneRenderer {
     std::vector<const SkinnedMeshRenderer*> skinned_;
     std::vector<const PointLight*> lights_;
     std::vector<ShadowCascade> cascades_;
+    // Per cascade, where static casters must reach to shade what it serves, and how far
+    // towards the ground they cast.
+    struct CasterReach {
+        Mat4 slice;    // projection × view of the camera's depth slice the cascade serves
+        float margin;  // metres: what the shadow filter reads around a point
+        bool fine;     // its texels are fine enough for the batch's fine members
+    };
+    std::vector<CasterReach> reach_;
+    Vec3 sunDirection_{0, -1, 0};
 };
 
 }  // namespace platform::render

@@ -1,10 +1,15 @@
 #pragma once
 // Static mesh renderers merged into a few large vertex buffers, one per ground cell of the
 // world, so that a whole city draws in a handful of draw calls and still gets frustum culling
-// per cell. Each vertex carries its renderer's colour and surface, so one draw serves all.
+// per cell, and finer by parts within it. Each vertex carries its renderer's colour and
+// surface, so one draw serves all.
 //
 // The scene renderer builds it when it first sees a scene's static renderers and rebuilds it
 // when that set changes; recolouring a member only rewrites that member's vertices.
+//
+// The sun's shadow maps draw a leaner copy of each cell: positions alone, each member's
+// corners once (its faces' own normals split them in the view's copy), in the same parts, so
+// that each cascade draws only what can shade what it serves, with the fine members apart.
 
 #include <cstdint>
 #include <vector>
@@ -17,26 +22,41 @@ namespace platform::render {
 class MeshRenderer;
 
 struct BatchVertex {
-    Vec3 position;  // world
-    Vec3 normal;    // world, unit length
-    uint32_t color; // packColor
-    uint32_t surface; // packSurface
+    Vec3 position;     // world
+    Vec3 normal;       // world, unit length
+    uint32_t color;    // packColor
+    uint32_t surface;  // packSurface
 };
 
 // A vertex's surface in four bytes (read by the shader as 0..1 each): the material index, the
 // renderer's occlusion, and how high the vertex stands in its mesh (0 lowest, 1 top).
 uint32_t packSurface(int material, float occlusion, float height);
 
+// A run of a cell's indices whose members stand in one finer ground cell.
+struct BatchPart {
+    uint32_t firstIndex = 0, indexCount = 0;
+    Aabb bounds = Aabb::empty();
+};
+
 struct BatchChunk {
     std::vector<BatchVertex> vertices;
-    std::vector<uint32_t> indices;
+    std::vector<uint32_t> indices;  // part by part
     Aabb bounds = Aabb::empty();
-    bool colorsChanged = false;  // set by updateColors, cleared by the uploader
+    std::vector<BatchPart> parts;
+    std::vector<Vec3> shadowPositions;
+    std::vector<uint32_t> shadowIndices;     // the same triangles as `indices`
+    std::vector<BatchPart> shadowParts;      // the broad members of `parts`
+    std::vector<BatchPart> fineShadowParts;  // the fine ones, after them
+    bool colorsChanged = false;              // set by updateColors, cleared by the uploader
 };
 
 class StaticBatch {
-public:
+  public:
     static constexpr float kCellSize = 48;  // metres
+    static constexpr float kPartSize = 16;  // metres
+    // Members thinner than this (metres: rods, wires) are fine: shadow maps whose texels are
+    // coarser would catch them only here and there, a scatter of dots instead of a shadow.
+    static constexpr float kFineBreadth = 0.05f;
 
     // Merges these renderers with their current world transforms and colours.
     void build(const std::vector<const MeshRenderer*>& renderers);
@@ -50,14 +70,18 @@ public:
     const std::vector<BatchChunk>& chunks() const { return chunks_; }
     size_t memberCount() const { return members_.size(); }
 
-private:
+  private:
     struct Member {
         const MeshRenderer* renderer;
         Color color;
-        size_t chunk, firstVertex, vertexCount;
+        size_t chunk, firstVertex, vertexCount, firstIndex, indexCount;
+        Aabb bounds;
+        float breadth;  // the middle of its three sides
     };
     size_t chunkFor(Vec3 centre);
     void append(const MeshRenderer& renderer);
+    void buildParts(size_t chunk);
+    void appendShadowMember(const Member& member, BatchChunk& chunk);
 
     std::vector<Member> members_;
     std::vector<BatchChunk> chunks_;

@@ -101,6 +101,19 @@ INSTANTIATE_TEST_SUITE_P(Qualities, SunShadows,
                              return std::string(info.param.quality) + (info.param.staticCaster ? "Static" : "Moving");
                          });
 
+// The shadow maps leave out static cells that cannot shade the view: a tall wall behind the
+// camera, in a cell of its own, still throws its long low-sun shadow across the ground in view.
+TEST_F(Lighting, AStaticCasterOutOfViewStillShadesTheView) {
+    ASSERT_TRUE(module().setQuality("high"));
+    addEnvironment(Vec3{0, -0.5f, 1}.normalized());
+    addBox({0, -0.1f, 8}, {30, 0.2f, 30}, {0.6f, 0.6f, 0.6f, 1}, true);
+    addBox({0, 10, -30}, {2, 20, 1}, {0.6f, 0.6f, 0.6f, 1}, true);
+    aimedCamera({0, 5, -2}, {0, 0, 6});
+    render::PixelImage frame = drawFrame();
+    float under = brightness(pixelAt(frame, {0, 0, 3})), open = brightness(pixelAt(frame, {4, 0, 3}));
+    EXPECT_LT(under, open * 0.75f) << "in the wall's shadow " << under << ", in the open " << open;
+}
+
 // A straight shadow edge seen close up, where one shadow texel spans several pixels: filtered
 // well, the edge stays a straight line; filtered poorly, it climbs the map's texel rows in steps.
 class ShadowEdge : public Lighting {

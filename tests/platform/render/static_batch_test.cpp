@@ -1,9 +1,14 @@
 // Merging static renderers: world placement baked into vertices, cells by ground position,
-// colour changes patched in place.
+// colour changes patched in place, and the shadow maps' lean copy of each cell.
 
 #include "platform/render/static_batch.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <tuple>
+#include <vector>
 
 #include "harness/engine_fixture.h"
 #include "platform/render/mesh_data.h"
@@ -15,7 +20,7 @@ namespace {
 using namespace platform;
 
 class StaticBatchTest : public testing_support::EngineFixture {
-protected:
+  protected:
     const render::MeshRenderer* add(Vec3 at, Vec3 scale, Color c, const char* mesh = "box") {
         auto* o = scene().createObject("static");
         o->setPosition(at);
@@ -46,8 +51,10 @@ TEST_F(StaticBatchTest, VerticesCarryTheWorldPlacementAndColour) {
 
 TEST_F(StaticBatchTest, RenderersGroupByGroundCell) {
     const float cell = render::StaticBatch::kCellSize;
-    batch.build({add({1, 0, 1}, Vec3::one(), Color::red()), add({cell - 2, 30, 2}, Vec3::one(), Color::green()),
-                 add({cell + 1, 0, 1}, Vec3::one(), Color::red()), add({1, 0, -cell + 1}, Vec3::one(), Color::red())});
+    batch.build({add({1, 0, 1}, Vec3::one(), Color::red()),
+                 add({cell - 2, 30, 2}, Vec3::one(), Color::green()),
+                 add({cell + 1, 0, 1}, Vec3::one(), Color::red()),
+                 add({1, 0, -cell + 1}, Vec3::one(), Color::red())});
     ASSERT_EQ(batch.chunks().size(), 3u);
     EXPECT_EQ(batch.chunks()[0].indices.size(), 2 * render::primitiveMesh("box")->indices.size());
 }
@@ -89,6 +96,55 @@ TEST_F(StaticBatchTest, VerticesCarryMaterialAndOcclusionFadingUpTheMesh) {
         EXPECT_NEAR(float((s >> 8) & 0xff) / 255, r->occlusion, 0.003f) << i;
         EXPECT_NEAR(height, expected, 0.003f) << "vertex " << i << " at y " << v[i].position.y;
     }
+}
+
+// The cell's parts split it by finer ground cells; the shadow copy draws the very triangles of
+// the cell, wound the same way, from each member's distinct corners, in the same parts.
+TEST_F(StaticBatchTest, ShadowCopyDrawsTheCellsTrianglesFromSharedCorners) {
+    const float part = render::StaticBatch::kPartSize;
+    const size_t box = render::primitiveMesh("box")->indices.size();
+    auto* a = add({1, 0.5f, 1}, {2, 1, 2}, Color::red());
+    auto* b = add({part + 1, 0, 1}, Vec3::one(), Color::red(), "cylinder");
+    auto* rod = add({2, 1, 1}, {0.02f, 0.6f, 0.02f}, Color::red());
+    auto* c = add({3, 2, 2}, {1, 4, 1}, Color::red());
+    batch.build({a, b, rod, c});
+    ASSERT_EQ(batch.chunks().size(), 1u);
+    const auto& chunk = batch.chunks()[0];
+    ASSERT_EQ(chunk.shadowIndices.size(), chunk.indices.size());
+    EXPECT_LT(chunk.shadowPositions.size(), chunk.vertices.size());
+    // The view's parts: the boxes and the rod in one, the cylinder in the next.
+    ASSERT_EQ(chunk.parts.size(), 2u);
+    EXPECT_EQ(chunk.parts[0].indexCount, 3 * box);
+    EXPECT_EQ(chunk.parts[1].firstIndex, 3 * box);
+    EXPECT_GT(chunk.parts[1].bounds.min.x, part);
+    // The shadows' parts the same without the rod, which comes last on its own.
+    ASSERT_EQ(chunk.shadowParts.size(), 2u);
+    EXPECT_EQ(chunk.shadowParts[0].indexCount, 2 * box);
+    EXPECT_EQ(chunk.shadowParts[1].firstIndex, 2 * box);
+    EXPECT_EQ(chunk.shadowParts[1].indexCount, render::primitiveMesh("cylinder")->indices.size());
+    EXPECT_GT(chunk.shadowParts[1].bounds.min.x, part);
+    ASSERT_EQ(chunk.fineShadowParts.size(), 1u);
+    EXPECT_EQ(chunk.fineShadowParts[0].firstIndex + box, chunk.shadowIndices.size());
+    EXPECT_NEAR(chunk.fineShadowParts[0].bounds.max.y, 1.3f, 1e-4f);
+
+    auto triangle = [](auto corner, size_t t) {
+        return std::array<Vec3, 3>{corner(3 * t), corner(3 * t + 1), corner(3 * t + 2)};
+    };
+    std::vector<std::array<Vec3, 3>> drawn, shadowed;
+    for (size_t t = 0; t < chunk.indices.size() / 3; ++t) {
+        drawn.push_back(
+            triangle([&](size_t i) { return chunk.vertices[chunk.indices[i]].position; }, t));
+        shadowed.push_back(
+            triangle([&](size_t i) { return chunk.shadowPositions[chunk.shadowIndices[i]]; }, t));
+    }
+    auto less = [](const auto& x, const auto& y) {
+        return std::lexicographical_compare(
+            x.begin(), x.end(), y.begin(), y.end(),
+            [](Vec3 p, Vec3 q) { return std::tie(p.x, p.y, p.z) < std::tie(q.x, q.y, q.z); });
+    };
+    std::sort(drawn.begin(), drawn.end(), less);
+    std::sort(shadowed.begin(), shadowed.end(), less);
+    EXPECT_TRUE(drawn == shadowed);
 }
 
 TEST_F(StaticBatchTest, KnowsWhichSetItWasBuiltFrom) {

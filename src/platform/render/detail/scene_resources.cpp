@@ -54,10 +54,13 @@ void setSkinnedVertexLayout() {
     glVertexAttribPointer(14, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(GpuSkinVertex, weights)));
 }
 
-std::string meshDefines(const RenderQuality& q, bool pointLights, bool skinned = false) {
+enum class MeshKind { moving, skinned, staticCells };
+
+std::string meshDefines(const RenderQuality& q, bool pointLights, MeshKind kind) {
     int cascades = q.shadows() ? q.shadowCascades : 0;
-    return std::string("#define SKINNED ") + (skinned ? "1" : "0") + "\n#define MAX_JOINTS " +
-           std::to_string(kMaxSkinJoints) + "\n#define SKIN_MATERIAL " +
+    return std::string("#define SKINNED ") + (kind == MeshKind::skinned ? "1" : "0") +
+           "\n#define STATIC_CELLS " + (kind == MeshKind::staticCells ? "1" : "0") +
+           "\n#define MAX_JOINTS " + std::to_string(kMaxSkinJoints) + "\n#define SKIN_MATERIAL " +
            std::to_string(modelMaterialIndex("skin")) + "\n#define POINT_LIGHTS " +
            (pointLights ? "1" : "0") + "\n#define SHADOW_CASCADES " + std::to_string(cascades) +
            "\n#define SHADOW_TAPS " + std::to_string(q.shadowTaps) + "\n#define SURFACES " +
@@ -161,6 +164,10 @@ std::string SceneResources::init() {
     if (auto e = skyProgram_.build("sky", kSkyVertex, kSkyFragment); !e.empty()) return e;
     if (auto e = depthProgram_.build("shadow depth", kDepthVertex, kDepthFragment); !e.empty())
         return e;
+    if (auto e =
+            staticDepthProgram_.build("static shadow depth", kStaticDepthVertex, kDepthFragment);
+        !e.empty())
+        return e;
     if (auto e = fxaaProgram_.build("edge smoothing", kFullScreenVertex, kFxaaFragment); !e.empty())
         return e;
     std::string joints = "#define MAX_JOINTS " + std::to_string(kMaxSkinJoints) + "\n";
@@ -174,14 +181,20 @@ std::string SceneResources::init() {
 }
 
 std::string SceneResources::setQuality(const RenderQuality& quality) {
-    std::unique_ptr<GlProgram> mesh[2], skinned[2];
+    std::unique_ptr<GlProgram> mesh[2], skinned[2], cells[2];
     for (int lit = 0; lit < 2; ++lit) {
-        std::string defines = meshDefines(quality, lit == 1);
+        std::string defines = meshDefines(quality, lit == 1, MeshKind::moving);
         mesh[lit] = std::make_unique<GlProgram>();
         if (auto e = mesh[lit]->build("mesh", defines + kMeshVertex, defines + kMeshFragment);
             !e.empty())
             return e;
-        std::string skinDefines = meshDefines(quality, lit == 1, true);
+        std::string cellDefines = meshDefines(quality, lit == 1, MeshKind::staticCells);
+        cells[lit] = std::make_unique<GlProgram>();
+        if (auto e = cells[lit]->build("static mesh", cellDefines + kMeshVertex,
+                                       cellDefines + kMeshFragment);
+            !e.empty())
+            return e;
+        std::string skinDefines = meshDefines(quality, lit == 1, MeshKind::skinned);
         skinned[lit] = std::make_unique<GlProgram>();
         if (auto e = skinned[lit]->build("skinned mesh", skinDefines + kMeshVertex,
                                          skinDefines + kMeshFragment);
@@ -194,6 +207,7 @@ std::string SceneResources::setQuality(const RenderQuality& quality) {
         return e;
     for (int lit = 0; lit < 2; ++lit) {
         meshPrograms_[lit] = std::move(mesh[lit]);
+        staticMeshPrograms_[lit] = std::move(cells[lit]);
         skinnedPrograms_[lit] = std::move(skinned[lit]);
     }
     if (quality.antialiasing == Antialiasing::none) target_.release();
@@ -279,6 +293,7 @@ void SceneResources::uploadChunk(const BatchChunk& chunk) {
     ChunkBuffers b;
     b.indexCount = GLsizei(chunk.indices.size());
     b.bounds = chunk.bounds;
+    b.parts = chunk.parts;
     counted::genVertexArrays(1, &b.vao);
     glBindVertexArray(b.vao);
     counted::genBuffers(1, &b.vbo);
@@ -290,8 +305,28 @@ void SceneResources::uploadChunk(const BatchChunk& chunk) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(chunk.indices.size() * 4),
                  chunk.indices.data(), GL_STATIC_DRAW);
+    uploadShadowCopy(chunk, b);
     glBindVertexArray(0);
     chunks_.push_back(b);
+}
+
+static_assert(sizeof(Vec3) == 3 * sizeof(float), "shadow positions are packed floats");
+
+void SceneResources::uploadShadowCopy(const BatchChunk& chunk, ChunkBuffers& b) {
+    b.shadowParts = chunk.shadowParts;
+    b.fineShadowParts = chunk.fineShadowParts;
+    counted::genVertexArrays(1, &b.shadowVao);
+    glBindVertexArray(b.shadowVao);
+    counted::genBuffers(1, &b.shadowVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, b.shadowVbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(chunk.shadowPositions.size() * sizeof(Vec3)),
+                 chunk.shadowPositions.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
+    counted::genBuffers(1, &b.shadowIbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.shadowIbo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(chunk.shadowIndices.size() * 4),
+                 chunk.shadowIndices.data(), GL_STATIC_DRAW);
 }
 
 void SceneResources::updateChunkColors(size_t index, const BatchChunk& chunk) {
@@ -305,6 +340,9 @@ void SceneResources::dropChunks() {
         counted::deleteBuffers(1, &c.vbo);
         counted::deleteBuffers(1, &c.ibo);
         counted::deleteVertexArrays(1, &c.vao);
+        counted::deleteBuffers(1, &c.shadowVbo);
+        counted::deleteBuffers(1, &c.shadowIbo);
+        counted::deleteVertexArrays(1, &c.shadowVao);
     }
     chunks_.clear();
 }

@@ -52,6 +52,9 @@ struct ChunkBuffers {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
     Aabb bounds;
+    std::vector<BatchPart> parts;
+    GLuint shadowVao = 0, shadowVbo = 0, shadowIbo = 0;  // the cell's copy for the shadow maps
+    std::vector<BatchPart> shadowParts, fineShadowParts;
 };
 
 // A skinned model's levels in buffers of its own, all levels in one vertex array.
@@ -90,6 +93,10 @@ class SceneResources {
     const GlProgram& meshProgram(bool pointLights) const {
         return *meshPrograms_[pointLights ? 1 : 0];
     }
+    // The same for the merged static cells, which need no transform of their own.
+    const GlProgram& staticMeshProgram(bool pointLights) const {
+        return *staticMeshPrograms_[pointLights ? 1 : 0];
+    }
     // The same, skinned (skinned_mesh_renderer.h).
     const GlProgram& skinnedProgram(bool pointLights) const {
         return *skinnedPrograms_[pointLights ? 1 : 0];
@@ -97,6 +104,7 @@ class SceneResources {
     const GlProgram& skinnedDepthProgram() const { return *skinnedDepthProgram_; }
     const GlProgram& skyProgram() const { return skyProgram_; }
     const GlProgram& depthProgram() const { return depthProgram_; }
+    const GlProgram& staticDepthProgram() const { return staticDepthProgram_; }
     const GlProgram& fxaaProgram() const { return fxaaProgram_; }
     ShadowMap& shadowMap() { return shadowMap_; }
     const ShadowMap& shadowMap() const { return shadowMap_; }
@@ -129,16 +137,19 @@ class SceneResources {
     void dropChunks();
 
   private:
+    void uploadShadowCopy(const BatchChunk& chunk, ChunkBuffers& buffers);
     void uploadMeshes();
     void makeNoise();
 
     std::unique_ptr<GlProgram> meshPrograms_[2] = {std::make_unique<GlProgram>(),
                                                    std::make_unique<GlProgram>()};
+    std::unique_ptr<GlProgram> staticMeshPrograms_[2] = {std::make_unique<GlProgram>(),
+                                                         std::make_unique<GlProgram>()};
     std::unique_ptr<GlProgram> skinnedPrograms_[2] = {std::make_unique<GlProgram>(),
                                                       std::make_unique<GlProgram>()};
     std::unique_ptr<GlProgram> skinnedDepthProgram_ = std::make_unique<GlProgram>();
     std::unordered_map<const SkinnedModel*, SkinnedBuffers> skinned_;
-    GlProgram skyProgram_, depthProgram_, fxaaProgram_;
+    GlProgram skyProgram_, depthProgram_, staticDepthProgram_, fxaaProgram_;
     ShadowMap shadowMap_;
     SceneTarget target_;
     GLuint meshVao_ = 0, meshVbo_ = 0, meshIbo_ = 0, emptyVao_ = 0, noiseTexture_ = 0;

@@ -1,8 +1,9 @@
 #pragma once
 // The scene's shader sources, in the subset shared by GL 3.3 core and GLES 3.0, and the
 // materials' numbers their surfaces read. The mesh shaders are built once per picture quality
-// with a few #define lines in front (POINT_LIGHTS, SHADOW_CASCADES, SHADOW_TAPS, SURFACES), and
-// once more skinned (SKINNED, MAX_JOINTS, SKIN_MATERIAL).
+// with a few #define lines in front (POINT_LIGHTS, SHADOW_CASCADES, SHADOW_TAPS, SURFACES), once
+// more skinned (SKINNED, MAX_JOINTS, SKIN_MATERIAL) and once for the merged static cells
+// (STATIC_CELLS: already in the world, untinted).
 
 namespace platform::render::detail {
 
@@ -43,8 +44,10 @@ out vec4 vColor;
 //   [2] broad noise frequency (1/m), amplitude, fine noise frequency, amplitude
 //   [3] noise stretch along u, along v, green shift, sun highlight
 uniform vec4 uSurface[64];
+#if !STATIC_CELLS
 out vec3 vPattern;
 out vec3 vPatternNormal;
+#endif
 flat out int vMaterial;
 flat out vec4 vCourse;
 flat out vec4 vJoints;
@@ -66,17 +69,27 @@ void main() {
     mat4 model = skinMatrix();
     vec4 world = model * vec4(aPosition, 1.0);
     vNormal = mat3(model) * aNormal;
+#elif STATIC_CELLS
+    vec4 world = vec4(aPosition, 1.0);
+    vNormal = aNormal;
 #else
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 world = model * vec4(aPosition, 1.0);
     vNormal = mat3(aNormalMat0, aNormalMat1, aNormalMat2) * aNormal;
 #endif
     vWorld = world.xyz;
+#if STATIC_CELLS
+    vColor = aColor;
+#else
     vColor = aColor * aTint;
+#endif
 #if SURFACES > 0
-    // Patterns stick to the object in metres: merged statics are in world space already.
+    // Patterns stick to the object in metres. Merged statics are in world space already, so
+    // their patterns read the world position and normal.
+#if !STATIC_CELLS
     vPattern = aPosition * vec3(length(aModel0.xyz), length(aModel1.xyz), length(aModel2.xyz));
     vPatternNormal = aNormal;
+#endif
     vMaterial = int(floor((aSurface.x + aInstanceSurface.x) * 255.0 + 0.5));
     vCourse = uSurface[vMaterial * 4];
     vJoints = uSurface[vMaterial * 4 + 1];
@@ -149,8 +162,13 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
 #if SURFACES > 0
+#if STATIC_CELLS
+#define vPattern vWorld
+#define vPatternNormal vNormal
+#else
 in vec3 vPattern;
 in vec3 vPatternNormal;
+#endif
 flat in int vMaterial;
 flat in vec4 vCourse;
 flat in vec4 vJoints;
@@ -366,6 +384,13 @@ uniform mat4 uLightViewProjection;
 void main() {
     gl_Position = uLightViewProjection * (mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0));
 }
+)";
+
+// Depth only, for the merged static cells: already in the world.
+inline constexpr const char* kStaticDepthVertex = R"(
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uLightViewProjection;
+void main() { gl_Position = uLightViewProjection * vec4(aPosition, 1.0); }
 )";
 
 // Depth only, skinned: the same blend as the skinned mesh shader.
