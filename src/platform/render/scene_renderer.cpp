@@ -756,7 +756,6 @@ int SceneRenderer::finishView(bool smoothed, unsigned destination, const ViewRec
             const auto& p = gpu_->fxaaProgram();
             p.use();
             glUniform1i(p.uniform("uColor"), 0);
-            glUniform2f(p.uniform("uTexel"), 1.0f / float(frameWidth), 1.0f / float(frameHeight));
             glBindTexture(GL_TEXTURE_2D, gpu_->target().colorTexture());
             glBindVertexArray(gpu_->emptyVao());
             glDrawArrays(GL_TRIANGLES, 0, 3);

@@ -1,5 +1,7 @@
 #include "platform/render/detail/scene_resources.h"
 
+#include <algorithm>
+
 #include "platform/render/detail/gl_objects.h"
 #include "platform/render/detail/scene_shaders.h"
 #include "platform/render/packed_color.h"
@@ -258,16 +260,18 @@ void SceneResources::uploadMeshes() {
 // layer out before it would shimmer, and the software driver saves working out a level at
 // every pixel.
 void SceneResources::makeNoise() {
-    std::vector<uint8_t> values(size_t(kNoiseSize) * kNoiseSize);
+    // Each value in all four channels: the software driver filters four 8-bit channels
+    // faster than one.
+    std::vector<uint8_t> values(size_t(kNoiseSize) * kNoiseSize * 4);
     uint32_t state = 0x9e3779b9u;
-    for (auto& v : values) {
+    for (size_t i = 0; i < values.size(); i += 4) {
         state = state * 1664525u + 1013904223u;
-        v = uint8_t(state >> 24);
+        std::fill_n(values.begin() + std::ptrdiff_t(i), 4, uint8_t(state >> 24));
     }
     counted::genTextures(1, &noiseTexture_);
     glBindTexture(GL_TEXTURE_2D, noiseTexture_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kNoiseSize, kNoiseSize, 0, GL_RED, GL_UNSIGNED_BYTE,
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kNoiseSize, kNoiseSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  values.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

@@ -206,6 +206,23 @@ float shadowTap(vec3 c, vec2 offset, float cascade) {
     return texture(uShadowMap, vec3(uv, c.z));
 }
 
+#if SHADOW_TAPS == 2
+// sin(pi x) for x in [-1, 1): a parabola, bent once more; the driver's own sine and cosine
+// cost more than both shadow lookups together.
+float sinPi(float x) {
+    float s = 4.0 * x * (1.0 - abs(x));
+    return s * (0.775 + 0.225 * abs(s));
+}
+
+// A unit step turned by `turns` (0 to 1) of a full circle.
+vec2 turnedStep(float turns) {
+    float x = 2.0 * turns - 1.0;  // the angle over pi, from -1 to 1
+    float y = x + 0.5;
+    y -= 2.0 * step(1.0, y);
+    return vec2(sinPi(y), sinPi(x));  // cos, sin
+}
+#endif
+
 float sunShadow() {
     float depth = dot(vWorld - uEye, uViewForward);
     if (depth > uShadowRange.y) return 1.0;
@@ -225,8 +242,8 @@ float sunShadow() {
 #elif SHADOW_TAPS == 2
     // Two lookups a texel either side, turned from pixel to pixel: the edge no longer follows the
     // map's texel rows, and what grain is left the smoothing pass evens out.
-    float turn = 6.2831853 * fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
-    vec2 d = vec2(cos(turn), sin(turn)) * t;
+    float turns = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
+    vec2 d = turnedStep(turns) * t;
     float lit = 0.5 * (shadowTap(c, d, cascade) + shadowTap(c, -d, cascade));
 #else
     float lit = shadowTap(c, vec2(0.0), cascade);
@@ -498,31 +515,43 @@ void main() {
 // edge direction where the contrast is high enough to show stair steps.
 inline constexpr const char* kFxaaFragment = R"(
 uniform sampler2D uColor;
-uniform vec2 uTexel;
 out vec4 fragColor;
 float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+ivec2 last;
+vec3 at(ivec2 p) { return texelFetch(uColor, clamp(p, ivec2(0), last), 0).rgb; }
+
+// The mean of two bilinear reads at -o and +o texels from the centre (|o| under one texel),
+// from the 3 x 3 texels around it: the sum of two mirrored reads weighs both axial pairs and
+// one diagonal pair, so nine plain fetches stand in for the filtered ones.
+vec3 mirroredReads(vec2 o, vec3 m, vec3 axisX, vec3 axisY, vec3 diagonal) {
+    vec2 w = abs(o);
+    return m * ((1.0 - w.x) * (1.0 - w.y)) + axisX * (0.5 * w.x * (1.0 - w.y)) +
+           axisY * (0.5 * (1.0 - w.x) * w.y) + diagonal * (0.5 * w.x * w.y);
+}
+
 void main() {
-    ivec2 at = ivec2(gl_FragCoord.xy);
-    vec3 m = texelFetch(uColor, at, 0).rgb;
-    float lNW = luma(texelFetch(uColor, at + ivec2(-1, -1), 0).rgb);
-    float lNE = luma(texelFetch(uColor, at + ivec2(1, -1), 0).rgb);
-    float lSW = luma(texelFetch(uColor, at + ivec2(-1, 1), 0).rgb);
-    float lSE = luma(texelFetch(uColor, at + ivec2(1, 1), 0).rgb);
+    last = textureSize(uColor, 0) - 1;
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    vec3 m = at(p);
+    vec3 cNW = at(p + ivec2(-1, -1)), cNE = at(p + ivec2(1, -1));
+    vec3 cSW = at(p + ivec2(-1, 1)), cSE = at(p + ivec2(1, 1));
+    float lNW = luma(cNW), lNE = luma(cNE), lSW = luma(cSW), lSE = luma(cSE);
     float lM = luma(m);
     float lMin = min(lM, min(min(lNW, lNE), min(lSW, lSE)));
     float lMax = max(lM, max(max(lNW, lNE), max(lSW, lSE)));
-    // Most of the view has no edge: those pixels skip the two filtered reads.
-    if (lMax - lMin < max(0.04, lMax * 0.125)) {
-        fragColor = vec4(m, 1.0);
-        return;
-    }
+    // The software driver runs both sides of a branch, so nothing is skipped: the blend is
+    // chosen, not branched to.
+    bool contrast = lMax - lMin >= max(0.04, lMax * 0.125);
     vec2 dir = vec2(-((lNW + lNE) - (lSW + lSE)), (lNW + lSW) - (lNE + lSE));
     float reduce = max((lNW + lNE + lSW + lSE) * 0.03125, 1.0 / 128.0);
     float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
-    dir = clamp(dir * scale, vec2(-4.0), vec2(4.0)) * uTexel;
-    vec2 uv = gl_FragCoord.xy * uTexel;
-    vec3 a = 0.5 * (texture(uColor, uv - dir * (1.0 / 6.0)).rgb + texture(uColor, uv + dir * (1.0 / 6.0)).rgb);
-    bool edge = luma(a) >= lMin && luma(a) <= lMax;
+    vec2 o = clamp(dir * scale, vec2(-4.0), vec2(4.0)) * (1.0 / 6.0);
+    vec3 axisX = at(p + ivec2(-1, 0)) + at(p + ivec2(1, 0));
+    vec3 axisY = at(p + ivec2(0, -1)) + at(p + ivec2(0, 1));
+    vec3 diagonal = o.x * o.y >= 0.0 ? cNW + cSE : cNE + cSW;
+    vec3 a = mirroredReads(o, m, axisX, axisY, diagonal);
+    float la = luma(a);
+    bool edge = contrast && la >= lMin && la <= lMax;
     fragColor = vec4(edge ? a : m, 1.0);
 }
 )";
