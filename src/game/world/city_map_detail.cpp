@@ -440,47 +440,90 @@ void CityDetail::tree(const TreeOutline& t, std::vector<MapPiece>& out) const {
 
 void CityDetail::land(std::vector<MapPiece>& out) const {
     if (ground_.empty()) return;
-    // The map's tiles end somewhere; the country goes on to the horizon: four slabs round the
-    // tiles' bounds, a little under the largest tile's top, and low hills scattered beyond.
-    float x0 = 1e9f, x1 = -1e9f, z0 = 1e9f, z1 = -1e9f, largest = 0, top = 0;
+    // The map's tiles end somewhere; the country goes on to the horizon. Next to the tiles an
+    // apron in their own surface fades from their colour to the land's, so no hard line marks
+    // where the map ends; past it open fields with scrub and dust, and hills scattered beyond.
+    float x0 = 1e9f, x1 = -1e9f, z0 = 1e9f, z1 = -1e9f, largest = 0;
+    const GroundOutline* base = nullptr;
     for (const GroundOutline& g : ground_) {
         x0 = std::min(x0, g.x - g.width / 2), x1 = std::max(x1, g.x + g.width / 2);
         z0 = std::min(z0, g.z - g.depth / 2), z1 = std::max(z1, g.z + g.depth / 2);
-        if (g.width * g.depth > largest) largest = g.width * g.depth, top = g.top;
+        if (g.width * g.depth > largest) largest = g.width * g.depth, base = &g;
     }
-    constexpr float kReach = 900, kThick = 1, kBelow = 0.05f;
-    const float y = top - kBelow - kThick / 2;
+    constexpr float kReach = 900, kBelow = 0.05f, kApronStep = 15, kField = 300;
+    constexpr int kApronSteps = 4;
+    constexpr float kApron = kApronStep * kApronSteps;
+    const float y = base->top - kBelow;
     const Color c = look_.color("land");
     const std::string& material = look_.material("land");
-    auto slab = [&](const char* name, float ax, float bx, float az, float bz) {
-        out.push_back(groundPiece("Land", std::string("Land") + name,
-                                  {(ax + bx) / 2, y, (az + bz) / 2}, 0, {bx - ax, kThick, bz - az},
-                                  c, material));
+    const auto blend = [](Color a, Color b, float t) {
+        return Color{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1};
     };
-    slab("North", x0 - kReach, x1 + kReach, z1, z1 + kReach);
-    slab("South", x0 - kReach, x1 + kReach, z0 - kReach, z0);
-    slab("East", x1, x1 + kReach, z0, z1);
-    slab("West", x0 - kReach, x0, z0, z1);
 
-    // Hills in a ring from 60 m to 320 m off the tiles: broad, low mounds half sunk in the land.
+    // A ring round the tiles from `inner` to `outer` metres off them, as four pieces: north and
+    // south across the whole width, east and west between them, meeting without overlap.
+    struct Span {
+        const char* side;
+        float ax, bx, az, bz;
+    };
+    const auto ring = [&](float inner, float outer) {
+        return std::array<Span, 4>{{{"North", x0 - outer, x1 + outer, z1 + inner, z1 + outer},
+                                    {"South", x0 - outer, x1 + outer, z0 - outer, z0 - inner},
+                                    {"East", x1 + inner, x1 + outer, z0 - inner, z1 + inner},
+                                    {"West", x0 - outer, x0 - inner, z0 - inner, z1 + inner}}};
+    };
+    const std::string& apronMaterial = base->material.empty() ? material : base->material;
+    for (int step = 0; step < kApronSteps; ++step) {
+        const Color shadeOf = blend(base->color, c, (float(step) + 0.5f) / kApronSteps);
+        for (const Span& s : ring(kApronStep * float(step), kApronStep * float(step + 1)))
+            out.push_back(groundDecal("Land", "LandApron" + std::string(s.side) + std::to_string(step),
+                                      {(s.ax + s.bx) / 2, y, (s.az + s.bz) / 2}, 0, s.bx - s.ax,
+                                      s.bz - s.az, shadeOf, apronMaterial));
+    }
+    // Fields of about the same size, so their patches keep one scale; some turned half round.
     Draw draw("hills");
+    for (const Span& s : ring(kApron, kReach)) {
+        const int across = std::max(1, int(std::lround((s.bx - s.ax) / kField)));
+        const int deep = std::max(1, int(std::lround((s.bz - s.az) / kField)));
+        const float w = (s.bx - s.ax) / float(across), d = (s.bz - s.az) / float(deep);
+        for (int i = 0; i < across; ++i)
+            for (int j = 0; j < deep; ++j) {
+                MapPiece field = groundPiece(
+                    "Land", "Land" + std::string(s.side) + std::to_string(i) + "_" + std::to_string(j),
+                    {s.ax + w * (float(i) + 0.5f), y, s.az + d * (float(j) + 0.5f)},
+                    draw.unit() < 0.5f ? 0.0f : 180.0f, {w, 1, d}, shade(c, draw.between(0.95f, 1.04f)),
+                    material);
+                field.mesh = "field";
+                out.push_back(std::move(field));
+            }
+    }
+
+    // Hills in a ring beyond the apron: broad, low, each wholly off the tiles and the apron.
     constexpr int kHills = 12;
     const Vec3 middle{(x0 + x1) / 2, 0, (z0 + z1) / 2};
     const float rx = (x1 - x0) / 2, rz = (z1 - z0) / 2;
+    const auto offTiles = [&](Vec3 p) {
+        const float dx = std::max({x0 - p.x, 0.0f, p.x - x1}), dz = std::max({z0 - p.z, 0.0f, p.z - z1});
+        return Vec3{dx, 0, dz}.length();
+    };
     for (int i = 0; i < kHills; ++i) {
         const float angle = (float(i) + draw.between(-0.3f, 0.3f)) / kHills * 2 * platform::kPi;
-        const float off = draw.between(60, 320);
+        const float off = draw.between(20, 260);
         const Vec3 dir{platform::portable::sin(angle), 0, platform::portable::cos(angle)};
-        // From the middle out to the tiles' bounds along `dir`, then on.
+        const float wide = draw.between(120, 300), deep = draw.between(90, 220),
+                    high = draw.between(10, 30), yaw = draw.between(0, 360);
+        // From the middle out to the tiles' bounds along `dir`, then on until the whole hill
+        // (the circle round its footprint) clears the apron by `off`.
         const float toEdge = std::min(std::abs(dir.x) > 1e-3f ? rx / std::abs(dir.x) : 1e9f,
                                       std::abs(dir.z) > 1e-3f ? rz / std::abs(dir.z) : 1e9f);
-        const Vec3 at = middle + dir * (toEdge + off);
-        const float wide = draw.between(120, 300), deep = draw.between(90, 220),
-                    high = draw.between(8, 26);
-        MapPiece hill = groundPiece("Land", "Hill" + std::to_string(i), {at.x, top - kBelow, at.z},
-                                    draw.between(0, 180), {wide, high * 2, deep},
-                                    shade(c, draw.between(0.85f, 1.05f)), material);
-        hill.mesh = "sphere";
+        const float clear = kApron + std::max(wide, deep) / 2 + off;
+        Vec3 at = middle + dir * (toEdge + clear);
+        for (int push = 0; push < 16 && offTiles(at) < clear; ++push)
+            at = at + dir * (clear - offTiles(at) + 1);
+        // Its rim a little under the land, so the foot never floats at a distance.
+        MapPiece hill = groundPiece("Land", "Hill" + std::to_string(i), {at.x, y - 0.5f + high / 2, at.z},
+                                    yaw, {wide, high, deep}, shade(c, draw.between(0.9f, 1.06f)), material);
+        hill.mesh = "hill";
         out.push_back(std::move(hill));
     }
 }

@@ -20,7 +20,7 @@ struct MeshData;
 
 class MeshRenderer : public scene::Component {
 public:
-    // "box" | "capsule" | "sphere" | "cylinder" | "plane" | "quad" | "clump"
+    // "box" | "capsule" | "sphere" | "cylinder" | "plane" | "quad" | "clump" | "hill" | "field"
     std::string mesh = "box";
     Color color = Color::white();
     bool isStatic = false;

@@ -12,12 +12,19 @@ namespace platform::render {
 
 namespace {
 
-uint32_t unitByte(float v) { return uint32_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+uint32_t tinted(Color c, Color tint) {
+    return packColor({c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a});
+}
+
+uint32_t unitByte(float v) {
+    return uint32_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+}
 
 }  // namespace
 
 uint32_t packSurface(int material, float occlusion, float height) {
-    return uint32_t(std::clamp(material, 0, 255)) | unitByte(occlusion) << 8 | unitByte(height) << 16;
+    return uint32_t(std::clamp(material, 0, 255)) | unitByte(occlusion) << 8 |
+           unitByte(height) << 16;
 }
 
 void StaticBatch::build(const std::vector<const MeshRenderer*>& renderers) {
@@ -54,17 +61,19 @@ void StaticBatch::append(const MeshRenderer& renderer) {
     size_t chunkIndex = chunkFor((bounds.min + bounds.max) * 0.5f);
     BatchChunk& chunk = chunks_[chunkIndex];
     uint32_t base = uint32_t(chunk.vertices.size());
-    uint32_t color = packColor(renderer.color);
     int material = std::max(renderer.materialIndex(), 0);
     float height = bounds.max.y - bounds.min.y;
     for (const MeshVertex& v : mesh->vertices) {
         const Vec3& n = v.normal;
-        Vec3 worldNormal{normalMatrix.at(0, 0) * n.x + normalMatrix.at(1, 0) * n.y + normalMatrix.at(2, 0) * n.z,
-                         normalMatrix.at(0, 1) * n.x + normalMatrix.at(1, 1) * n.y + normalMatrix.at(2, 1) * n.z,
-                         normalMatrix.at(0, 2) * n.x + normalMatrix.at(1, 2) * n.y + normalMatrix.at(2, 2) * n.z};
+        Vec3 worldNormal{
+            normalMatrix.at(0, 0) * n.x + normalMatrix.at(1, 0) * n.y + normalMatrix.at(2, 0) * n.z,
+            normalMatrix.at(0, 1) * n.x + normalMatrix.at(1, 1) * n.y + normalMatrix.at(2, 1) * n.z,
+            normalMatrix.at(0, 2) * n.x + normalMatrix.at(1, 2) * n.y +
+                normalMatrix.at(2, 2) * n.z};
         Vec3 world = model.transformPoint(v.position);
         float up = height > 1e-6f ? (world.y - bounds.min.y) / height : 1.0f;
-        chunk.vertices.push_back({world, worldNormal.normalized(), color, packSurface(material, renderer.occlusion, up)});
+        chunk.vertices.push_back({world, worldNormal.normalized(), tinted(renderer.color, v.tint),
+                                  packSurface(material, renderer.occlusion, up)});
     }
     for (uint32_t i : mesh->indices) chunk.indices.push_back(base + i);
     chunk.bounds.include(bounds);
@@ -77,8 +86,9 @@ int StaticBatch::updateColors() {
         if (m.renderer->color == m.color) continue;
         m.color = m.renderer->color;
         BatchChunk& chunk = chunks_[m.chunk];
-        uint32_t packed = packColor(m.color);
-        for (size_t i = 0; i < m.vertexCount; ++i) chunk.vertices[m.firstVertex + i].color = packed;
+        const std::vector<MeshVertex>& own = m.renderer->meshData()->vertices;
+        for (size_t i = 0; i < m.vertexCount; ++i)
+            chunk.vertices[m.firstVertex + i].color = tinted(m.color, own[i].tint);
         chunk.colorsChanged = true;
         ++changed;
     }
