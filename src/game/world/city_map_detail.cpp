@@ -395,12 +395,18 @@ void CityDetail::tree(const TreeOutline& t, std::vector<MapPiece>& out) const {
     const Vec3 boleDir = (across(lean) * draw.between(0.08f, 0.2f) + Vec3{0, 1, 0}).normalized();
     const Vec3 boleFoot = t.foot - Vec3{0, 0.1f, 0};
     const Vec3 split = boleFoot + boleDir * boleLength;
+    // No wider than the stems it carries: a wide round bole reads as a pot. The roots flare
+    // out into the ground round it instead, a low mound in bark.
     MapPiece bole =
         groundPiece("TreeDetail", t.name + "Bole", boleFoot + boleDir * (boleLength / 2), 0,
-                    {0.5f, boleLength / 2, 0.44f}, t.bark, t.barkMaterial);
+                    {0.32f, boleLength / 2, 0.28f}, t.bark, t.barkMaterial);
     bole.rotation = Quat::fromTo({0, 1, 0}, boleDir) * Quat::euler(0, draw.between(0, 180), 0);
     bole.mesh = "cylinder";
     out.push_back(std::move(bole));
+    MapPiece roots = groundPiece("TreeDetail", t.name + "Roots", t.foot + Vec3{0, 0.06f, 0},
+                                 draw.between(0, 360), {0.75f, 0.22f, 0.65f}, t.bark, t.barkMaterial);
+    roots.mesh = "hill";
+    out.push_back(std::move(roots));
 
     const Color leaves = t.leaves;
     const auto clump = [&](const std::string& name, Vec3 centre, float scale) {
@@ -450,8 +456,9 @@ void CityDetail::land(std::vector<MapPiece>& out) const {
         z0 = std::min(z0, g.z - g.depth / 2), z1 = std::max(z1, g.z + g.depth / 2);
         if (g.width * g.depth > largest) largest = g.width * g.depth, base = &g;
     }
-    constexpr float kReach = 900, kBelow = 0.05f, kApronStep = 15, kField = 300;
-    constexpr int kApronSteps = 4;
+    // Steps small enough in colour that the tiles' pattern hides them.
+    constexpr float kReach = 900, kBelow = 0.05f, kApronStep = 5, kField = 300;
+    constexpr int kApronSteps = 12;
     constexpr float kApron = kApronStep * kApronSteps;
     const float y = base->top - kBelow;
     const Color c = look_.color("land");
@@ -498,7 +505,8 @@ void CityDetail::land(std::vector<MapPiece>& out) const {
             }
     }
 
-    // Hills in a ring beyond the apron: broad, low, each wholly off the tiles and the apron.
+    // Hills in a ring round the tiles: broad, low, each wholly off the tiles, near enough that
+    // the haze leaves their slopes some light and shade.
     constexpr int kHills = 12;
     const Vec3 middle{(x0 + x1) / 2, 0, (z0 + z1) / 2};
     const float rx = (x1 - x0) / 2, rz = (z1 - z0) / 2;
@@ -508,15 +516,15 @@ void CityDetail::land(std::vector<MapPiece>& out) const {
     };
     for (int i = 0; i < kHills; ++i) {
         const float angle = (float(i) + draw.between(-0.3f, 0.3f)) / kHills * 2 * platform::kPi;
-        const float off = draw.between(20, 260);
+        const float off = draw.between(25, 200);
         const Vec3 dir{platform::portable::sin(angle), 0, platform::portable::cos(angle)};
-        const float wide = draw.between(120, 300), deep = draw.between(90, 220),
-                    high = draw.between(10, 30), yaw = draw.between(0, 360);
+        const float wide = draw.between(90, 230), deep = draw.between(70, 170),
+                    high = draw.between(10, 28), yaw = draw.between(0, 360);
         // From the middle out to the tiles' bounds along `dir`, then on until the whole hill
-        // (the circle round its footprint) clears the apron by `off`.
+        // (the circle round its footprint) clears them by `off`.
         const float toEdge = std::min(std::abs(dir.x) > 1e-3f ? rx / std::abs(dir.x) : 1e9f,
                                       std::abs(dir.z) > 1e-3f ? rz / std::abs(dir.z) : 1e9f);
-        const float clear = kApron + std::max(wide, deep) / 2 + off;
+        const float clear = std::max(wide, deep) / 2 + off;
         Vec3 at = middle + dir * (toEdge + clear);
         for (int push = 0; push < 16 && offTiles(at) < clear; ++push)
             at = at + dir * (clear - offTiles(at) + 1);

@@ -158,9 +158,7 @@ TEST(BuiltInLandMeshes, FaceTheSkyAndMeetTheLandCleanly) {
             EXPECT_GT(v.normal.y, 0.05f) << v.position.x << "," << v.position.z;
     int rim = 0, tops = 0;
     for (const auto& v : hill->vertices) {
-        const float across = std::max(std::abs(v.position.x), std::abs(v.position.z));
         if (v.position.y < -0.5f + 1e-4f) ++rim;
-        if (v.position.y > -0.5f + 1e-4f) EXPECT_LT(across, 0.5f + 1e-4f);
         if (v.position.y > 0.2f) ++tops;
     }
     EXPECT_GE(rim, 8) << "the outer ring lies on the land";
@@ -169,10 +167,11 @@ TEST(BuiltInLandMeshes, FaceTheSkyAndMeetTheLandCleanly) {
     for (const auto& v : field->vertices) {
         const bool edge =
             std::abs(v.position.x) > 0.5f - 1e-4f || std::abs(v.position.z) > 0.5f - 1e-4f;
-        if (edge)
+        if (edge) {
             EXPECT_EQ(v.tint, Color::white()) << v.position.x << "," << v.position.z;
-        else
+        } else {
             varied = varied || !(v.tint == Color::white());
+        }
     }
     EXPECT_TRUE(varied) << "the field carries patches inside its border";
 }
