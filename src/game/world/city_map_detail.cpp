@@ -57,6 +57,7 @@ constexpr float kPatchTop = 0.012f;
 constexpr float kDash = 2, kDashPeriod = 4, kDashWidth = 0.15f;
 constexpr float kStreetMin = 5, kStreetMax = 30;  // gaps between blocks that read as streets
 constexpr float kPatchArea = 700;                 // m² of ground per worn patch
+constexpr float kPaleGround = 0.45f;              // brighter than this, no tile is a road
 constexpr float kCapOver = 0;                     // how far a parapet's cap overhangs it each side
 constexpr float kCapHeight = 0.08f;
 
@@ -268,8 +269,10 @@ void rooftop(const BlockOutline& b, Placer& place, Draw& draw) {
         const Vec3 at{-sx * (hx - 0.3f), 0, sz * (hz - 0.3f)};
         const Color grey{0.8f, 0.8f, 0.78f, 1};
         place.add("DishPole", at + Vec3{0, top + 0.35f, 0}, {0.07f, 0.7f, 0.07f}, grey, "metal");
-        place.add("Dish", at + Vec3{0, top + 0.8f, 0}, {0.85f, 0.85f, 0.2f}, grey, "metal", 0,
-                  "sphere", Quat::euler(-35, draw.between(150, 210), 0));
+        // Painted, not bare: a round metal face always holds the sun's highlight somewhere on
+        // it, and on a dish that small it burns to one white dot from across the town.
+        place.add("Dish", at + Vec3{0, top + 0.8f, 0}, {0.85f, 0.85f, 0.2f}, shade(grey, 0.85f),
+                  "plaster", 0, "sphere", Quat::euler(-35, draw.between(150, 210), 0));
     }
     washingLine(b, place, hx, -sz * (hz - 0.4f), top);
 }
@@ -1133,12 +1136,22 @@ void CityDetail::patches(const GroundOutline& g, std::vector<MapPiece>& out) con
                 free = false;
         if (!free) continue;
         placed.emplace_back(x, z, r);
-        const char* kind = g.tag == "grass"          ? "earth"
-                           : g.material == "asphalt" ? (pick < 0.65f ? "cracks" : "tiles")
-                                                     : (pick < 0.6f ? "tiles" : "earth");
+        const std::string name = g.name + "Patch" + std::to_string(placed.size());
+        // Pale ground drawn with the road's grain is beaten earth, not a road: a patch of cracked
+        // tar on it would read as a hole. It wears only a shade darker, in its own grain.
+        const bool road = g.material == "asphalt" &&
+                          0.3f * g.color.r + 0.59f * g.color.g + 0.11f * g.color.b < kPaleGround;
+        if (g.material == "asphalt" && !road && g.tag != "grass") {
+            out.push_back(groundDecal("Patches", name, {x, g.top + kPatchTop, z}, yaw, w, d,
+                                      shade(g.color, draw.between(0.93f, 0.97f)), g.material));
+            continue;
+        }
+        const char* kind = g.tag == "grass" ? "earth"
+                           : road           ? (pick < 0.65f ? "cracks" : "tiles")
+                                            : (pick < 0.6f ? "tiles" : "earth");
         const Color own = shade(g.color, kind == std::string_view("cracks") ? 0.8f : 0.9f);
-        out.push_back(groundDecal("Patches", g.name + "Patch" + std::to_string(placed.size()),
-                                  {x, g.top + kPatchTop, z}, yaw, w, d, look_.colorOr(kind, own),
+        out.push_back(groundDecal("Patches", name, {x, g.top + kPatchTop, z}, yaw, w, d,
+                                  look_.colorOr(kind, own),
                                   look_.material(kind)));
     }
 }
