@@ -449,6 +449,7 @@ void CityDetail::tree(const TreeOutline& t, std::vector<MapPiece>& out) const {
 
 void CityDetail::land(std::vector<MapPiece>& out) const {
     if (ground_.empty()) return;
+    const size_t first = out.size();
     // The map's tiles end somewhere; the country goes on to the horizon. Next to the tiles an
     // apron in their own surface fades from their colour to the land's, so no hard line marks
     // where the map ends; past it open fields with scrub and dust, and hills scattered beyond.
@@ -537,6 +538,9 @@ void CityDetail::land(std::vector<MapPiece>& out) const {
         hill.mesh = "hill";
         out.push_back(std::move(hill));
     }
+    // Lit by the sun but casting nothing: its shadows would fall only on itself, far off,
+    // and cost a shadow pass over the whole country.
+    for (size_t i = first; i < out.size(); ++i) out[i].castsShadow = false;
 }
 
 float CityDetail::openGround(const BlockOutline& b, const std::string& sideName,

@@ -41,14 +41,15 @@ bool StaticBatch::builtFrom(const std::vector<const MeshRenderer*>& renderers) c
     return true;
 }
 
-size_t StaticBatch::chunkFor(Vec3 centre) {
+size_t StaticBatch::chunkFor(Vec3 centre, bool castsShadow) {
     int64_t cx = int64_t(std::floor(centre.x / kCellSize));
     int64_t cz = int64_t(std::floor(centre.z / kCellSize));
     int64_t key = (cx << 32) ^ (cz & 0xffffffff);
-    for (auto& [k, index] : cellToChunk_)
-        if (k == key) return index;
+    for (const Cell& cell : cellToChunk_)
+        if (cell.key == key && cell.castsShadow == castsShadow) return cell.chunk;
     chunks_.emplace_back();
-    cellToChunk_.push_back({key, chunks_.size() - 1});
+    chunks_.back().castsShadow = castsShadow;
+    cellToChunk_.push_back({key, castsShadow, chunks_.size() - 1});
     return chunks_.size() - 1;
 }
 
@@ -58,7 +59,7 @@ void StaticBatch::append(const MeshRenderer& renderer) {
     Mat4 model = renderer.object().localToWorld();
     Mat4 normalMatrix = model.inverse();  // used transposed below
     Aabb bounds = Aabb{mesh->boundsMin, mesh->boundsMax}.transformed(model);
-    size_t chunkIndex = chunkFor((bounds.min + bounds.max) * 0.5f);
+    size_t chunkIndex = chunkFor((bounds.min + bounds.max) * 0.5f, renderer.castsShadow);
     BatchChunk& chunk = chunks_[chunkIndex];
     uint32_t base = uint32_t(chunk.vertices.size());
     int material = std::max(renderer.materialIndex(), 0);

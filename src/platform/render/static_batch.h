@@ -32,6 +32,7 @@ struct BatchChunk {
     std::vector<uint32_t> indices;
     Aabb bounds = Aabb::empty();
     bool colorsChanged = false;  // set by updateColors, cleared by the uploader
+    bool castsShadow = true;     // its members' castsShadow: casters and the rest never share
 };
 
 class StaticBatch {
@@ -56,12 +57,17 @@ private:
         Color color;
         size_t chunk, firstVertex, vertexCount;
     };
-    size_t chunkFor(Vec3 centre);
+    size_t chunkFor(Vec3 centre, bool castsShadow);
     void append(const MeshRenderer& renderer);
 
     std::vector<Member> members_;
     std::vector<BatchChunk> chunks_;
-    std::vector<std::pair<int64_t, size_t>> cellToChunk_;
+    struct Cell {
+        int64_t key;
+        bool castsShadow;
+        size_t chunk;
+    };
+    std::vector<Cell> cellToChunk_;
 };
 
 }  // namespace platform::render

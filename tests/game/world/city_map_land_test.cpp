@@ -85,6 +85,8 @@ TEST_P(ShippedCityLand, MeetsTheTilesWithoutAGapOrOverlap) {
                 << pieces[i]->name << " overlaps " << pieces[j]->name;
         }
     }
+    for (const MapPiece* p : pieces) EXPECT_FALSE(p->castsShadow) << p->name;
+    for (const MapPiece* h : landPieces(data, true)) EXPECT_FALSE(h->castsShadow) << h->name;
     EXPECT_NEAR(area, outer.area() - tiles.area(), 1e-4f * outer.area()) << "a hole in the land";
     EXPECT_GE(std::min(tiles.x0 - outer.x0, outer.z1 - tiles.z1), 500)
         << "the land reaches the haze";

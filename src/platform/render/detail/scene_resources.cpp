@@ -279,6 +279,7 @@ void SceneResources::uploadChunk(const BatchChunk& chunk) {
     ChunkBuffers b;
     b.indexCount = GLsizei(chunk.indices.size());
     b.bounds = chunk.bounds;
+    b.castsShadow = chunk.castsShadow;
     counted::genVertexArrays(1, &b.vao);
     glBindVertexArray(b.vao);
     counted::genBuffers(1, &b.vbo);

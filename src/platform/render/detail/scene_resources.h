@@ -52,6 +52,7 @@ struct ChunkBuffers {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
     Aabb bounds;
+    bool castsShadow = true;
 };
 
 // A skinned model's levels in buffers of its own, all levels in one vertex array.
