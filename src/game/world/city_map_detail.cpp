@@ -398,18 +398,13 @@ void CityDetail::tree(const TreeOutline& t, std::vector<MapPiece>& out) const {
     const Vec3 boleDir = (across(lean) * draw.between(0.08f, 0.2f) + Vec3{0, 1, 0}).normalized();
     const Vec3 boleFoot = t.foot - Vec3{0, 0.1f, 0};
     const Vec3 split = boleFoot + boleDir * boleLength;
-    // No wider than the stems it carries: a wide round bole reads as a pot. The roots flare
-    // out into the ground round it instead, a low mound in bark.
+    // No wider than the stems it carries: a wide round bole reads as a pot.
     MapPiece bole =
         groundPiece("TreeDetail", t.name + "Bole", boleFoot + boleDir * (boleLength / 2), 0,
                     {0.32f, boleLength / 2, 0.28f}, t.bark, t.barkMaterial);
     bole.rotation = Quat::fromTo({0, 1, 0}, boleDir) * Quat::euler(0, draw.between(0, 180), 0);
     bole.mesh = "cylinder";
     out.push_back(std::move(bole));
-    MapPiece roots = groundPiece("TreeDetail", t.name + "Roots", t.foot + Vec3{0, 0.06f, 0},
-                                 draw.between(0, 360), {0.75f, 0.22f, 0.65f}, t.bark, t.barkMaterial);
-    roots.mesh = "hill";
-    out.push_back(std::move(roots));
 
     const Color leaves = t.leaves;
     const auto clump = [&](const std::string& name, Vec3 centre, float scale) {

@@ -42,8 +42,9 @@ bool StaticBatch::builtFrom(const std::vector<const MeshRenderer*>& renderers) c
 }
 
 size_t StaticBatch::chunkFor(Vec3 centre, bool castsShadow) {
-    int64_t cx = int64_t(std::floor(centre.x / kCellSize));
-    int64_t cz = int64_t(std::floor(centre.z / kCellSize));
+    const float size = castsShadow ? kCellSize : kOpenCellSize;
+    int64_t cx = int64_t(std::floor(centre.x / size));
+    int64_t cz = int64_t(std::floor(centre.z / size));
     int64_t key = (cx << 32) ^ (cz & 0xffffffff);
     for (const Cell& cell : cellToChunk_)
         if (cell.key == key && cell.castsShadow == castsShadow) return cell.chunk;

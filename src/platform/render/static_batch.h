@@ -38,6 +38,8 @@ struct BatchChunk {
 class StaticBatch {
 public:
     static constexpr float kCellSize = 48;  // metres
+    // What casts no shadow is open country far and wide: a few broad cells keep its draws few.
+    static constexpr float kOpenCellSize = 16 * kCellSize;
 
     // Merges these renderers with their current world transforms and colours.
     void build(const std::vector<const MeshRenderer*>& renderers);

@@ -58,11 +58,15 @@ TEST_F(StaticBatchTest, CastersAndTheRestKeepToChunksOfTheirOwn) {
     auto* caster = add({1, 0, 1}, Vec3::one(), Color::red());
     auto* land = const_cast<render::MeshRenderer*>(add({2, 0, 2}, Vec3::one(), Color::red()));
     land->castsShadow = false;
-    batch.build({caster, land, add({3, 0, 3}, Vec3::one(), Color::red())});
+    // Two cells apart, the land still shares one broad cell.
+    const float cell = render::StaticBatch::kCellSize;
+    auto* more = const_cast<render::MeshRenderer*>(add({2 * cell + 2, 0, 2}, Vec3::one(), Color::red()));
+    more->castsShadow = false;
+    batch.build({caster, land, add({3, 0, 3}, Vec3::one(), Color::red()), more});
     ASSERT_EQ(batch.chunks().size(), 2u);
     const size_t boxIndices = render::primitiveMesh("box")->indices.size();
     for (const auto& chunk : batch.chunks())
-        EXPECT_EQ(chunk.indices.size(), (chunk.castsShadow ? 2 : 1) * boxIndices);
+        EXPECT_EQ(chunk.indices.size(), 2 * boxIndices);
 }
 
 // A mesh's own tints shade the renderer's colour vertex by vertex, and keep doing so when it
