@@ -124,6 +124,7 @@ struct MapPiece {
     bool detail = false;  // looks only: drawn, but no collider and no part of the navigation mesh
     std::string entry = "";  // the map entry it was built from, as a JSON pointer ("/crates/3")
     bool stands = false;     // the entry's foot: must rest on the ground or on another entry
+    bool castsShadow = true;
 };
 
 // Where the player of a level starts, checked against the map of the level's city.

@@ -57,6 +57,7 @@ constexpr float kPatchTop = 0.012f;
 constexpr float kDash = 2, kDashPeriod = 4, kDashWidth = 0.15f;
 constexpr float kStreetMin = 5, kStreetMax = 30;  // gaps between blocks that read as streets
 constexpr float kPatchArea = 700;                 // m² of ground per worn patch
+constexpr float kPaleGround = 0.45f;              // brighter than this, no tile is a road
 constexpr float kCapOver = 0;                     // how far a parapet's cap overhangs it each side
 constexpr float kCapHeight = 0.08f;
 
@@ -268,8 +269,10 @@ void rooftop(const BlockOutline& b, Placer& place, Draw& draw) {
         const Vec3 at{-sx * (hx - 0.3f), 0, sz * (hz - 0.3f)};
         const Color grey{0.8f, 0.8f, 0.78f, 1};
         place.add("DishPole", at + Vec3{0, top + 0.35f, 0}, {0.07f, 0.7f, 0.07f}, grey, "metal");
-        place.add("Dish", at + Vec3{0, top + 0.8f, 0}, {0.85f, 0.85f, 0.2f}, grey, "metal", 0,
-                  "sphere", Quat::euler(-35, draw.between(150, 210), 0));
+        // Painted, not bare: a round metal face always holds the sun's highlight somewhere on
+        // it, and on a dish that small it burns to one white dot from across the town.
+        place.add("Dish", at + Vec3{0, top + 0.8f, 0}, {0.85f, 0.85f, 0.2f}, shade(grey, 0.85f),
+                  "plaster", 0, "sphere", Quat::euler(-35, draw.between(150, 210), 0));
     }
     washingLine(b, place, hx, -sz * (hz - 0.4f), top);
 }
@@ -397,9 +400,10 @@ void CityDetail::tree(const TreeOutline& t, std::vector<MapPiece>& out) const {
     const Vec3 boleDir = (across(lean) * draw.between(0.08f, 0.2f) + Vec3{0, 1, 0}).normalized();
     const Vec3 boleFoot = t.foot - Vec3{0, 0.1f, 0};
     const Vec3 split = boleFoot + boleDir * boleLength;
+    // No wider than the stems it carries: a wide round bole reads as a pot.
     MapPiece bole =
         groundPiece("TreeDetail", t.name + "Bole", boleFoot + boleDir * (boleLength / 2), 0,
-                    {0.5f, boleLength / 2, 0.44f}, t.bark, t.barkMaterial);
+                    {0.32f, boleLength / 2, 0.28f}, t.bark, t.barkMaterial);
     bole.rotation = Quat::fromTo({0, 1, 0}, boleDir) * Quat::euler(0, draw.between(0, 180), 0);
     bole.mesh = "cylinder";
     out.push_back(std::move(bole));
@@ -442,49 +446,98 @@ void CityDetail::tree(const TreeOutline& t, std::vector<MapPiece>& out) const {
 
 void CityDetail::land(std::vector<MapPiece>& out) const {
     if (ground_.empty()) return;
-    // The map's tiles end somewhere; the country goes on to the horizon: four slabs round the
-    // tiles' bounds, a little under the largest tile's top, and low hills scattered beyond.
-    float x0 = 1e9f, x1 = -1e9f, z0 = 1e9f, z1 = -1e9f, largest = 0, top = 0;
+    const size_t first = out.size();
+    // The map's tiles end somewhere; the country goes on to the horizon. Next to the tiles an
+    // apron in their own surface fades from their colour to the land's, so no hard line marks
+    // where the map ends; past it open fields with scrub and dust, and hills scattered beyond.
+    float x0 = 1e9f, x1 = -1e9f, z0 = 1e9f, z1 = -1e9f, largest = 0;
+    const GroundOutline* base = nullptr;
     for (const GroundOutline& g : ground_) {
         x0 = std::min(x0, g.x - g.width / 2), x1 = std::max(x1, g.x + g.width / 2);
         z0 = std::min(z0, g.z - g.depth / 2), z1 = std::max(z1, g.z + g.depth / 2);
-        if (g.width * g.depth > largest) largest = g.width * g.depth, top = g.top;
+        if (g.width * g.depth > largest) largest = g.width * g.depth, base = &g;
     }
-    constexpr float kReach = 900, kThick = 1, kBelow = 0.05f;
-    const float y = top - kBelow - kThick / 2;
+    // Steps small enough in colour that the tiles' pattern hides them.
+    constexpr float kReach = 900, kBelow = 0.05f, kApronStep = 5, kField = 300;
+    constexpr int kApronSteps = 12;
+    constexpr float kApron = kApronStep * kApronSteps;
+    const float y = base->top - kBelow;
     const Color c = look_.color("land");
     const std::string& material = look_.material("land");
-    auto slab = [&](const char* name, float ax, float bx, float az, float bz) {
-        out.push_back(groundPiece("Land", std::string("Land") + name,
-                                  {(ax + bx) / 2, y, (az + bz) / 2}, 0, {bx - ax, kThick, bz - az},
-                                  c, material));
+    const auto blend = [](Color a, Color b, float t) {
+        return Color{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1};
     };
-    slab("North", x0 - kReach, x1 + kReach, z1, z1 + kReach);
-    slab("South", x0 - kReach, x1 + kReach, z0 - kReach, z0);
-    slab("East", x1, x1 + kReach, z0, z1);
-    slab("West", x0 - kReach, x0, z0, z1);
 
-    // Hills in a ring from 60 m to 320 m off the tiles: broad, low mounds half sunk in the land.
+    // A ring round the tiles from `inner` to `outer` metres off them, as four pieces: north and
+    // south across the whole width, east and west between them, meeting without overlap.
+    struct Span {
+        const char* side;
+        float ax, bx, az, bz;
+    };
+    const auto ring = [&](float inner, float outer) {
+        return std::array<Span, 4>{{{"North", x0 - outer, x1 + outer, z1 + inner, z1 + outer},
+                                    {"South", x0 - outer, x1 + outer, z0 - outer, z0 - inner},
+                                    {"East", x1 + inner, x1 + outer, z0 - inner, z1 + inner},
+                                    {"West", x0 - outer, x0 - inner, z0 - inner, z1 + inner}}};
+    };
+    const std::string& apronMaterial = base->material.empty() ? material : base->material;
+    for (int step = 0; step < kApronSteps; ++step) {
+        const Color shadeOf = blend(base->color, c, (float(step) + 0.5f) / kApronSteps);
+        for (const Span& s : ring(kApronStep * float(step), kApronStep * float(step + 1)))
+            out.push_back(groundDecal("Land", "LandApron" + std::string(s.side) + std::to_string(step),
+                                      {(s.ax + s.bx) / 2, y, (s.az + s.bz) / 2}, 0, s.bx - s.ax,
+                                      s.bz - s.az, shadeOf, apronMaterial));
+    }
+    // Fields of about the same size, so their patches keep one scale; some turned half round.
     Draw draw("hills");
+    for (const Span& s : ring(kApron, kReach)) {
+        const int across = std::max(1, int(std::lround((s.bx - s.ax) / kField)));
+        const int deep = std::max(1, int(std::lround((s.bz - s.az) / kField)));
+        const float w = (s.bx - s.ax) / float(across), d = (s.bz - s.az) / float(deep);
+        for (int i = 0; i < across; ++i)
+            for (int j = 0; j < deep; ++j) {
+                MapPiece field = groundPiece(
+                    "Land", "Land" + std::string(s.side) + std::to_string(i) + "_" + std::to_string(j),
+                    {s.ax + w * (float(i) + 0.5f), y, s.az + d * (float(j) + 0.5f)},
+                    draw.unit() < 0.5f ? 0.0f : 180.0f, {w, 1, d}, shade(c, draw.between(0.95f, 1.04f)),
+                    material);
+                field.mesh = "field";
+                out.push_back(std::move(field));
+            }
+    }
+
+    // Hills in a ring round the tiles: broad, low, each wholly off the tiles, near enough that
+    // the haze leaves their slopes some light and shade.
     constexpr int kHills = 12;
     const Vec3 middle{(x0 + x1) / 2, 0, (z0 + z1) / 2};
     const float rx = (x1 - x0) / 2, rz = (z1 - z0) / 2;
+    const auto offTiles = [&](Vec3 p) {
+        const float dx = std::max({x0 - p.x, 0.0f, p.x - x1}), dz = std::max({z0 - p.z, 0.0f, p.z - z1});
+        return Vec3{dx, 0, dz}.length();
+    };
     for (int i = 0; i < kHills; ++i) {
         const float angle = (float(i) + draw.between(-0.3f, 0.3f)) / kHills * 2 * platform::kPi;
-        const float off = draw.between(60, 320);
+        const float off = draw.between(25, 200);
         const Vec3 dir{platform::portable::sin(angle), 0, platform::portable::cos(angle)};
-        // From the middle out to the tiles' bounds along `dir`, then on.
+        const float wide = draw.between(90, 230), deep = draw.between(70, 170),
+                    high = draw.between(10, 28), yaw = draw.between(0, 360);
+        // From the middle out to the tiles' bounds along `dir`, then on until the whole hill
+        // (the circle round its footprint) clears them by `off`.
         const float toEdge = std::min(std::abs(dir.x) > 1e-3f ? rx / std::abs(dir.x) : 1e9f,
                                       std::abs(dir.z) > 1e-3f ? rz / std::abs(dir.z) : 1e9f);
-        const Vec3 at = middle + dir * (toEdge + off);
-        const float wide = draw.between(120, 300), deep = draw.between(90, 220),
-                    high = draw.between(8, 26);
-        MapPiece hill = groundPiece("Land", "Hill" + std::to_string(i), {at.x, top - kBelow, at.z},
-                                    draw.between(0, 180), {wide, high * 2, deep},
-                                    shade(c, draw.between(0.85f, 1.05f)), material);
-        hill.mesh = "sphere";
+        const float clear = std::max(wide, deep) / 2 + off;
+        Vec3 at = middle + dir * (toEdge + clear);
+        for (int push = 0; push < 16 && offTiles(at) < clear; ++push)
+            at = at + dir * (clear - offTiles(at) + 1);
+        // Its rim a little under the land, so the foot never floats at a distance.
+        MapPiece hill = groundPiece("Land", "Hill" + std::to_string(i), {at.x, y - 0.5f + high / 2, at.z},
+                                    yaw, {wide, high, deep}, shade(c, draw.between(0.9f, 1.06f)), material);
+        hill.mesh = "hill";
         out.push_back(std::move(hill));
     }
+    // Lit by the sun but casting nothing: its shadows would fall only on itself, far off,
+    // and cost a shadow pass over the whole country.
+    for (size_t i = first; i < out.size(); ++i) out[i].castsShadow = false;
 }
 
 float CityDetail::openGround(const BlockOutline& b, const std::string& sideName,
@@ -1084,12 +1137,22 @@ void CityDetail::patches(const GroundOutline& g, std::vector<MapPiece>& out) con
                 free = false;
         if (!free) continue;
         placed.emplace_back(x, z, r);
-        const char* kind = g.tag == "grass"          ? "earth"
-                           : g.material == "asphalt" ? (pick < 0.65f ? "cracks" : "tiles")
-                                                     : (pick < 0.6f ? "tiles" : "earth");
+        const std::string name = g.name + "Patch" + std::to_string(placed.size());
+        // Pale ground drawn with the road's grain is beaten earth, not a road: a patch of cracked
+        // tar on it would read as a hole. It wears only a shade darker, in its own grain.
+        const bool road = g.material == "asphalt" &&
+                          0.3f * g.color.r + 0.59f * g.color.g + 0.11f * g.color.b < kPaleGround;
+        if (g.material == "asphalt" && !road && g.tag != "grass") {
+            out.push_back(groundDecal("Patches", name, {x, g.top + kPatchTop, z}, yaw, w, d,
+                                      shade(g.color, draw.between(0.93f, 0.97f)), g.material));
+            continue;
+        }
+        const char* kind = g.tag == "grass" ? "earth"
+                           : road           ? (pick < 0.65f ? "cracks" : "tiles")
+                                            : (pick < 0.6f ? "tiles" : "earth");
         const Color own = shade(g.color, kind == std::string_view("cracks") ? 0.8f : 0.9f);
-        out.push_back(groundDecal("Patches", g.name + "Patch" + std::to_string(placed.size()),
-                                  {x, g.top + kPatchTop, z}, yaw, w, d, look_.colorOr(kind, own),
+        out.push_back(groundDecal("Patches", name, {x, g.top + kPatchTop, z}, yaw, w, d,
+                                  look_.colorOr(kind, own),
                                   look_.material(kind)));
     }
 }

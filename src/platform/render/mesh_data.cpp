@@ -19,8 +19,8 @@ constexpr Detail kDetails[] = {{12, 8}, {8, 6}, {6, 4}, {4, 4}};
 
 class Builder {
 public:
-    uint32_t vertex(Vec3 p, Vec3 n) {
-        mesh_.vertices.push_back({p, n.normalized()});
+    uint32_t vertex(Vec3 p, Vec3 n, Color tint = Color::white()) {
+        mesh_.vertices.push_back({p, n.normalized(), tint});
         return uint32_t(mesh_.vertices.size() - 1);
     }
     // Any winding; finish() turns every triangle to face along its vertices' normals.
@@ -188,6 +188,154 @@ MeshData makeClump() {
     return b.finish();
 }
 
+// A smooth pseudo-random field over the plane, 0..1, from integer hashing alone so every
+// processor builds the same land.
+float lattice(int x, int z, uint32_t seed) {
+    uint32_t h = uint32_t(x) * 0x8da6b343u ^ uint32_t(z) * 0xd8163841u ^ seed * 0xcb1ab31fu;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    return float(h & 0xffffffu) / float(0xffffffu);
+}
+
+float smoothNoise(float x, float z, uint32_t seed) {
+    const float fx = std::floor(x), fz = std::floor(z);
+    const int ix = int(fx), iz = int(fz);
+    const float tx = (x - fx) * (x - fx) * (3 - 2 * (x - fx));
+    const float tz = (z - fz) * (z - fz) * (3 - 2 * (z - fz));
+    const float a =
+        lattice(ix, iz, seed) + (lattice(ix + 1, iz, seed) - lattice(ix, iz, seed)) * tx;
+    const float b = lattice(ix, iz + 1, seed) +
+                    (lattice(ix + 1, iz + 1, seed) - lattice(ix, iz + 1, seed)) * tx;
+    return a + (b - a) * tz;
+}
+
+float ramp(float from, float to, float v) {
+    const float t = std::clamp((v - from) / (to - from), 0.0f, 1.0f);
+    return t * t * (3 - 2 * t);
+}
+
+Color scaled(Color c, float r, float g, float b) {
+    return {c.r * r, c.g * g, c.b * b, c.a};
+}
+
+Color mixed(Color a, Color b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1};
+}
+
+// Dry country seen from afar: darker scrub in patches, paler dust where the wind drops it.
+// `p` in the mesh's own units; `height` 0 at the foot to 1 at the top.
+Color countryTint(Vec3 p, float height, uint32_t seed) {
+    const float scrub = ramp(0.58f, 0.78f, smoothNoise(p.x * 5 + 11, p.z * 5 + 7, seed));
+    const float dust = ramp(0.6f, 0.85f, smoothNoise(p.x * 3 + 5, p.z * 3 + 2, seed + 1));
+    Color c = mixed(Color::white(), {0.64f, 0.68f, 0.56f, 1}, scrub * 0.85f);
+    return mixed(c, {1.1f, 1.08f, 1.04f, 1}, dust * (1 - scrub) * (1 - 0.6f * height));
+}
+
+// A heightfield's vertex normals: the areas of the triangles round each vertex, facing up.
+std::vector<Vec3> heightfieldNormals(const std::vector<Vec3>& points,
+                                     const std::vector<uint32_t>& triangles) {
+    std::vector<Vec3> sums(points.size());
+    for (size_t i = 0; i + 2 < triangles.size(); i += 3) {
+        const uint32_t a = triangles[i], b = triangles[i + 1], c = triangles[i + 2];
+        Vec3 n = cross(points[b] - points[a], points[c] - points[a]);
+        if (n.y < 0) n = -n;
+        for (uint32_t v : {a, b, c}) sums[v] = sums[v] + n;
+    }
+    return sums;
+}
+
+// A hill: a few tops of different heights run together, an outline that wanders in and out,
+// low rough ground on its flanks, strata across its slopes. The rim lies flat at the bottom.
+MeshData makeHill() {
+    constexpr int kSegments = 14, kRings = 5;
+    constexpr uint32_t kSeed = 41;
+    struct Top {
+        float x, z, width, height;
+    };
+    constexpr Top kTops[] = {{0.18f, -0.12f, 0.5f, 1.0f},
+                             {-0.4f, 0.22f, 0.42f, 0.7f},
+                             {0.3f, 0.5f, 0.3f, 0.52f},
+                             {-0.12f, -0.56f, 0.34f, 0.42f}};
+    const auto heightAt = [&](float x, float z, float t) {
+        float h = 0;
+        for (const Top& top : kTops) {
+            const float d =
+                ((x - top.x) * (x - top.x) + (z - top.z) * (z - top.z)) / (top.width * top.width);
+            h = std::max(h, top.height / ((1 + d) * (1 + d)));
+        }
+        h += 0.12f * (smoothNoise(x * 4 + 1, z * 4 + 1, kSeed + 2) - 0.5f);
+        return std::max(h, 0.0f) * (1 - t * t);
+    };
+    std::vector<Vec3> points{{0, heightAt(0, 0, 0), 0}};
+    for (int r = 1; r <= kRings; ++r)
+        for (int s = 0; s < kSegments; ++s) {
+            const float t = float(r) / float(kRings);
+            const float a = 2 * kPi * (float(s) + 0.5f * float(r % 2)) / float(kSegments);
+            const float ca = portable::cos(a), sa = portable::sin(a);
+            const float outline = 0.72f + 0.28f * smoothNoise(ca * 1.6f + 3, sa * 1.6f + 3, kSeed);
+            const float x = ca * t * outline, z = sa * t * outline;
+            points.push_back({x, heightAt(x, z, t), z});
+        }
+    // Stretched to the documented unit box, centred.
+    Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+    for (const Vec3& p : points) {
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+    }
+    for (Vec3& p : points)
+        p = {(p.x - lo.x) / (hi.x - lo.x) - 0.5f, (p.y - lo.y) / (hi.y - lo.y) - 0.5f,
+             (p.z - lo.z) / (hi.z - lo.z) - 0.5f};
+
+    const auto at = [](int ring, int segment) {
+        return ring == 0 ? 0u : uint32_t(1 + (ring - 1) * kSegments + (segment % kSegments));
+    };
+    std::vector<uint32_t> triangles;
+    for (int s = 0; s < kSegments; ++s)
+        triangles.insert(triangles.end(), {at(0, 0), at(1, s), at(1, s + 1)});
+    for (int r = 1; r < kRings; ++r)
+        for (int s = 0; s < kSegments; ++s) {
+            // Odd rings sit half a segment on from even ones: pair vertices to match.
+            const int shift = r % 2;
+            triangles.insert(triangles.end(), {at(r, s), at(r, s + 1), at(r + 1, s + shift)});
+            triangles.insert(triangles.end(),
+                             {at(r, s + 1), at(r + 1, s + 1 + shift), at(r + 1, s + shift)});
+        }
+    const std::vector<Vec3> normals = heightfieldNormals(points, triangles);
+    Builder b;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const Vec3& p = points[i];
+        const float height = p.y + 0.5f;
+        // Bands of rock across the slopes, wavering, lighter and darker in turn.
+        const float strata =
+            portable::sin(height * 26 + 3 * smoothNoise(p.x * 3, p.z * 3, kSeed + 3));
+        Color tint = scaled(countryTint(p, height, kSeed), 1 + 0.05f * strata, 1 + 0.04f * strata,
+                            1 + 0.03f * strata);
+        b.vertex(p, normals[i], tint);
+    }
+    for (size_t i = 0; i + 2 < triangles.size(); i += 3)
+        b.triangle(triangles[i], triangles[i + 1], triangles[i + 2]);
+    return b.finish();
+}
+
+// Open country: flat, with scrub and dust in patches inside a plain border.
+MeshData makeField() {
+    constexpr int kCells = 6;
+    constexpr uint32_t kSeed = 59;
+    Builder b;
+    for (int i = 0; i <= kCells; ++i)
+        for (int j = 0; j <= kCells; ++j) {
+            const Vec3 p{float(i) / kCells - 0.5f, 0, float(j) / kCells - 0.5f};
+            const bool edge = i == 0 || j == 0 || i == kCells || j == kCells;
+            b.vertex(p, {0, 1, 0}, edge ? Color::white() : countryTint(p * 1.4f, 0, kSeed));
+        }
+    const auto at = [](int i, int j) { return uint32_t(i * (kCells + 1) + j); };
+    for (int i = 0; i < kCells; ++i)
+        for (int j = 0; j < kCells; ++j)
+            b.quad(at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1));
+    return b.finish();
+}
+
 MeshData makePlane() {
     Builder b;
     addFlatFace(b, {}, {0, 0, 5}, {5, 0, 0});
@@ -206,7 +354,8 @@ struct Library {
 
     Library() {
         for (auto [name, make] :
-             {std::pair{"box", &makeBox}, {"plane", &makePlane}, {"quad", &makeQuad}, {"clump", &makeClump}})
+             {std::pair{"box", &makeBox}, {"plane", &makePlane}, {"quad", &makeQuad}, {"clump", &makeClump},
+              {"hill", &makeHill}, {"field", &makeField}})
             meshes[name].push_back(make());
         using Round = MeshData (*)(Detail);
         for (auto [name, make] :
@@ -234,7 +383,8 @@ const MeshData* primitiveMesh(std::string_view name) {
 
 const std::vector<std::string_view>& primitiveNames() {
     static const std::vector<std::string_view> names = {"box",   "capsule", "sphere",
-                                                        "cylinder", "plane", "quad", "clump"};
+                                                        "cylinder", "plane", "quad", "clump",
+                                                        "hill", "field"};
     return names;
 }
 

@@ -4,7 +4,11 @@
 // Sizes in scene units before the object's scale: "box" 1 × 1 × 1; "sphere" diameter 1;
 // "capsule" and "cylinder" 2 high with radius 0.5 (along y); "plane" 10 × 10 facing +y;
 // "quad" 1 × 1 facing -z (towards a camera looking down +z); "clump" a lumpy ball
-// 1 × 1 × 1, flatter underneath (leaves). All are centred on the origin.
+// 1 × 1 × 1, flatter underneath (leaves); "hill" a mound 1 × 1 × 1 with an uneven outline
+// and several tops, its rim at the bottom; "field" a flat square 1 × 1 facing +y. All are
+// centred on the origin. The two land meshes carry their own shading (strata, scrub, dust) in
+// their vertex tints, and the "field" is plain along its edges so that fields laid side by
+// side, turned any way, meet without a step.
 // Triangles wind counter-clockwise as seen from outside in these left-handed axes.
 
 #include <cstdint>
@@ -18,6 +22,7 @@ namespace platform::render {
 struct MeshVertex {
     Vec3 position;
     Vec3 normal;
+    Color tint = Color::white();  // multiplies the renderer's colour (the product is clamped)
 };
 
 struct MeshData {

@@ -20,7 +20,7 @@ struct MeshData;
 
 class MeshRenderer : public scene::Component {
 public:
-    // "box" | "capsule" | "sphere" | "cylinder" | "plane" | "quad" | "clump"
+    // "box" | "capsule" | "sphere" | "cylinder" | "plane" | "quad" | "clump" | "hill" | "field"
     std::string mesh = "box";
     Color color = Color::white();
     bool isStatic = false;
@@ -30,6 +30,8 @@ public:
     // How much ambient light the mesh's lowest vertices lose (0 none .. 1 all), fading to none
     // at its top: contact shadow where a short piece meets the ground.
     float occlusion = 0;
+    // False leaves it out of the sun's shadow map: far land that would only shade itself.
+    bool castsShadow = true;
 
     // Game code calls this to recolour at run time; takes effect on the next drawn frame.
     void setColor(Color c) { color = c; }

@@ -36,6 +36,7 @@ struct Mover {
     Vec3 position;
     float roundRadius;  // of the round cross-section, in the world
     size_t mesh;        // its finest level in SceneResources::meshes()
+    bool castsShadow;
 };
 
 // Triangles past this much outline error (pixels, or shadow texels) would show.
@@ -224,7 +225,8 @@ struct SceneRenderer::Lists {
                               meshes[mi].bounds.transformed(model),
                               {model.at(0, 3), model.at(1, 3), model.at(2, 3)},
                               0.5f * across,
-                              mi});
+                              mi,
+                              r->castsShadow});
         }
     }
 
@@ -247,10 +249,13 @@ struct SceneRenderer::Lists {
     // round radius (pixels or texels). With `nearestTo`, each mesh's instances go nearest that
     // point first, so what they hide fails the depth test before it is shaded.
     template <class SizeOf>
+    // `castersOnly` for a shadow pass.
     InstanceRanges gatherInstances(const std::vector<MeshRange>& meshes, const Frustum* frustum,
-                                   SizeOf sizeOf, const Vec3* nearestTo = nullptr) {
+                                   bool castersOnly, SizeOf sizeOf,
+                                   const Vec3* nearestTo = nullptr) {
         for (auto& group : groups) group.clear();
         for (const Mover& m : movers) {
+            if (castersOnly && !m.castsShadow) continue;
             if (frustum && !frustum->intersects(m.bounds)) continue;
             size_t level = levelForRadius(*meshes[m.mesh].levels, sizeOf(m), kOutlineTolerance);
             groups[m.mesh + level].push_back(&m);
@@ -376,7 +381,7 @@ void SceneRenderer::refreshStaticBatch() {
         staticBounds_ = Aabb::empty();
         for (auto& chunk : batch_.chunks()) {
             gpu_->uploadChunk(chunk);
-            staticBounds_.include(chunk.bounds);
+            if (chunk.castsShadow) staticBounds_.include(chunk.bounds);
         }
         return;
     }
@@ -489,7 +494,7 @@ int SceneRenderer::drawShadows() {
     std::vector<InstanceRanges> ranges;
     for (const ShadowCascade& cascade : cascades_) {
         lights.emplace_back(cascade.viewProjection);
-        ranges.push_back(lists.gatherInstances(g.meshes(), &lights.back(), [&](const Mover& m) {
+        ranges.push_back(lists.gatherInstances(g.meshes(), &lights.back(), true, [&](const Mover& m) {
             return m.roundRadius / cascade.texelSize;
         }));
     }
@@ -526,7 +531,7 @@ int SceneRenderer::drawStaticShadows(const Frustum& light, const CasterReach& re
     float floor = staticBounds_.min.y;
     int calls = 0;
     for (const detail::ChunkBuffers& chunk : gpu_->chunks()) {
-        if (!light.intersects(chunk.bounds)) continue;
+        if (!chunk.castsShadow || !light.intersects(chunk.bounds)) continue;
         glBindVertexArray(chunk.shadowVao);
         auto reaches = [&](const Aabb& b) {
             return light.intersects(b) &&
@@ -659,7 +664,7 @@ int SceneRenderer::drawDynamic(const Frustum& frustum, Vec3 eye, float pixelsPer
     auto& lists = *lists_;
     lists.instances.clear();
     InstanceRanges ranges = lists.gatherInstances(
-        gpu_->meshes(), &frustum,
+        gpu_->meshes(), &frustum, false,
         [&](const Mover& m) {
             float d = distance(m.position, eye);
             return d > m.roundRadius ? m.roundRadius * pixelsPerUnitAtOne / d : 1e9f;

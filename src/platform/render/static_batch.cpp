@@ -14,6 +14,10 @@ namespace platform::render {
 
 namespace {
 
+uint32_t tinted(Color c, Color tint) {
+    return packColor({c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a});
+}
+
 uint32_t unitByte(float v) {
     return uint32_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
 }
@@ -63,12 +67,13 @@ bool StaticBatch::builtFrom(const std::vector<const MeshRenderer*>& renderers) c
     return true;
 }
 
-size_t StaticBatch::chunkFor(Vec3 centre) {
-    int64_t key = groundKey(centre, kCellSize);
-    for (auto& [k, index] : cellToChunk_)
-        if (k == key) return index;
+size_t StaticBatch::chunkFor(Vec3 centre, bool castsShadow) {
+    int64_t key = groundKey(centre, castsShadow ? kCellSize : kOpenCellSize);
+    for (const Cell& cell : cellToChunk_)
+        if (cell.key == key && cell.castsShadow == castsShadow) return cell.chunk;
     chunks_.emplace_back();
-    cellToChunk_.push_back({key, chunks_.size() - 1});
+    chunks_.back().castsShadow = castsShadow;
+    cellToChunk_.push_back({key, castsShadow, chunks_.size() - 1});
     return chunks_.size() - 1;
 }
 
@@ -78,11 +83,10 @@ void StaticBatch::append(const MeshRenderer& renderer) {
     Mat4 model = renderer.object().localToWorld();
     Mat4 normalMatrix = model.inverse();  // used transposed below
     Aabb bounds = Aabb{mesh->boundsMin, mesh->boundsMax}.transformed(model);
-    size_t chunkIndex = chunkFor((bounds.min + bounds.max) * 0.5f);
+    size_t chunkIndex = chunkFor((bounds.min + bounds.max) * 0.5f, renderer.castsShadow);
     BatchChunk& chunk = chunks_[chunkIndex];
     uint32_t base = uint32_t(chunk.vertices.size());
     size_t firstIndex = chunk.indices.size();
-    uint32_t color = packColor(renderer.color);
     int material = std::max(renderer.materialIndex(), 0);
     float height = bounds.max.y - bounds.min.y;
     for (const MeshVertex& v : mesh->vertices) {
@@ -94,7 +98,7 @@ void StaticBatch::append(const MeshRenderer& renderer) {
                 normalMatrix.at(2, 2) * n.z};
         Vec3 world = model.transformPoint(v.position);
         float up = height > 1e-6f ? (world.y - bounds.min.y) / height : 1.0f;
-        chunk.vertices.push_back({world, worldNormal.normalized(), color,
+        chunk.vertices.push_back({world, worldNormal.normalized(), tinted(renderer.color, v.tint),
                                   packSurface(material, renderer.occlusion, up)});
     }
     for (uint32_t i : mesh->indices) chunk.indices.push_back(base + i);
@@ -132,14 +136,14 @@ void StaticBatch::buildParts(size_t chunkIndex) {
             auto first = chunk.indices.begin() + long(m.firstIndex);
             indices.insert(indices.end(), first, first + long(m.indexCount));
         });
-    // The shadow copy: the broad members part by part, then the fine ones.
+    // The shadow copy: the broad members part by part, then the fine ones; none where nothing casts.
     auto shadowOf = [&](const Member& m) { appendShadowMember(m, chunk); };
     fill(
         chunk.shadowParts, chunk.shadowIndices,
-        [](const Member& m) { return m.breadth >= kFineBreadth; }, shadowOf);
+        [&](const Member& m) { return chunk.castsShadow && m.breadth >= kFineBreadth; }, shadowOf);
     fill(
         chunk.fineShadowParts, chunk.shadowIndices,
-        [](const Member& m) { return m.breadth < kFineBreadth; }, shadowOf);
+        [&](const Member& m) { return chunk.castsShadow && m.breadth < kFineBreadth; }, shadowOf);
     // Members now find their indices where the parts put them.
     uint32_t at = 0;
     for (auto& [key, m] : byPart) m->firstIndex = std::exchange(at, at + uint32_t(m->indexCount));
@@ -169,8 +173,9 @@ int StaticBatch::updateColors() {
         if (m.renderer->color == m.color) continue;
         m.color = m.renderer->color;
         BatchChunk& chunk = chunks_[m.chunk];
-        uint32_t packed = packColor(m.color);
-        for (size_t i = 0; i < m.vertexCount; ++i) chunk.vertices[m.firstVertex + i].color = packed;
+        const std::vector<MeshVertex>& own = m.renderer->meshData()->vertices;
+        for (size_t i = 0; i < m.vertexCount; ++i)
+            chunk.vertices[m.firstVertex + i].color = tinted(m.color, own[i].tint);
         chunk.colorsChanged = true;
         ++changed;
     }

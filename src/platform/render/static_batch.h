@@ -48,6 +48,7 @@ struct BatchChunk {
     std::vector<BatchPart> shadowParts;      // the broad members of `parts`
     std::vector<BatchPart> fineShadowParts;  // the fine ones, after them
     bool colorsChanged = false;              // set by updateColors, cleared by the uploader
+    bool castsShadow = true;  // its members' castsShadow: casters and the rest never share
 };
 
 class StaticBatch {
@@ -57,6 +58,8 @@ class StaticBatch {
     // Members thinner than this (metres: rods, wires) are fine: shadow maps whose texels are
     // coarser would catch them only here and there, a scatter of dots instead of a shadow.
     static constexpr float kFineBreadth = 0.05f;
+    // What casts no shadow is open country far and wide: a few broad cells keep its draws few.
+    static constexpr float kOpenCellSize = 16 * kCellSize;
 
     // Merges these renderers with their current world transforms and colours.
     void build(const std::vector<const MeshRenderer*>& renderers);
@@ -78,14 +81,19 @@ class StaticBatch {
         Aabb bounds;
         float breadth;  // the middle of its three sides
     };
-    size_t chunkFor(Vec3 centre);
+    size_t chunkFor(Vec3 centre, bool castsShadow);
     void append(const MeshRenderer& renderer);
     void buildParts(size_t chunk);
     void appendShadowMember(const Member& member, BatchChunk& chunk);
 
     std::vector<Member> members_;
     std::vector<BatchChunk> chunks_;
-    std::vector<std::pair<int64_t, size_t>> cellToChunk_;
+    struct Cell {
+        int64_t key;
+        bool castsShadow;
+        size_t chunk;
+    };
+    std::vector<Cell> cellToChunk_;
 };
 
 }  // namespace platform::render

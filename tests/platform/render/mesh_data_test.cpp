@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <ostream>
 #include <string_view>
 #include <vector>
@@ -31,14 +33,17 @@ void expectLevels(const MeshCase& c, const std::vector<render::MeshLevel>& level
     }
 }
 
-void PrintTo(const MeshCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const MeshCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BuiltInMesh : public ::testing::TestWithParam<MeshCase> {};
 
 TEST_P(BuiltInMesh, HasItsDocumentedSizeCentredOnTheOrigin) {
     const render::MeshData* mesh = render::primitiveMesh(GetParam().name);
     ASSERT_NE(mesh, nullptr);
-    Vec3 size = mesh->boundsMax - mesh->boundsMin, centre = (mesh->boundsMax + mesh->boundsMin) * 0.5f;
+    Vec3 size = mesh->boundsMax - mesh->boundsMin,
+         centre = (mesh->boundsMax + mesh->boundsMin) * 0.5f;
     EXPECT_NEAR(size.x, GetParam().size.x, 1e-4f);
     EXPECT_NEAR(size.y, GetParam().size.y, 1e-4f);
     EXPECT_NEAR(size.z, GetParam().size.z, 1e-4f);
@@ -89,22 +94,25 @@ TEST_P(BuiltInMesh, CoarserLevelsKeepTheShapeWithFewerTriangles) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BuiltInMesh,
-                         ::testing::Values(MeshCase{"box", {1, 1, 1}}, MeshCase{"sphere", {1, 1, 1}},
-                                           MeshCase{"capsule", {1, 2, 1}}, MeshCase{"cylinder", {1, 2, 1}},
-                                           MeshCase{"plane", {10, 0, 10}}, MeshCase{"quad", {1, 1, 0}},
-                                           MeshCase{"clump", {1, 1, 1}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BuiltInMesh,
+    ::testing::Values(MeshCase{"box", {1, 1, 1}}, MeshCase{"sphere", {1, 1, 1}},
+                      MeshCase{"capsule", {1, 2, 1}}, MeshCase{"cylinder", {1, 2, 1}},
+                      MeshCase{"plane", {10, 0, 10}}, MeshCase{"quad", {1, 1, 0}},
+                      MeshCase{"clump", {1, 1, 1}}, MeshCase{"hill", {1, 1, 1}},
+                      MeshCase{"field", {1, 0, 1}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BuiltInMeshNames, UnknownNameHasNoMesh) {
     EXPECT_EQ(render::primitiveMesh("teapot"), nullptr);
     EXPECT_EQ(render::primitiveMesh(""), nullptr);
     EXPECT_TRUE(render::primitiveLevels("teapot").empty());
-    EXPECT_EQ(render::primitiveNames().size(), 7u);
+    EXPECT_EQ(render::primitiveNames().size(), 9u);
 }
 
 TEST(BuiltInMeshLevels, OnlyRoundMeshesHaveCoarserLevels) {
-    for (const char* flat : {"box", "plane", "quad", "clump"}) EXPECT_EQ(render::primitiveLevels(flat).size(), 1u) << flat;
+    for (const char* flat : {"box", "plane", "quad", "clump", "hill", "field"})
+        EXPECT_EQ(render::primitiveLevels(flat).size(), 1u) << flat;
     for (const char* round : {"sphere", "capsule", "cylinder"})
         EXPECT_GT(render::primitiveLevels(round).size(), 1u) << round;
 }
@@ -122,7 +130,8 @@ TEST(BuiltInMeshLevels, TheLevelForASizeIsTheCoarsestThatStaysWithinTheTolerance
             EXPECT_LE(render::outlineError(levels[level].segments) * radius, tolerance) << radius;
         }
         if (level + 1 < levels.size()) {
-            EXPECT_GT(render::outlineError(levels[level + 1].segments) * radius, tolerance) << radius;
+            EXPECT_GT(render::outlineError(levels[level + 1].segments) * radius, tolerance)
+                << radius;
         }
         EXPECT_LE(level, previous) << "a larger radius never takes a coarser level";
         previous = level;
@@ -130,6 +139,41 @@ TEST(BuiltInMeshLevels, TheLevelForASizeIsTheCoarsestThatStaysWithinTheTolerance
     EXPECT_EQ(render::levelForRadius(levels, 0.1f, tolerance), levels.size() - 1);
     EXPECT_EQ(render::levelForRadius(levels, 1e6f, tolerance), 0u);
     EXPECT_EQ(render::levelForRadius(render::primitiveLevels("box"), 0.1f, tolerance), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// The land meshes lie on the country: lit from above on every slope, a hill's rim flat at its
+// foot so that it sinks into the land all round, and a field plain along its edges so that its
+// neighbours meet it without a step in colour.
+TEST(BuiltInLandMeshes, FaceTheSkyAndMeetTheLandCleanly) {
+    const render::MeshData* hill = render::primitiveMesh("hill");
+    const render::MeshData* field = render::primitiveMesh("field");
+    ASSERT_NE(hill, nullptr);
+    ASSERT_NE(field, nullptr);
+    for (const render::MeshData* mesh : {hill, field})
+        for (const auto& v : mesh->vertices)
+            EXPECT_GT(v.normal.y, 0.05f) << v.position.x << "," << v.position.z;
+    int rim = 0, tops = 0;
+    for (const auto& v : hill->vertices) {
+        if (v.position.y < -0.5f + 1e-4f) ++rim;
+        if (v.position.y > 0.2f) ++tops;
+    }
+    EXPECT_GE(rim, 8) << "the outer ring lies on the land";
+    EXPECT_GE(tops, 2) << "more than one point stands high: not a cone";
+    bool varied = false;
+    for (const auto& v : field->vertices) {
+        const bool edge =
+            std::abs(v.position.x) > 0.5f - 1e-4f || std::abs(v.position.z) > 0.5f - 1e-4f;
+        if (edge) {
+            EXPECT_EQ(v.tint, Color::white()) << v.position.x << "," << v.position.z;
+        } else {
+            varied = varied || !(v.tint == Color::white());
+        }
+    }
+    EXPECT_TRUE(varied) << "the field carries patches inside its border";
 }
 
 }  // namespace

@@ -59,6 +59,46 @@ TEST_F(StaticBatchTest, RenderersGroupByGroundCell) {
     EXPECT_EQ(batch.chunks()[0].indices.size(), 2 * render::primitiveMesh("box")->indices.size());
 }
 
+// Land that casts no shadow never shares a chunk with what does, even in one cell: the shadow
+// pass skips whole chunks.
+TEST_F(StaticBatchTest, CastersAndTheRestKeepToChunksOfTheirOwn) {
+    auto* caster = add({1, 0, 1}, Vec3::one(), Color::red());
+    auto* land = const_cast<render::MeshRenderer*>(add({2, 0, 2}, Vec3::one(), Color::red()));
+    land->castsShadow = false;
+    // Two cells apart, the land still shares one broad cell.
+    const float cell = render::StaticBatch::kCellSize;
+    auto* more = const_cast<render::MeshRenderer*>(add({2 * cell + 2, 0, 2}, Vec3::one(), Color::red()));
+    more->castsShadow = false;
+    batch.build({caster, land, add({3, 0, 3}, Vec3::one(), Color::red()), more});
+    ASSERT_EQ(batch.chunks().size(), 2u);
+    const size_t boxIndices = render::primitiveMesh("box")->indices.size();
+    for (const auto& chunk : batch.chunks())
+        EXPECT_EQ(chunk.indices.size(), 2 * boxIndices);
+}
+
+// A mesh's own tints shade the renderer's colour vertex by vertex, and keep doing so when it
+// is recoloured.
+TEST_F(StaticBatchTest, MeshTintsShadeTheColourAndSurviveARecolour) {
+    auto* r = const_cast<render::MeshRenderer*>(add({0, 0, 0}, {100, 10, 100}, Color::white(), "field"));
+    batch.build({r});
+    const auto& mesh = render::primitiveMesh("field")->vertices;
+    const auto expectTinted = [&](Color c) {
+        const auto& vertices = batch.chunks()[0].vertices;
+        ASSERT_EQ(vertices.size(), mesh.size());
+        bool varied = false;
+        for (size_t i = 0; i < mesh.size(); ++i) {
+            const Color t = mesh[i].tint;
+            EXPECT_EQ(vertices[i].color, render::packColor({c.r * t.r, c.g * t.g, c.b * t.b, c.a * t.a}));
+            varied = varied || vertices[i].color != vertices[0].color;
+        }
+        EXPECT_TRUE(varied);
+    };
+    expectTinted(Color::white());
+    r->setColor({0.5f, 0.4f, 0.3f, 1});
+    EXPECT_EQ(batch.updateColors(), 1);
+    expectTinted({0.5f, 0.4f, 0.3f, 1});
+}
+
 TEST_F(StaticBatchTest, RecolouringRewritesOnlyThatRenderersVertices) {
     auto* a = add({0, 0, 0}, Vec3::one(), Color::red());
     auto* b = add({2, 0, 0}, Vec3::one(), Color::red());

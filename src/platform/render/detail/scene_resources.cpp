@@ -227,7 +227,7 @@ void SceneResources::uploadMeshes() {
             float height = mesh->boundsMax.y - mesh->boundsMin.y;
             for (auto& v : mesh->vertices) {
                 float up = height > 1e-6f ? (v.position.y - mesh->boundsMin.y) / height : 1.0f;
-                vertices.push_back({v.position, v.normal, 0xffffffffu, packSurface(0, 0, up)});
+                vertices.push_back({v.position, v.normal, packColor(v.tint), packSurface(0, 0, up)});
             }
             meshes_.push_back({mesh,
                                {mesh->boundsMin, mesh->boundsMax},
@@ -298,6 +298,7 @@ void SceneResources::uploadChunk(const BatchChunk& chunk) {
     b.indexCount = GLsizei(chunk.indices.size());
     b.bounds = chunk.bounds;
     b.parts = chunk.parts;
+    b.castsShadow = chunk.castsShadow;
     counted::genVertexArrays(1, &b.vao);
     glBindVertexArray(b.vao);
     counted::genBuffers(1, &b.vbo);

@@ -55,6 +55,7 @@ struct ChunkBuffers {
     std::vector<BatchPart> parts;
     GLuint shadowVao = 0, shadowVbo = 0, shadowIbo = 0;  // the cell's copy for the shadow maps
     std::vector<BatchPart> shadowParts, fineShadowParts;
+    bool castsShadow = true;
 };
 
 // A skinned model's levels in buffers of its own, all levels in one vertex array.
