@@ -1,6 +1,7 @@
 #include "game/world/city_map_rubble.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 #include "platform/math/portable_math.h"
@@ -75,37 +76,56 @@ class HeapBuilder {
         lowTop_ = low;
     }
 
-    // A floor slab broken off on each side, its foot in the ground beyond the core and its head
-    // on the lower tier's edge; two bear rebar ends out of the break.
+    // Broken floor slabs leaning on each side of the core: two round the lower tier, their feet
+    // in the ground just beyond it, and on a big heap one against each side of the upper tier
+    // with its foot on the shelf. Some bear rebar ends out of their breaks.
     void leaningSlabs() {
         const Vec3 s = heap_.size;
+        leanOn("Slab", Quat::identity(), {}, 0, {s.x / 2, s.z / 2}, lowTop_, 2);
+        if (std::min(s.x, s.z) >= 2)
+            leanOn("UpperSlab", upperTurn_, upperShift_, lowTop_ - 0.06f,
+                   {upperSize_.x / 2, upperSize_.z / 2}, upperSize_.y - 0.06f, 1);
+    }
+
+    // `perSide` slabs on each side of a box of half extents `half` (x, z) standing at `base` in
+    // the frame `frame` about `origin` (heap axes), their heads about `height` up its side.
+    void leanOn(const std::string& prefix, Quat frame, Vec3 origin, float base,
+                std::array<float, 2> half, float height, int perSide) {
+        int n = 0;
         for (int side = 0; side < 4; ++side) {
             const bool alongX = side < 2;  // the slab's length runs along x
             const float sign = side % 2 ? -1.0f : 1.0f;
-            const float edge = (alongX ? s.z : s.x) / 2;
-            const float span = alongX ? s.x : s.z;
-            const float length = std::min(span * between(0.5f, 0.8f), 3.2f);
-            const float spread = kRubbleSpill * 0.55f;
-            const float rise = lowTop_ * between(0.8f, 1.0f);
-            const float run = spread + 0.35f;  // from its foot outside to its head over the core
-            const float lean = platform::portable::atan2(rise, run) * platform::kRadToDeg;
-            const float slide = between(-0.2f, 0.2f) * (span - length);
-            const float out = edge + spread - run / 2;
-            const Vec3 middle =
-                alongX ? Vec3{slide, rise / 2, sign * out} : Vec3{sign * out, rise / 2, slide};
-            // Tipped about its length so its head lies on the core.
-            const Quat tip = alongX ? Quat::axisAngle({1, 0, 0}, sign * lean)
-                                    : Quat::axisAngle({0, 0, 1}, -sign * lean);
-            const float slant = platform::portable::hypot(rise, run);
-            const Vec3 size = alongX ? Vec3{length, 0.16f, slant} : Vec3{slant, 0.16f, length};
-            const std::string n = std::to_string(side);
-            piece("Slab" + n, middle, tip * Quat::euler(0, between(-3, 3), 0), size,
-                  shade(heap_.color, between(0.88f, 1.04f)), "concrete");
-            if (side % 2 == 0) continue;
-            const Vec3 inward = alongX ? Vec3{0, 0, -sign} : Vec3{-sign, 0, 0};
-            const Vec3 head = middle + Vec3{0, rise / 2, 0} + inward * (run / 2);
-            const Vec3 along = alongX ? Vec3{1, 0, 0} : Vec3{0, 0, 1};
-            rebarEnds("Slab" + n, head, along, inward, length);
+            const float edge = alongX ? half[1] : half[0];
+            const float span = 2 * (alongX ? half[0] : half[1]);
+            for (int k = 0; k < perSide; ++k, ++n) {
+                const float room = span / float(perSide);
+                const float length = std::min(room * between(0.55f, 0.85f), 3.2f);
+                const float spread = kRubbleSpill * between(0.35f, 0.55f);
+                const float rise = height * between(0.75f, 1.0f);
+                const float run = spread + 0.35f;  // from its foot outside to its head on top
+                const float lean = platform::portable::atan2(rise, run) * platform::kRadToDeg;
+                const float slide =
+                    -span / 2 + room * (float(k) + 0.5f) + between(-0.15f, 0.15f) * (room - length);
+                const float out = edge + spread - run / 2;
+                const Vec3 middle = alongX ? Vec3{slide, base + rise / 2, sign * out}
+                                           : Vec3{sign * out, base + rise / 2, slide};
+                // Tipped about its length so its head lies on the core.
+                const Quat tip = alongX ? Quat::axisAngle({1, 0, 0}, sign * lean)
+                                        : Quat::axisAngle({0, 0, 1}, -sign * lean);
+                const float slant = platform::portable::hypot(rise, run);
+                const float thick = between(0.12f, 0.2f);
+                const Vec3 size = alongX ? Vec3{length, thick, slant} : Vec3{slant, thick, length};
+                const std::string name = prefix + std::to_string(n);
+                piece(name, origin + frame * middle,
+                      frame * tip * Quat::euler(0, between(-3, 3), 0), size,
+                      shade(heap_.color, between(0.78f, 1.05f)), "concrete");
+                if ((n + int(seed_ % 2)) % 3) continue;
+                const Vec3 inward = frame * (alongX ? Vec3{0, 0, -sign} : Vec3{-sign, 0, 0});
+                const Vec3 head =
+                    origin + frame * middle + Vec3{0, rise / 2, 0} + inward * (run / 2);
+                const Vec3 along = frame * (alongX ? Vec3{1, 0, 0} : Vec3{0, 0, 1});
+                rebarEnds(name, head, along, inward, length);
+            }
         }
     }
 
@@ -148,29 +168,39 @@ class HeapBuilder {
         }
     }
 
-    // Broken blocks and brick lumps round the foot and on the lower tier's shelf.
+    // Broken blocks and brick lumps round the foot, on the lower tier's shelf and on the top.
     void blocks() {
         static constexpr Color kBrick{0.6f, 0.38f, 0.28f, 1};
         const Vec3 s = heap_.size;
-        const int count = std::clamp(int(s.x * s.z * 0.9f), 4, 12);
+        const float top = lowTop_ - 0.06f + upperSize_.y;
+        const int count = std::clamp(int(s.x * s.z * 1.6f), 6, 18);
         for (int i = 0; i < count; ++i) {
-            const bool brick = i % 3 == 0;
-            const bool foot = i % 2 == 0;
-            const float w = brick ? between(0.2f, 0.3f) : between(0.25f, 0.5f);
-            const float tall =
-                brick ? 0.1f : std::min(between(0.15f, 0.3f), (s.y - lowTop_) * 0.7f);
+            const bool brick = i % 4 == 0;
+            const int place = i % 3;  // 0 the foot, 1 the shelf, 2 the top
+            const float w = brick ? between(0.2f, 0.3f) : between(0.22f, 0.5f);
+            const float most = place == 2 ? kRubbleRise - 0.02f : (s.y - lowTop_) * 0.7f;
+            const float tall = brick ? 0.1f : std::min(between(0.12f, 0.3f), most);
             const Vec3 size{w, tall, brick ? w * 0.5f : w * between(0.6f, 1.0f)};
             const float angle = between(0, 2 * platform::kPi);
             const float c = platform::portable::cos(angle), sn = platform::portable::sin(angle);
-            Vec3 local = foot ? Vec3{c * (s.x / 2 + 0.2f), 0, sn * (s.z / 2 + 0.2f)}
-                              : Vec3{c * s.x * 0.42f, 0, sn * s.z * 0.42f};
+            Vec3 local;
+            if (place == 2) {
+                const Vec3 on{c * upperSize_.x * 0.3f, 0, sn * upperSize_.z * 0.3f};
+                local = upperShift_ + upperTurn_ * on;
+            } else if (place == 1) {
+                local = {c * s.x * 0.42f, 0, sn * s.z * 0.42f};
+            } else {
+                local = {c * (s.x / 2 + 0.2f), 0, sn * (s.z / 2 + 0.2f)};
+            }
             const float limit = kRubbleSpill - w;
             local.x = std::clamp(local.x, -s.x / 2 - limit, s.x / 2 + limit);
             local.z = std::clamp(local.z, -s.z / 2 - limit, s.z / 2 + limit);
-            local.y = (foot ? 0.0f : lowTop_) + tall / 2 - 0.04f;
+            const float floor = place == 2 ? top : place == 1 ? lowTop_ : 0.0f;
+            // Tipped over a little, the tipped corner still within the heap's reach.
+            local.y = floor + tall / 2 - 0.05f;
             piece("Block" + std::to_string(i), local,
-                  Quat::euler(0, between(0, 90), 0) * Quat::axisAngle({1, 0, 0}, between(-15, 15)),
-                  size, brick ? kBrick : shade(heap_.color, between(0.85f, 1.1f)),
+                  Quat::euler(0, between(0, 90), 0) * Quat::axisAngle({1, 0, 0}, between(-8, 8)),
+                  size, brick ? kBrick : shade(heap_.color, between(0.75f, 1.1f)),
                   brick ? "brick" : "concrete");
         }
     }
