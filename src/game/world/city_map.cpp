@@ -44,6 +44,7 @@ void buildPiece(const MapPiece& piece, Object& group) {
         renderer->mesh = piece.mesh;
         renderer->material = piece.material;
         renderer->occlusion = piece.occlusion;
+        renderer->castsShadow = piece.shadow;
         renderer->isStatic = true;
         o->addComponent(std::move(renderer));
     }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "game/world/map_scatter.h"
+
 namespace game {
 
 namespace {
@@ -11,33 +13,19 @@ using platform::Color;
 using platform::Quat;
 using platform::Vec3;
 
-float pick(uint32_t seed, uint32_t k) {
-    uint32_t h = seed ^ (k * 0x9e3779b9u);
-    h ^= h >> 16, h *= 0x7feb352du, h ^= h >> 15, h *= 0x846ca68bu, h ^= h >> 16;
-    return float(h >> 8) / float(1u << 24);
-}
-
-uint32_t seedOf(const std::string& name) {
-    uint32_t h = 2166136261u;
-    for (unsigned char c : name) h = (h ^ c) * 16777619u;
-    return h;
-}
-
-Color shade(Color c, float by) {
-    return {c.r * by, c.g * by, c.b * by, c.a};
-}
-
 }  // namespace
 
 std::vector<MapPiece> dryStoneWall(const DryStoneWall& w) {
     std::vector<MapPiece> out;
     const Quat turn = Quat::euler(0, w.yaw, 0);
-    const uint32_t seed = seedOf(w.name);
+    const uint32_t seed = scatterSeed(w.name);
     uint32_t draws = 0;
-    const auto between = [&](float lo, float hi) { return lo + (hi - lo) * pick(seed, draws++); };
+    const auto between = [&](float lo, float hi) {
+        return lo + (hi - lo) * scatter(seed, draws++);
+    };
     // Each stone set visibly off the wall's line one way or the other, never nearly on it: a
     // face a hair off the body's plane would flicker against it.
-    const auto swing = [&] { return pick(seed, draws++) < 0.5f ? -1.0f : 1.0f; };
+    const auto swing = [&] { return scatter(seed, draws++) < 0.5f ? -1.0f : 1.0f; };
     const float body = std::max(w.height - kDryStoneBody, w.height * 0.5f);
     MapPiece wall{"Walls",
                   w.name + "Body",
@@ -58,7 +46,7 @@ std::vector<MapPiece> dryStoneWall(const DryStoneWall& w) {
     const float end = w.length / 2 - 0.015f;
     float along = -end;
     for (int k = 0; along < end - 0.05f; ++k) {
-        const float length = std::min(between(0.45f, 0.8f), end - along);
+        const float length = std::min(between(1.4f, 2.8f), end - along);
         const float rise = between(-kDryStoneRise, kDryStoneRise);
         const float tall = top + rise + 0.03f;  // sunk 3 cm into the body
         // A gap of a centimetre or two between stones: no two end faces in one plane.
@@ -72,10 +60,11 @@ std::vector<MapPiece> dryStoneWall(const DryStoneWall& w) {
             turn * Quat::euler(0, swing() * between(3, 4.5f), 0) *
                 Quat::axisAngle({0, 0, 1}, swing() * between(3, 5)),
             {w.thickness + 2 * kDryStoneOver * between(0.65f, 1.0f), tall, laid},
-            shade(w.color, between(0.86f, 1.1f)),
+            shaded(w.color, between(0.86f, 1.1f)),
             ""};
         stone.material = w.material;
         stone.solid = false;
+        stone.shadow = false;  // the body casts the wall's shadow
         out.push_back(std::move(stone));
         along += length;
     }

@@ -504,7 +504,7 @@ class MapReader {
         r.slope = positive(e, "slope", r.slope);
         if (r.slope * 2 > r.width - 1)
             e.fail("slope", "expected at most half of \"width\" less 0.5 m, so water shows");
-        r.water_ = color(e, "color", "water");
+        r.waterColor = color(e, "color", "water");
         r.earth = color(e, "bankColor", "bank");
         r.stone = color(e, "stoneColor", "bankStone");
         r.reeds = color(e, "reedColor", "reeds");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "game/world/map_scatter.h"
 #include "platform/math/portable_math.h"
 
 namespace game {
@@ -13,25 +14,9 @@ using platform::Color;
 using platform::Quat;
 using platform::Vec3;
 
-float pick(uint32_t seed, uint32_t k) {
-    uint32_t h = seed ^ (k * 0x9e3779b9u);
-    h ^= h >> 16, h *= 0x7feb352du, h ^= h >> 15, h *= 0x846ca68bu, h ^= h >> 16;
-    return float(h >> 8) / float(1u << 24);
-}
-
-uint32_t seedOf(const std::string& name) {
-    uint32_t h = 2166136261u;
-    for (unsigned char c : name) h = (h ^ c) * 16777619u;
-    return h;
-}
-
-Color shade(Color c, float by) {
-    return {c.r * by, c.g * by, c.b * by, c.a};
-}
-
 class RiverBuilder {
   public:
-    explicit RiverBuilder(const MapRiver& r) : r_(r), seed_(seedOf(r.name)) {
+    explicit RiverBuilder(const MapRiver& r) : r_(r), seed_(scatterSeed(r.name)) {
         const float dx = r.toX - r.fromX, dz = r.toZ - r.fromZ;
         length_ = platform::portable::hypot(dx, dz);
         turn_ = Quat::euler(0, platform::portable::atan2(dx, dz) * platform::kRadToDeg, 0);
@@ -51,7 +36,7 @@ class RiverBuilder {
     }
 
   private:
-    float between(float lo, float hi) { return lo + (hi - lo) * pick(seed_, draws_++); }
+    float between(float lo, float hi) { return lo + (hi - lo) * scatter(seed_, draws_++); }
     Vec3 at(Vec3 local) const { return middle_ + turn_ * local; }
 
     void piece(std::string part, Vec3 local, Quat spin, Vec3 size, Color color,
@@ -60,6 +45,7 @@ class RiverBuilder {
         p.material = material;
         p.solid = false;
         p.stands = foot;
+        p.shadow = false;  // low in the channel, or too small to show in the shadow map
         p.mesh = std::move(mesh);
         out_.push_back(std::move(p));
     }
@@ -68,7 +54,7 @@ class RiverBuilder {
     void water() {
         const float across = 2 * waterline_ + 1.0f;
         piece("Water", {0, r_.water - 0.1f, 0}, Quat::identity(), {across, 0.2f, length_},
-              r_.water_, "plain");
+              r_.waterColor, "plain");
     }
 
     // A slab whose top falls from the edge at the bank's height to under the water.
@@ -95,7 +81,7 @@ class RiverBuilder {
         const float sign = side ? -1.0f : 1.0f;
         float along = -length_ / 2 + 0.3f;
         for (int k = 0; along < length_ / 2 - 0.5f; ++k) {
-            const Vec3 size{between(0.35f, 0.7f), between(0.3f, 0.5f), between(0.35f, 0.75f)};
+            const Vec3 size{between(0.4f, 0.8f), between(0.3f, 0.5f), between(0.5f, 1.0f)};
             const bool loose = k % 6 == 5;
             const float in = loose ? between(0.8f, r_.slope - 0.5f) : between(-0.15f, 0.2f);
             // Distance from the channel's edge toward the middle; the slope's height there.
@@ -106,9 +92,9 @@ class RiverBuilder {
                                 Quat::axisAngle({1, 0, 0}, between(-12, 12));
             piece((side ? "StoneW" : "StoneE") + std::to_string(k),
                   {sign * (r_.width / 2 - fromEdge), y + size.y * 0.1f, along + size.z / 2},
-                  slopeTip_[size_t(side)] * tumble, size, shade(r_.stone, between(0.7f, 1.08f)),
+                  slopeTip_[size_t(side)] * tumble, size, shaded(r_.stone, between(0.7f, 1.08f)),
                   "stone");
-            along += size.z + between(0.05f, loose ? 0.9f : 0.35f);
+            along += size.z + between(0.3f, loose ? 1.6f : 1.0f);
         }
     }
 
@@ -116,14 +102,14 @@ class RiverBuilder {
     void reeds(int side) {
         const float sign = side ? -1.0f : 1.0f;
         for (float along = -length_ / 2 + between(1, 4); along < length_ / 2 - 1;
-             along += between(2.5f, 6)) {
+             along += between(5, 10)) {
             const std::string n = std::to_string(tuft_++);
             const float x = sign * (waterline_ + between(0.1f, 0.45f));
             const float width = between(0.5f, 0.9f);
             piece("Tuft" + n, {x, r_.water + 0.12f, along}, Quat::euler(0, between(0, 90), 0),
-                  {width, 0.5f, width * between(0.7f, 1.0f)}, shade(r_.reeds, between(0.85f, 1.1f)),
-                  "grass", false, "clump");
-            const int blades = 4 + int(between(0, 3.99f));
+                  {width, 0.5f, width * between(0.7f, 1.0f)},
+                  shaded(r_.reeds, between(0.85f, 1.1f)), "grass", false, "clump");
+            const int blades = 3 + int(between(0, 2.99f));
             for (int b = 0; b < blades; ++b) {
                 const float tall = between(0.7f, 1.6f);
                 const Quat lean = Quat::axisAngle({1, 0, 0}, between(-12, 12)) *
@@ -131,7 +117,8 @@ class RiverBuilder {
                 const Vec3 foot{x + between(-0.25f, 0.25f), r_.water - 0.05f,
                                 along + between(-0.25f, 0.25f)};
                 piece("Reed" + n + "_" + std::to_string(b), foot + lean * Vec3{0, tall / 2, 0},
-                      lean, {0.045f, tall, 0.045f}, shade(r_.reeds, between(1.05f, 1.3f)), "plain");
+                      lean, {0.045f, tall, 0.045f}, shaded(r_.reeds, between(1.05f, 1.3f)),
+                      "plain");
             }
         }
     }

@@ -17,7 +17,7 @@ struct MapRiver {
     float water = 0;     // the water's top
     float bank = 0;      // the banks' top at the channel's edges
     float slope = 2.6f;  // how far each bank runs in from its edge
-    platform::Color water_, earth, stone, reeds;
+    platform::Color waterColor, earth, stone, reeds;
     bool tufts = true;
 };
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "game/world/map_scatter.h"
 #include "platform/math/portable_math.h"
 
 namespace game {
@@ -14,27 +15,10 @@ using platform::Color;
 using platform::Quat;
 using platform::Vec3;
 
-// A fixed number in [0, 1) for the heap's k-th choice, so a map gives the same heap every run.
-float pick(uint32_t seed, uint32_t k) {
-    uint32_t h = seed ^ (k * 0x9e3779b9u);
-    h ^= h >> 16, h *= 0x7feb352du, h ^= h >> 15, h *= 0x846ca68bu, h ^= h >> 16;
-    return float(h >> 8) / float(1u << 24);
-}
-
-uint32_t seedOf(const std::string& name) {
-    uint32_t h = 2166136261u;
-    for (unsigned char c : name) h = (h ^ c) * 16777619u;
-    return h;
-}
-
-Color shade(Color c, float by) {
-    return {c.r * by, c.g * by, c.b * by, c.a};
-}
-
 class HeapBuilder {
   public:
     explicit HeapBuilder(const MapRubble& heap)
-        : heap_(heap), seed_(seedOf(heap.name)), turn_(Quat::euler(0, heap.yaw, 0)) {}
+        : heap_(heap), seed_(scatterSeed(heap.name)), turn_(Quat::euler(0, heap.yaw, 0)) {}
 
     std::vector<MapPiece> build() {
         core();
@@ -45,7 +29,7 @@ class HeapBuilder {
     }
 
   private:
-    float next() { return pick(seed_, uint32_t(draws_++)); }
+    float next() { return scatter(seed_, uint32_t(draws_++)); }
     float between(float lo, float hi) { return lo + (hi - lo) * next(); }
     Vec3 at(Vec3 local) const { return heap_.foot + turn_ * local; }
 
@@ -55,6 +39,9 @@ class HeapBuilder {
         p.material = material;
         p.solid = collider;
         p.stands = foot;
+        // The core and the slabs round its foot make the heap's shadow; the rest is too small.
+        p.shadow = suffix == "Top" || suffix.empty() ||
+                   (suffix.rfind("Slab", 0) == 0 && suffix.find("Rebar") == std::string::npos);
         out_.push_back(std::move(p));
     }
 
@@ -69,7 +56,7 @@ class HeapBuilder {
         const Vec3 upper{s.x * kRubbleUpperShare, s.y - low + 0.06f, s.z * kRubbleUpperShare};
         const Vec3 shift{between(-0.12f, 0.12f) * s.x, 0, between(-0.12f, 0.12f) * s.z};
         piece("Top", shift + Vec3{0, low - 0.06f + upper.y / 2, 0}, Quat::euler(0, upperYaw, 0),
-              upper, shade(heap_.color, 0.92f), "concrete", heap_.solid);
+              upper, shaded(heap_.color, 0.92f), "concrete", heap_.solid);
         upperTurn_ = Quat::euler(0, upperYaw, 0);
         upperShift_ = shift;
         upperSize_ = upper;
@@ -82,7 +69,7 @@ class HeapBuilder {
     void leaningSlabs() {
         const Vec3 s = heap_.size;
         leanOn("Slab", Quat::identity(), {}, 0, {s.x / 2, s.z / 2}, lowTop_, 2);
-        if (std::min(s.x, s.z) >= 2)
+        if (std::min(s.x, s.z) >= 2.2f)
             leanOn("UpperSlab", upperTurn_, upperShift_, lowTop_ - 0.06f,
                    {upperSize_.x / 2, upperSize_.z / 2}, upperSize_.y - 0.06f, 1);
     }
@@ -118,7 +105,7 @@ class HeapBuilder {
                 const std::string name = prefix + std::to_string(n);
                 piece(name, origin + frame * middle,
                       frame * tip * Quat::euler(0, between(-3, 3), 0), size,
-                      shade(heap_.color, between(0.78f, 1.05f)), "concrete");
+                      shaded(heap_.color, between(0.78f, 1.05f)), "concrete");
                 if ((n + int(seed_ % 2)) % 3) continue;
                 const Vec3 inward = frame * (alongX ? Vec3{0, 0, -sign} : Vec3{-sign, 0, 0});
                 const Vec3 head =
@@ -132,7 +119,7 @@ class HeapBuilder {
     // Rods out of a slab's broken head, bent this way and that, none above the heap's reach.
     void rebarEnds(const std::string& n, Vec3 head, Vec3 along, Vec3 inward, float length) {
         const Color steel{0.36f, 0.24f, 0.17f, 1};
-        const int rods = std::clamp(int(length / 0.45f), 2, 5);
+        const int rods = std::clamp(int(length / 0.6f), 2, 3);
         const float room = heap_.size.y + kRubbleRise - head.y - 0.02f;
         for (int i = 0; i < rods; ++i) {
             const float u = -length / 2 + length * (float(i) + 0.5f) / float(rods);
@@ -164,7 +151,7 @@ class HeapBuilder {
             piece(
                 "Cap" + std::to_string(i), upperShift_ + offset + Vec3{0, y, 0},
                 upperTurn_ * Quat::euler(0, between(-12, 12), 0) * Quat::axisAngle({1, 0, 0}, tilt),
-                size, shade(heap_.color, between(0.95f, 1.08f)), "concrete");
+                size, shaded(heap_.color, between(0.95f, 1.08f)), "concrete");
         }
     }
 
@@ -173,7 +160,7 @@ class HeapBuilder {
         static constexpr Color kBrick{0.6f, 0.38f, 0.28f, 1};
         const Vec3 s = heap_.size;
         const float top = lowTop_ - 0.06f + upperSize_.y;
-        const int count = std::clamp(int(s.x * s.z * 1.6f), 6, 18);
+        const int count = std::clamp(int(s.x * s.z * 0.8f), 3, 8);
         for (int i = 0; i < count; ++i) {
             const bool brick = i % 4 == 0;
             const int place = i % 3;  // 0 the foot, 1 the shelf, 2 the top
@@ -200,7 +187,7 @@ class HeapBuilder {
             local.y = floor + tall / 2 - 0.05f;
             piece("Block" + std::to_string(i), local,
                   Quat::euler(0, between(0, 90), 0) * Quat::axisAngle({1, 0, 0}, between(-8, 8)),
-                  size, brick ? kBrick : shade(heap_.color, between(0.75f, 1.1f)),
+                  size, brick ? kBrick : shaded(heap_.color, between(0.75f, 1.1f)),
                   brick ? "brick" : "concrete");
         }
     }

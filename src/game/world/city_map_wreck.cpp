@@ -28,6 +28,8 @@ std::vector<MapPiece> burntCar(const MapCar& c) {
         MapPiece p{"Cars", c.name + part, c.foot + turn * local, turn * spin, size, color, ""};
         p.material = material;
         p.solid = false;
+        // The body and the roof cast the car's shadow; the small parts add nothing to it.
+        p.shadow = part == "Body" || part == "Top";
         out.push_back(std::move(p));
     };
     const Quat none = Quat::identity();

@@ -25,7 +25,8 @@ void MeshRenderer::describe(scene::TypeBuilder<MeshRenderer>& t) {
         .field("color", &MeshRenderer::color)
         .field("isStatic", &MeshRenderer::isStatic)
         .field("material", &MeshRenderer::material)
-        .field("occlusion", &MeshRenderer::occlusion);
+        .field("occlusion", &MeshRenderer::occlusion)
+        .field("castsShadow", &MeshRenderer::castsShadow);
 }
 
 namespace {

@@ -30,6 +30,8 @@ public:
     // How much ambient light the mesh's lowest vertices lose (0 none .. 1 all), fading to none
     // at its top: contact shadow where a short piece meets the ground.
     float occlusion = 0;
+    // Whether it darkens the sun's shadow map; small pieces leave it off and cost nothing there.
+    bool castsShadow = true;
 
     // Game code calls this to recolour at run time; takes effect on the next drawn frame.
     void setColor(Color c) { color = c; }

@@ -445,9 +445,9 @@ int SceneRenderer::drawShadows() {
         glUniformMatrix4fv(matrix, 1, GL_FALSE, cascades_[c].viewProjection.m.data());
         detail::setStaticInstanceConstants();
         for (auto& chunk : g.chunks()) {
-            if (!lights[c].intersects(chunk.bounds)) continue;
+            if (chunk.casterIndexCount == 0 || !lights[c].intersects(chunk.bounds)) continue;
             glBindVertexArray(chunk.vao);
-            glDrawElements(GL_TRIANGLES, chunk.indexCount, GL_UNSIGNED_INT, nullptr);
+            glDrawElements(GL_TRIANGLES, chunk.casterIndexCount, GL_UNSIGNED_INT, nullptr);
             ++calls;
         }
         calls += drawInstances(g.shadowInstanceBuffer(), ranges[c]);

@@ -24,7 +24,14 @@ void StaticBatch::build(const std::vector<const MeshRenderer*>& renderers) {
     members_.clear();
     chunks_.clear();
     cellToChunk_.clear();
-    for (const MeshRenderer* r : renderers) append(*r);
+    std::vector<std::vector<uint32_t>> quiet;
+    for (const MeshRenderer* r : renderers) append(*r, quiet);
+    // After the casters' triangles, so the shadow pass draws the first casterIndexCount only.
+    for (size_t i = 0; i < chunks_.size(); ++i) {
+        BatchChunk& chunk = chunks_[i];
+        chunk.casterIndexCount = chunk.indices.size();
+        if (i < quiet.size()) chunk.indices.insert(chunk.indices.end(), quiet[i].begin(), quiet[i].end());
+    }
 }
 
 bool StaticBatch::builtFrom(const std::vector<const MeshRenderer*>& renderers) const {
@@ -45,7 +52,7 @@ size_t StaticBatch::chunkFor(Vec3 centre) {
     return chunks_.size() - 1;
 }
 
-void StaticBatch::append(const MeshRenderer& renderer) {
+void StaticBatch::append(const MeshRenderer& renderer, std::vector<std::vector<uint32_t>>& quiet) {
     const MeshData* mesh = renderer.meshData();
     if (!mesh) return;
     Mat4 model = renderer.object().localToWorld();
@@ -66,7 +73,9 @@ void StaticBatch::append(const MeshRenderer& renderer) {
         float up = height > 1e-6f ? (world.y - bounds.min.y) / height : 1.0f;
         chunk.vertices.push_back({world, worldNormal.normalized(), color, packSurface(material, renderer.occlusion, up)});
     }
-    for (uint32_t i : mesh->indices) chunk.indices.push_back(base + i);
+    if (quiet.size() <= chunkIndex) quiet.resize(chunkIndex + 1);
+    std::vector<uint32_t>& indices = renderer.castsShadow ? chunk.indices : quiet[chunkIndex];
+    for (uint32_t i : mesh->indices) indices.push_back(base + i);
     chunk.bounds.include(bounds);
     members_.push_back({&renderer, renderer.color, chunkIndex, base, mesh->vertices.size()});
 }

@@ -31,6 +31,7 @@ struct BatchChunk {
     std::vector<BatchVertex> vertices;
     std::vector<uint32_t> indices;
     Aabb bounds = Aabb::empty();
+    size_t casterIndexCount = 0;  // the shadow casters' triangles come first
     bool colorsChanged = false;  // set by updateColors, cleared by the uploader
 };
 
@@ -57,7 +58,8 @@ private:
         size_t chunk, firstVertex, vertexCount;
     };
     size_t chunkFor(Vec3 centre);
-    void append(const MeshRenderer& renderer);
+    // Renderers that cast no shadow leave their indices in `quiet`, by chunk.
+    void append(const MeshRenderer& renderer, std::vector<std::vector<uint32_t>>& quiet);
 
     std::vector<Member> members_;
     std::vector<BatchChunk> chunks_;

@@ -16,7 +16,7 @@ using namespace platform;
 
 class StaticBatchTest : public testing_support::EngineFixture {
 protected:
-    const render::MeshRenderer* add(Vec3 at, Vec3 scale, Color c, const char* mesh = "box") {
+    render::MeshRenderer* add(Vec3 at, Vec3 scale, Color c, const char* mesh = "box") {
         auto* o = scene().createObject("static");
         o->setPosition(at);
         o->setLocalScale(scale);
@@ -89,6 +89,24 @@ TEST_F(StaticBatchTest, VerticesCarryMaterialAndOcclusionFadingUpTheMesh) {
         EXPECT_NEAR(float((s >> 8) & 0xff) / 255, r->occlusion, 0.003f) << i;
         EXPECT_NEAR(height, expected, 0.003f) << "vertex " << i << " at y " << v[i].position.y;
     }
+}
+
+// The shadow pass draws a chunk's first casterIndexCount indices: every caster's triangles
+// and none of the others', whatever order they were added in.
+TEST_F(StaticBatchTest, CastersTrianglesComeFirst) {
+    auto* pebble = add({1, 0, 1}, {0.2f, 0.2f, 0.2f}, Color::red());
+    pebble->castsShadow = false;
+    auto* wall = add({2, 1, 1}, {4, 2, 0.3f}, Color::green());
+    batch.build({pebble, wall});
+    ASSERT_EQ(batch.chunks().size(), 1u);
+    const auto& chunk = batch.chunks()[0];
+    const size_t box = render::primitiveMesh("box")->indices.size();
+    ASSERT_EQ(chunk.indices.size(), 2 * box);
+    ASSERT_EQ(chunk.casterIndexCount, box);
+    // The pebble's vertices were added first; the wall's follow them.
+    const uint32_t wallFirst = uint32_t(render::primitiveMesh("box")->vertices.size());
+    for (size_t i = 0; i < chunk.indices.size(); ++i)
+        EXPECT_EQ(chunk.indices[i] >= wallFirst, i < box) << i;
 }
 
 TEST_F(StaticBatchTest, KnowsWhichSetItWasBuiltFrom) {

@@ -278,6 +278,7 @@ void SceneResources::uploadInstances(GLuint buffer, const std::vector<Instance>&
 void SceneResources::uploadChunk(const BatchChunk& chunk) {
     ChunkBuffers b;
     b.indexCount = GLsizei(chunk.indices.size());
+    b.casterIndexCount = GLsizei(chunk.casterIndexCount);
     b.bounds = chunk.bounds;
     counted::genVertexArrays(1, &b.vao);
     glBindVertexArray(b.vao);

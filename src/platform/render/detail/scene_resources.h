@@ -51,6 +51,7 @@ struct MeshRange {
 struct ChunkBuffers {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
+    GLsizei casterIndexCount = 0;  // the first indices, of the pieces that cast shadows
     Aabb bounds;
 };
 
