@@ -46,7 +46,7 @@ std::vector<MapPiece> dryStoneWall(const DryStoneWall& w) {
     const float end = w.length / 2 - 0.015f;
     float along = -end;
     for (int k = 0; along < end - 0.05f; ++k) {
-        const float length = std::min(between(1.4f, 2.8f), end - along);
+        const float length = std::min(between(1.8f, 3.2f), end - along);
         const float rise = between(-kDryStoneRise, kDryStoneRise);
         const float tall = top + rise + 0.03f;  // sunk 3 cm into the body
         // A gap of a centimetre or two between stones: no two end faces in one plane.

@@ -94,7 +94,7 @@ class RiverBuilder {
                   {sign * (r_.width / 2 - fromEdge), y + size.y * 0.1f, along + size.z / 2},
                   slopeTip_[size_t(side)] * tumble, size, shaded(r_.stone, between(0.7f, 1.08f)),
                   "stone");
-            along += size.z + between(0.3f, loose ? 1.6f : 1.0f);
+            along += size.z + between(0.6f, loose ? 2.0f : 1.4f);
         }
     }
 
@@ -102,14 +102,14 @@ class RiverBuilder {
     void reeds(int side) {
         const float sign = side ? -1.0f : 1.0f;
         for (float along = -length_ / 2 + between(1, 4); along < length_ / 2 - 1;
-             along += between(5, 10)) {
+             along += between(7, 13)) {
             const std::string n = std::to_string(tuft_++);
             const float x = sign * (waterline_ + between(0.1f, 0.45f));
             const float width = between(0.5f, 0.9f);
             piece("Tuft" + n, {x, r_.water + 0.12f, along}, Quat::euler(0, between(0, 90), 0),
                   {width, 0.5f, width * between(0.7f, 1.0f)},
                   shaded(r_.reeds, between(0.85f, 1.1f)), "grass", false, "clump");
-            const int blades = 3 + int(between(0, 2.99f));
+            const int blades = 3 + int(between(0, 1.99f));
             for (int b = 0; b < blades; ++b) {
                 const float tall = between(0.7f, 1.6f);
                 const Quat lean = Quat::axisAngle({1, 0, 0}, between(-12, 12)) *

@@ -69,7 +69,7 @@ class HeapBuilder {
     void leaningSlabs() {
         const Vec3 s = heap_.size;
         leanOn("Slab", Quat::identity(), {}, 0, {s.x / 2, s.z / 2}, lowTop_, 2);
-        if (std::min(s.x, s.z) >= 2.2f)
+        if (std::min(s.x, s.z) >= 3.5f)
             leanOn("UpperSlab", upperTurn_, upperShift_, lowTop_ - 0.06f,
                    {upperSize_.x / 2, upperSize_.z / 2}, upperSize_.y - 0.06f, 1);
     }
@@ -160,7 +160,7 @@ class HeapBuilder {
         static constexpr Color kBrick{0.6f, 0.38f, 0.28f, 1};
         const Vec3 s = heap_.size;
         const float top = lowTop_ - 0.06f + upperSize_.y;
-        const int count = std::clamp(int(s.x * s.z * 0.8f), 3, 8);
+        const int count = std::clamp(int(s.x * s.z * 0.5f), 2, 5);
         for (int i = 0; i < count; ++i) {
             const bool brick = i % 4 == 0;
             const int place = i % 3;  // 0 the foot, 1 the shelf, 2 the top

@@ -55,7 +55,7 @@ TEST_P(CityMapDryStone, StandsOnItsBaseAndCopesItsWholeLengthUnevenly) {
     EXPECT_NEAR(wall->size.y, w.height, 1e-4f) << "the collider keeps the wall's height";
     EXPECT_FALSE(body->solid);
     EXPECT_NEAR(body->position.y - body->size.y / 2, w.base, 1e-4f) << "on the ground";
-    ASSERT_GE(stones.size(), size_t(w.length / 2.8f));
+    ASSERT_GE(stones.size(), size_t(w.length / 3.2f));
 
     // In the wall's own axes: the stones end to end along it, over its faces, at its top.
     float covered = 0, low = 1e9f, high = -1e9f;

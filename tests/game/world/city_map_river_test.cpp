@@ -55,7 +55,7 @@ TEST(CityMapRiver, BanksMeetTheLandAndGoUnderTheWaterWhichReachesUnderThem) {
     }
     ASSERT_NE(water, nullptr);
     ASSERT_EQ(banks.size(), 2u);
-    EXPECT_GT(stones, 60);
+    EXPECT_GT(stones, 40) << "stones all along both waterlines";
     EXPECT_GT(reeds, 20);
     const float waterTop = water->position.y + water->size.y / 2;
     EXPECT_NEAR(waterTop, -0.6f, 1e-4f);
