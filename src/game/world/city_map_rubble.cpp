@@ -39,9 +39,8 @@ class HeapBuilder {
         p.material = material;
         p.solid = collider;
         p.stands = foot;
-        // The core and the slabs round its foot make the heap's shadow; the rest is too small.
-        p.shadow = suffix == "Top" || suffix.empty() ||
-                   (suffix.rfind("Slab", 0) == 0 && suffix.find("Rebar") == std::string::npos);
+        // The core makes the heap's shadow; what lies on and round it adds little to it.
+        p.shadow = suffix == "Top" || suffix.empty();
         out_.push_back(std::move(p));
     }
 
