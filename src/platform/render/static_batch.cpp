@@ -24,14 +24,20 @@ void StaticBatch::build(const std::vector<const MeshRenderer*>& renderers) {
     members_.clear();
     chunks_.clear();
     cellToChunk_.clear();
-    std::vector<std::vector<uint32_t>> quiet;
+    std::vector<Quiet> quiet;
     for (const MeshRenderer* r : renderers) append(*r, quiet);
-    // After the casters' triangles, so the shadow pass draws the first casterIndexCount only.
+    // The others after the casters, so the shadow pass's draw touches the casters' alone.
+    std::vector<uint32_t> offset(chunks_.size(), 0);
     for (size_t i = 0; i < chunks_.size(); ++i) {
         BatchChunk& chunk = chunks_[i];
         chunk.casterIndexCount = chunk.indices.size();
-        if (i < quiet.size()) chunk.indices.insert(chunk.indices.end(), quiet[i].begin(), quiet[i].end());
+        offset[i] = uint32_t(chunk.vertices.size());
+        if (i >= quiet.size()) continue;
+        chunk.vertices.insert(chunk.vertices.end(), quiet[i].vertices.begin(), quiet[i].vertices.end());
+        for (uint32_t k : quiet[i].indices) chunk.indices.push_back(offset[i] + k);
     }
+    for (Member& m : members_)
+        if (m.quiet) m.firstVertex += offset[m.chunk];
 }
 
 bool StaticBatch::builtFrom(const std::vector<const MeshRenderer*>& renderers) const {
@@ -52,7 +58,7 @@ size_t StaticBatch::chunkFor(Vec3 centre) {
     return chunks_.size() - 1;
 }
 
-void StaticBatch::append(const MeshRenderer& renderer, std::vector<std::vector<uint32_t>>& quiet) {
+void StaticBatch::append(const MeshRenderer& renderer, std::vector<Quiet>& quiet) {
     const MeshData* mesh = renderer.meshData();
     if (!mesh) return;
     Mat4 model = renderer.object().localToWorld();
@@ -60,7 +66,10 @@ void StaticBatch::append(const MeshRenderer& renderer, std::vector<std::vector<u
     Aabb bounds = Aabb{mesh->boundsMin, mesh->boundsMax}.transformed(model);
     size_t chunkIndex = chunkFor((bounds.min + bounds.max) * 0.5f);
     BatchChunk& chunk = chunks_[chunkIndex];
-    uint32_t base = uint32_t(chunk.vertices.size());
+    if (quiet.size() <= chunkIndex) quiet.resize(chunkIndex + 1);
+    std::vector<BatchVertex>& vertices = renderer.castsShadow ? chunk.vertices : quiet[chunkIndex].vertices;
+    std::vector<uint32_t>& indices = renderer.castsShadow ? chunk.indices : quiet[chunkIndex].indices;
+    uint32_t base = uint32_t(vertices.size());
     uint32_t color = packColor(renderer.color);
     int material = std::max(renderer.materialIndex(), 0);
     float height = bounds.max.y - bounds.min.y;
@@ -71,13 +80,11 @@ void StaticBatch::append(const MeshRenderer& renderer, std::vector<std::vector<u
                          normalMatrix.at(0, 2) * n.x + normalMatrix.at(1, 2) * n.y + normalMatrix.at(2, 2) * n.z};
         Vec3 world = model.transformPoint(v.position);
         float up = height > 1e-6f ? (world.y - bounds.min.y) / height : 1.0f;
-        chunk.vertices.push_back({world, worldNormal.normalized(), color, packSurface(material, renderer.occlusion, up)});
+        vertices.push_back({world, worldNormal.normalized(), color, packSurface(material, renderer.occlusion, up)});
     }
-    if (quiet.size() <= chunkIndex) quiet.resize(chunkIndex + 1);
-    std::vector<uint32_t>& indices = renderer.castsShadow ? chunk.indices : quiet[chunkIndex];
     for (uint32_t i : mesh->indices) indices.push_back(base + i);
     chunk.bounds.include(bounds);
-    members_.push_back({&renderer, renderer.color, chunkIndex, base, mesh->vertices.size()});
+    members_.push_back({&renderer, renderer.color, chunkIndex, base, mesh->vertices.size(), !renderer.castsShadow});
 }
 
 int StaticBatch::updateColors() {

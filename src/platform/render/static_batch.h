@@ -31,7 +31,9 @@ struct BatchChunk {
     std::vector<BatchVertex> vertices;
     std::vector<uint32_t> indices;
     Aabb bounds = Aabb::empty();
-    size_t casterIndexCount = 0;  // the shadow casters' triangles come first
+    // The shadow casters' vertices and triangles come first: the shadow pass draws the first
+    // casterIndexCount indices, which use none of the vertices after theirs.
+    size_t casterIndexCount = 0;
     bool colorsChanged = false;  // set by updateColors, cleared by the uploader
 };
 
@@ -56,10 +58,16 @@ private:
         const MeshRenderer* renderer;
         Color color;
         size_t chunk, firstVertex, vertexCount;
+        bool quiet;  // casts no shadow: its vertices follow the casters' once built
+    };
+    // A chunk's pieces that cast no shadow, kept apart while the batch is built.
+    struct Quiet {
+        std::vector<BatchVertex> vertices;
+        std::vector<uint32_t> indices;
     };
     size_t chunkFor(Vec3 centre);
-    // Renderers that cast no shadow leave their indices in `quiet`, by chunk.
-    void append(const MeshRenderer& renderer, std::vector<std::vector<uint32_t>>& quiet);
+    // Renderers that cast no shadow go into `quiet`, by chunk.
+    void append(const MeshRenderer& renderer, std::vector<Quiet>& quiet);
 
     std::vector<Member> members_;
     std::vector<BatchChunk> chunks_;

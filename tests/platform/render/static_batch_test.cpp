@@ -92,7 +92,7 @@ TEST_F(StaticBatchTest, VerticesCarryMaterialAndOcclusionFadingUpTheMesh) {
 }
 
 // The shadow pass draws a chunk's first casterIndexCount indices: every caster's triangles
-// and none of the others', whatever order they were added in.
+// and none of the others', whatever order they were added in, over the casters' vertices only.
 TEST_F(StaticBatchTest, CastersTrianglesComeFirst) {
     auto* pebble = add({1, 0, 1}, {0.2f, 0.2f, 0.2f}, Color::red());
     pebble->castsShadow = false;
@@ -103,10 +103,18 @@ TEST_F(StaticBatchTest, CastersTrianglesComeFirst) {
     const size_t box = render::primitiveMesh("box")->indices.size();
     ASSERT_EQ(chunk.indices.size(), 2 * box);
     ASSERT_EQ(chunk.casterIndexCount, box);
-    // The pebble's vertices were added first; the wall's follow them.
-    const uint32_t wallFirst = uint32_t(render::primitiveMesh("box")->vertices.size());
+    // The wall's vertices first too, though the pebble was added first: the casters' draw
+    // touches no vertex of the pebble's.
+    const uint32_t wallEnd = uint32_t(render::primitiveMesh("box")->vertices.size());
     for (size_t i = 0; i < chunk.indices.size(); ++i)
-        EXPECT_EQ(chunk.indices[i] >= wallFirst, i < box) << i;
+        EXPECT_EQ(chunk.indices[i] < wallEnd, i < box) << i;
+    EXPECT_EQ(chunk.vertices.front().color, render::packColor(Color::green()));
+    EXPECT_EQ(chunk.vertices.back().color, render::packColor(Color::red()));
+    // Recolouring the pebble finds its vertices where they went.
+    pebble->color = Color::black();
+    EXPECT_EQ(batch.updateColors(), 1);
+    EXPECT_EQ(chunk.vertices.back().color, render::packColor(Color::black()));
+    EXPECT_EQ(chunk.vertices.front().color, render::packColor(Color::green()));
 }
 
 TEST_F(StaticBatchTest, KnowsWhichSetItWasBuiltFrom) {
