@@ -31,4 +31,11 @@ void BM_RenderEfrinGroveView(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderEfrinGroveView)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(200);
 
+// On the bridge by its south parapet, looking south down the river between its banks.
+void BM_RenderEfrinBridgeView(benchmark::State& state) {
+    bench::renderCityView(state, {.city = kEfrin, .level = 19, .place = true, .at = {-94, 0.65f, 97.6f},
+                                  .yaw = 180, .shot = "efrin_bridge_view.png"});
+}
+BENCHMARK(BM_RenderEfrinBridgeView)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(200);
+
 }  // namespace

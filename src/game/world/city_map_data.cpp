@@ -6,7 +6,9 @@
 
 #include "game/world/city_map_detail.h"
 #include "game/world/city_map_rails.h"
+#include "game/world/city_map_drystone.h"
 #include "game/world/city_map_reader.h"
+#include "game/world/city_map_wreck.h"
 #include "platform/core/data_document.h"
 #include "platform/math/portable_math.h"
 
@@ -58,6 +60,8 @@ class MapBuilder {
                 stairRails(s, railSides(s, out_), plan.look, out_);
                 for (size_t k = first; k < out_.size(); ++k) out_[k].entry = entry_;
             });
+        each("rubble", plan.rubble, [this](const MapRubble& r) { addAll(rubbleHeap(r)); });
+        each("rivers", plan.rivers, [this](const MapRiver& r) { addAll(riverPieces(r)); });
         entry_.clear();
         // Derived looks come last, so the solid pieces keep their order and names.
         if (!plan.detail) return;
@@ -96,6 +100,14 @@ class MapBuilder {
         piece.entry = entry_;
         piece.stands = stands;
         out_.push_back(std::move(piece));
+    }
+
+    // Pieces an entry's own builder made, materials and footing set.
+    void addAll(std::vector<MapPiece> pieces) {
+        for (MapPiece& p : pieces) {
+            p.entry = entry_;
+            out_.push_back(std::move(p));
+        }
     }
 
     void ground(const MapGround& g) {
@@ -140,16 +152,23 @@ class MapBuilder {
         const float length = run + w.reach[0] + w.reach[1];
         const float shift = (w.reach[1] - w.reach[0]) / 2 / run;
         const float base = w.from.y;
-        add({group,
-             w.name,
-             {(w.from.x + w.to.x) / 2 + dx * shift, base + w.height / 2,
-              (w.from.z + w.to.z) / 2 + dz * shift},
-             Quat::euler(0, platform::portable::atan2(dx, dz) * platform::kRadToDeg, 0),
-             {w.thickness, w.height, length},
-             w.color,
-             ""},
-            w.material, true);
+        const float yaw = platform::portable::atan2(dx, dz) * platform::kRadToDeg;
+        const Vec3 middle{(w.from.x + w.to.x) / 2 + dx * shift, base,
+                          (w.from.z + w.to.z) / 2 + dz * shift};
+        MapPiece body{group,
+                      w.name,
+                      middle + Vec3{0, w.height / 2, 0},
+                      Quat::euler(0, yaw, 0),
+                      {w.thickness, w.height, length},
+                      w.color,
+                      ""};
+        // A dry-stone wall's box is its collider; its stones are drawn instead.
+        body.drawn = !w.dry;
+        add(std::move(body), w.material, true);
         if (w.rebar) rebar(w);
+        if (w.dry)
+            addAll(dryStoneWall(
+                {w.name, middle, yaw, length, w.height, w.thickness, w.color, w.material}));
     }
 
     // A concrete wall broken off: the steel it was cast round stands out of the break, rods
@@ -342,11 +361,13 @@ class MapBuilder {
     void car(const MapCar& c) {
         const Quat turn = Quat::euler(0, c.yaw, 0);
         const auto at = [&](Vec3 local) { return c.foot + turn * local; };
+        const float height = c.burnt ? kBurntCarHeight : kCarHeight;
         MapPiece hull{
-            "Cars",  c.name, at({0, kCarHeight / 2, 0}), turn, {kCarWidth, kCarHeight, kCarLength},
+            "Cars",  c.name, at({0, height / 2, 0}), turn, {kCarWidth, height, kCarLength},
             c.color, ""};
         hull.drawn = false;
         add(std::move(hull), c.material, true);
+        if (c.burnt) return addAll(burntCar(c));
         const Color glass{0.14f, 0.17f, 0.2f, 1}, tyre{0.07f, 0.07f, 0.07f, 1};
         look({"Cars", c.name + "Body", at({0, 0.64f, 0}), turn, {1.76f, 0.62f, 4.1f}, c.color, ""},
              c.material);

@@ -17,8 +17,8 @@
 //                "door": S | "none", "blind": [S, ...]}],   // S: "north" (+z), "south", "east",
 //                "west"
 //    "walls":  [{"from": [x, z], "to": [x, z], "height": 3, "thickness": 0.4, "base": y,
-//                "color": C, "material": M, "rebar": false}],   // rebar: broken off, steel
-//                                                               // rods out of its top (drawn only)
+//                "color": C, "material": M, "rebar": false,     // rebar: broken off, steel
+//                "dry": false}],                                // rods out of its top (drawn only)
 //    "fences": the same as walls (height 1.4, thickness 0.1 by default),
 //    "crates": [{"at": [x, z], "size": 1.2 | [w, h, d], "base": y, "yaw": 0, "color": C,
 //                "material": M, "goods": false}],   // goods: a stall, trays of produce on top
@@ -30,11 +30,17 @@
 //    "wallno": [{"at": [x, z], "size": [w, d], "height": 8, "base": y}],          // at, size
 //    "trees":  [{"from": [x, z], "to": [x, z], "count": 1, "base": y,            // from; to
 //                "height": 2.8, "crown": 2.6, "color": C, "trunkColor": C}],     // if count>1
-//    "cars":   [{"at": [x, z], "yaw": 0, "base": y, "color": C, "material": M}],  // at
+//    "cars":   [{"at": [x, z], "yaw": 0, "base": y, "color": C, "material": M,   // at
+//                "burnt": false}],
 //    "poles":  [{"from": [x, z], "to": [x, z], "count": 2, "base": y,              // from, to
 //                "height": 7, "color": C, "material": M}],
 //    "ridges": [{"from": [x, z], "to": [x, z], "height": h, "base": y,      // from, to, height
-//                "peaks": 3, "scrub": 20, "color": C, "material": M}]}
+//                "peaks": 3, "scrub": 20, "color": C, "material": M}],
+//    "rubble": [{"at": [x, z], "size": [w, d], "height": 0.8, "base": y, "yaw": 0,   // at, size
+//                "color": C, "solid": true}],
+//    "rivers": [{"from": [x, z], "to": [x, z], "width": 12, "water": y,      // from, to, water
+//                "bank": y, "slope": 2.6, "color": C, "bankColor": C, "stoneColor": C,
+//                "reedColor": C, "reeds": true}]}
 // A tree row puts `count` trees evenly from `from` to `to` (one tree stands at `from`): each a
 // trunk and a round crown `crown` metres across, `height` metres tall in all. Trees are solid
 // and static like the rest, so the renderer batches them. With derived looks the trunk and crown
@@ -51,6 +57,15 @@
 // summits between `from` and `to`, the highest `height` over `base`, with lower shoulders
 // between, its gentle face towards the middle of the tiles, `scrub` clumps on it ("scrub" look);
 // drawn only, and its foot must stay off every tile (an error names the ridge and the tile).
+// A burnt car keeps a car's footprint, 1.42 m high, drawn charred and rusted with no glass, on
+// its rims (city_map_wreck.h). A dry wall keeps its box as the collider and is drawn as a body
+// under a row of uneven coping stones (city_map_drystone.h). A rubble heap, at most 12 m across
+// and 4 m high, is a stepped concrete core (its collider; none with "solid": false, for small
+// debris a walker passes through) under leaning slabs, rebar and loose blocks
+// (city_map_rubble.h). A river is drawn only: water `water` high between banks that fall from
+// `bank` at the channel's edges (`width` apart) over `slope` metres to under the water, with
+// stones along the waterline and reeds (city_map_river.h); the map's own walls and volumes keep
+// walkers out of it.
 // Every entry may carry a "name" for its scene object. A colour C is [r, g, b(, a)] or a name
 // (from "colors", or one of: grass, concrete, asphalt, wall, roof, fence, crate, ramp, leaves,
 // trunk, car, pole, rock). A material M is a MeshRenderer surface: plain, plaster, stone, concrete,
@@ -62,7 +77,8 @@
 // wood), ramps ("ramp", concrete), stairs ("ramp", concrete), grass ("grass", grass) and
 // concrete ("concrete", concrete) for ground tiles of that surface, leaves ("leaves", grass) and
 // trunks ("trunk", wood) for trees, cars ("car", metal), poles ("pole", wood), ridges ("rock",
-// stone).
+// stone). Heaps take the colour "rubble" and rivers "water", "bank", "bankStone" and "reeds"
+// unless they name others.
 // docs/surfaces.md tells how a city picks its look.
 //
 // Derived looks (city_map_detail.h), unless "detail" is false: every block gets a skirt, floor

@@ -898,7 +898,7 @@ void CityDetail::wallSkirt(const WallOutline& w, std::vector<MapPiece>& out) con
         if (w.skirtReach[1] > 0)
             panel("SkirtTo", mid + along * (length / 2 + ahead), along, 2 * side);
     }
-    if (w.height < 2 || w.carries) return;
+    if (w.height < 2 || w.carries || w.dry) return;
     out.push_back(span(w.reach[0] + w.copingReach[0], w.reach[1] + w.copingReach[1],
                        w.height + 0.04f, 0.08f, w.thickness + 2 * kCopingOver, "Coping",
                        shade(w.color, 1.12f), "stone"));

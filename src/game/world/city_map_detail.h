@@ -49,6 +49,7 @@ struct WallOutline {
     std::array<float, 2> copingReach{kCopingOver, kCopingOver};
     bool carries = false;  // another wall stands on it
     bool rebar = false;    // broken off: steel rods stand out of its top
+    bool dry = false;      // dry stone: drawn as a body under a row of coping stones
 };
 
 // Settles how walls meet each other and the blocks: a wall that ends in another of its height

@@ -26,6 +26,9 @@ const std::map<std::string, Color, std::less<>> kBuiltInColors = {
     {"leaves", {0.36f, 0.42f, 0.22f, 1}},  {"trunk", {0.35f, 0.27f, 0.2f, 1}},
     {"car", {0.6f, 0.16f, 0.12f, 1}},      {"pole", {0.36f, 0.3f, 0.24f, 1}},
     {"rock", {0.55f, 0.5f, 0.43f, 1}},
+    {"rubble", {0.6f, 0.57f, 0.52f, 1}},   {"water", {0.2f, 0.36f, 0.38f, 1}},
+    {"bank", {0.46f, 0.36f, 0.27f, 1}},    {"bankStone", {0.6f, 0.58f, 0.54f, 1}},
+    {"reeds", {0.4f, 0.44f, 0.24f, 1}},
 };
 
 // The surface each kind of piece gets unless its entry or the map's palette names another.
@@ -104,7 +107,8 @@ class MapReader {
         if (!root_.isObject()) root_.fail("expected an object");
         DataObject root = entryOf(
             root_, {"groundLevel", "colors", "palette", "detail", "ground", "blocks", "walls",
-                    "fences", "crates", "ramps", "wallno", "trees", "stairs", "cars", "poles", "ridges"});
+                    "fences", "crates", "ramps", "wallno", "trees", "stairs", "cars", "poles", "ridges",
+                    "rubble", "rivers"});
         groundLevel_ = metres(root, "groundLevel", 0);
         readColors();
         readPalette();
@@ -124,6 +128,8 @@ class MapReader {
         forEach("cars", [this](DataNode e, size_t i) { car(e, i); });
         forEach("poles", [this](DataNode e, size_t i) { poleLine(e, i); });
         forEach("ridges", [this](DataNode e, size_t i) { ridge(e, i); });
+        forEach("rubble", [this](DataNode e, size_t i) { rubble(e, i); });
+        forEach("rivers", [this](DataNode e, size_t i) { river(e, i); });
         plan_.detail = root.flag("detail", true);
         if (plan_.detail) plan_.look = look();
         return std::move(plan_);
@@ -335,7 +341,7 @@ class MapReader {
     WallOutline wall(DataNode node, size_t i, const char* prefix, float height, float thickness,
                      const char* kind) {
         DataObject e = entryOf(node, {"name", "from", "to", "height", "thickness", "base", "color",
-                                      "material", "rebar"});
+                                      "material", "rebar", "dry"});
         const auto a = point<2>(e, "from", "[x, z]");
         const auto b = point<2>(e, "to", "[x, z]");
         const float dx = b[0] - a[0], dz = b[1] - a[1];
@@ -350,6 +356,8 @@ class MapReader {
             std::move(objectName), {a[0], base, a[1]}, {b[0], base, b[1]}, height, thickness, c,
             material(e, kind)};
         w.rebar = e.flag("rebar", false);
+        w.dry = e.flag("dry", false);
+        if (w.rebar && w.dry) e.fail("dry", "expected a wall of dry stone or of broken concrete, not both");
         return w;
     }
 
@@ -441,9 +449,11 @@ class MapReader {
     }
 
     void car(DataNode node, size_t i) {
-        DataObject e = entryOf(node, {"name", "at", "base", "yaw", "color", "material"});
+        DataObject e =
+            entryOf(node, {"name", "at", "base", "yaw", "color", "material", "burnt"});
         const auto xz = point<2>(e, "at", "[x, z]");
         MapCar car;
+        car.burnt = e.flag("burnt", false);
         car.foot = {xz[0], metres(e, "base", groundLevel_), xz[1]};
         car.yaw = metres(e, "yaw", 0);
         car.color = kindColor(e, "color", "cars");
@@ -507,6 +517,49 @@ class MapReader {
                 node.fail("its foot reaches onto /ground/" + std::to_string(j) + " (\"" + o.name +
                           "\"); a ridge stands off the map's tiles, round the town");
         }
+    }
+
+    void rubble(DataNode node, size_t i) {
+        DataObject e =
+            entryOf(node, {"name", "at", "size", "height", "base", "yaw", "color", "solid"});
+        MapRubble heap;
+        const auto xz = point<2>(e, "at", "[x, z]");
+        const auto wd = sizes<2>(e, "size", "[width, depth]");
+        heap.size = {wd[0], positive(e, "height", 0.8f), wd[1]};
+        if (heap.size.y > 4) e.fail("height", "expected a heap at most 4 m high");
+        if (wd[0] < 0.6f || wd[1] < 0.6f || wd[0] > 12 || wd[1] > 12)
+            e.fail("size", "expected [width, depth], each from 0.6 to 12 m");
+        heap.foot = {xz[0], metres(e, "base", groundLevel_), xz[1]};
+        heap.yaw = metres(e, "yaw", 0);
+        heap.color = color(e, "color", "rubble");
+        heap.solid = e.flag("solid", true);
+        heap.name = name(e, "Rubble", i);
+        plan_.rubble.push_back(std::move(heap));
+    }
+
+    void river(DataNode node, size_t i) {
+        DataObject e = entryOf(node, {"name", "from", "to", "width", "water", "bank", "slope",
+                                      "color", "bankColor", "stoneColor", "reedColor", "reeds"});
+        MapRiver r;
+        const auto a = point<2>(e, "from", "[x, z]"), b = point<2>(e, "to", "[x, z]");
+        if (platform::portable::hypot(b[0] - a[0], b[1] - a[1]) < 2)
+            e.fail("to", "expected a point at least 2 m from \"from\"");
+        r.fromX = a[0], r.fromZ = a[1], r.toX = b[0], r.toZ = b[1];
+        r.width = positive(e, "width", r.width);
+        if (!e.has("water")) e.fail("water", "required: the height of the water's top");
+        r.water = metres(e, "water", 0);
+        r.bank = metres(e, "bank", groundLevel_);
+        if (r.bank <= r.water) e.fail("bank", "expected a height above \"water\"");
+        r.slope = positive(e, "slope", r.slope);
+        if (r.slope * 2 > r.width - 1)
+            e.fail("slope", "expected at most half of \"width\" less 0.5 m, so water shows");
+        r.waterColor = color(e, "color", "water");
+        r.earth = color(e, "bankColor", "bank");
+        r.stone = color(e, "stoneColor", "bankStone");
+        r.reeds = color(e, "reedColor", "reeds");
+        r.tufts = e.flag("reeds", true);
+        r.name = name(e, "River", i);
+        plan_.rivers.push_back(std::move(r));
     }
 
     void treeRow(DataNode node, size_t i) {

@@ -8,6 +8,8 @@
 
 #include "game/world/city_map_detail.h"
 #include "game/world/city_map_ridge.h"
+#include "game/world/city_map_river.h"
+#include "game/world/city_map_rubble.h"
 #include "platform/math/math.h"
 
 namespace platform::core {
@@ -78,6 +80,7 @@ struct MapCar {
     float yaw = 0;
     platform::Color color;
     std::string material;
+    bool burnt = false;  // burnt out: charred, no glass, on its rims (city_map_wreck.h)
 };
 
 // A line of power poles, `count` evenly from `from` to `to`, wires strung pole to pole.
@@ -102,6 +105,8 @@ struct CityMapPlan {
     std::vector<MapCar> cars;
     std::vector<MapPoleLine> poles;
     std::vector<MapRidge> ridges;
+    std::vector<MapRubble> rubble;
+    std::vector<MapRiver> rivers;
     bool detail = true;  // whether the derived looks are added
     DetailLook look;     // the derived looks' colours and materials, palette applied
 };

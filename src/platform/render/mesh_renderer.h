@@ -30,7 +30,8 @@ public:
     // How much ambient light the mesh's lowest vertices lose (0 none .. 1 all), fading to none
     // at its top: contact shadow where a short piece meets the ground.
     float occlusion = 0;
-    // False leaves it out of the sun's shadow map: far land that would only shade itself.
+    // False leaves it out of the sun's shadow map: far land, and small pieces that would cost
+    // more there than they show.
     bool castsShadow = true;
 
     // Game code calls this to recolour at run time; takes effect on the next drawn frame.

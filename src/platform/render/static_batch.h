@@ -58,7 +58,8 @@ class StaticBatch {
     // Members thinner than this (metres: rods, wires) are fine: shadow maps whose texels are
     // coarser would catch them only here and there, a scatter of dots instead of a shadow.
     static constexpr float kFineBreadth = 0.05f;
-    // What casts no shadow is open country far and wide: a few broad cells keep its draws few.
+    // What casts no shadow goes in broad cells of its own: the far land takes few draws, and the
+    // view still leaves out the parts of them it cannot see.
     static constexpr float kOpenCellSize = 16 * kCellSize;
 
     // Merges these renderers with their current world transforms and colours.
