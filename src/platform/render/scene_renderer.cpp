@@ -55,11 +55,7 @@ struct Figure {
     size_t firstMatrix, jointCount;  // in Lists::skin, 16 floats each
     Aabb bounds;                     // posed, in the world
     Vec3 centre;
-    size_t firstPosed = 0;  // where its vertices start in the posed buffer
 };
-
-// The level of a figure in a pass that does not see it.
-constexpr int kNotDrawn = -1;
 
 // The coarsest of `levels` whose edges still cover no more than the tolerance at `perMetre`.
 size_t figureLevel(const std::vector<detail::SkinnedBuffers::Level>& levels, float perMetre) {
@@ -194,10 +190,6 @@ struct SceneRenderer::Lists {
     std::vector<Figure> figures;
     std::vector<float> skin;
     std::vector<Mat4> pose;
-    // Figure i's level in pass p (0 the view, 1 + c cascade c) at [i * passes + p].
-    std::vector<int> figureLevels;
-    size_t passes = 1;
-    std::vector<Frustum> lightFrusta;  // one a cascade
 
     void prepareFigures(const std::vector<const SkinnedMeshRenderer*>& renderers,
                         detail::SceneResources& gpu) {
@@ -315,30 +307,31 @@ int SceneRenderer::draw(scene::Scene& scene, const Camera* camera, int frameWidt
     // Only bars beside the view need it: the view's own clear, or the smoothing pass, covers
     // every pixel of a view that fills the frame.
     if (!view.fills(frameWidth, frameHeight)) clearFrame(Color::black());
-    Mat4 viewProjection = camera->projection() * camera->view();
-    Vec3 eye = camera->object().position();
-    Frustum frustum(viewProjection);
-    float pixelsAtOne = pixelsPerUnitAtOne(*camera, view.height);
     lists_->prepareMovers(dynamics_, *gpu_);
     lists_->prepareFigures(skinned_, *gpu_);
-    lists_->sortFigures(eye);
 
     const Environment* env = Environment::of(scene);
-    fitCascades(env, *camera);
-    int calls = poseFigures(frustum, eye, pixelsAtOne);
-    calls += drawShadows();
+    int calls = shadowPass(env, *camera);
     bool smoothed =
         beginView(view, GLuint(destination), frameWidth, frameHeight, backgroundOf(env, *camera));
 
+    Mat4 viewProjection = camera->projection() * camera->view();
+    Vec3 eye = camera->object().position();
     beginMeshes(env, *camera, viewProjection);
+    Frustum frustum(viewProjection);
     // The moving meshes first: the nearest of them (the weapon in hand) hide the most city.
+    float pixelsAtOne = pixelsPerUnitAtOne(*camera, view.height);
     calls += drawDynamic(frustum, eye, pixelsAtOne);
     calls += drawStatic(frustum, eye);
     if (!lists_->figures.empty()) {
+        lists_->sortFigures(eye);
         const detail::GlProgram& skinned = gpu_->skinnedProgram(!lights_.empty());
         skinned.use();
         setMeshUniforms(skinned, env, *camera, viewProjection);
-        calls += drawFigures(0);
+        calls += drawFigures(skinned, frustum, [&](const Figure& f) {
+            float d = distance(f.centre, eye);
+            return d > 0.5f ? pixelsAtOne / d : 1e9f;
+        });
     }
     if (env && env->sky) calls += drawSky(*env, viewProjection, eye);
     // After the sky: effects write no depth, so the sky would paint over those against it.
@@ -393,10 +386,19 @@ void SceneRenderer::refreshStaticBatch() {
     }
 }
 
-void SceneRenderer::fitCascades(const Environment* env, const Camera& camera) {
+// The sun's shadows come from the scene's Environment; without one nothing casts.
+int SceneRenderer::shadowPass(const Environment* env, const Camera& camera) {
+    if (!env) {
+        cascades_.clear();
+        return 0;
+    }
+    fitCascades(camera, *env);
+    return drawShadows();
+}
+
+void SceneRenderer::fitCascades(const Camera& camera, const Environment& env) {
     cascades_.clear();
-    lists_->lightFrusta.clear();
-    if (!env || !quality_.shadows() || !gpu_->shadowMap().ready()) return;
+    if (!quality_.shadows() || !gpu_->shadowMap().ready()) return;
     float nearDistance = camera.nearClipPlane;
     float farDistance = std::min(quality_.shadowDistance, camera.farClipPlane);
     if (farDistance <= nearDistance) return;
@@ -407,65 +409,8 @@ void SceneRenderer::fitCascades(const Environment* env, const Camera& camera) {
         slice.nearDistance = splits[size_t(i)];
         slice.farDistance = splits[size_t(i) + 1];
         cascades_.push_back(
-            fitShadowCascade(slice, env->sunDirection, quality_.shadowMapSize, staticBounds_));
-        lists_->lightFrusta.emplace_back(cascades_.back().viewProjection);
+            fitShadowCascade(slice, env.sunDirection, quality_.shadowMapSize, staticBounds_));
     }
-}
-
-int SceneRenderer::poseFigures(const Frustum& view, Vec3 eye, float pixelsPerUnitAtOne) {
-    auto& lists = *lists_;
-    if (lists.figures.empty()) return 0;
-    lists.passes = 1 + cascades_.size();
-    lists.figureLevels.assign(lists.figures.size() * lists.passes, kNotDrawn);
-    size_t posedVertices = 0;
-    for (size_t i = 0; i < lists.figures.size(); ++i) {
-        Figure& f = lists.figures[i];
-        f.firstPosed = posedVertices;
-        posedVertices += f.gpu->vertexCount;
-        int* level = &lists.figureLevels[i * lists.passes];
-        if (view.intersects(f.bounds)) {
-            float d = distance(f.centre, eye);
-            level[0] = int(figureLevel(f.gpu->levels, d > 0.5f ? pixelsPerUnitAtOne / d : 1e9f));
-        }
-        for (size_t c = 0; c < cascades_.size(); ++c)
-            if (lists.lightFrusta[c].intersects(f.bounds))
-                level[1 + c] =
-                    int(figureLevel(f.gpu->levels, kShadowEdgeScale / cascades_[c].texelSize));
-    }
-
-    auto& g = *gpu_;
-    GLuint posed = g.posedBuffer(posedVertices);
-    g.skinProgram().use();
-    GLint joints = g.skinProgram().uniform("uJoints");
-    glEnable(GL_RASTERIZER_DISCARD);
-    int calls = 0;
-    for (size_t i = 0; i < lists.figures.size(); ++i) {
-        const Figure& f = lists.figures[i];
-        const int* level = &lists.figureLevels[i * lists.passes];
-        int finest = int(f.gpu->levels.size()), coarsest = kNotDrawn;
-        for (size_t p = 0; p < lists.passes; ++p)
-            if (level[p] != kNotDrawn)
-                finest = std::min(finest, level[p]), coarsest = std::max(coarsest, level[p]);
-        if (coarsest == kNotDrawn) continue;
-        // The levels lie side by side, finest first: one run poses every level a pass draws.
-        const auto& from = f.gpu->levels[size_t(finest)];
-        const auto& to = f.gpu->levels[size_t(coarsest)];
-        size_t count = to.firstVertex + to.vertexCount - from.firstVertex;
-        glUniformMatrix4fv(joints, GLsizei(f.jointCount), GL_FALSE,
-                           &lists.skin[f.firstMatrix * 16]);
-        glBindBufferRange(GL_TRANSFORM_FEEDBACK_BUFFER, 0, posed,
-                          GLintptr((f.firstPosed + from.firstVertex) * sizeof(detail::PosedVertex)),
-                          GLsizeiptr(count * sizeof(detail::PosedVertex)));
-        glBindVertexArray(f.gpu->vao);
-        glBeginTransformFeedback(GL_POINTS);
-        glDrawArrays(GL_POINTS, GLint(from.firstVertex), GLsizei(count));
-        glEndTransformFeedback();
-        ++calls;
-    }
-    glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, 0);
-    glDisable(GL_RASTERIZER_DISCARD);
-    glBindVertexArray(0);
-    return calls;
 }
 
 int SceneRenderer::drawShadows() {
@@ -485,12 +430,12 @@ int SceneRenderer::drawShadows() {
     GLint matrix = g.depthProgram().uniform("uLightViewProjection");
     // Each cascade takes the movers in its reach, at the detail its texels can show.
     lists.instances.clear();
-    const std::vector<Frustum>& lights = lists.lightFrusta;
+    std::vector<Frustum> lights;
     std::vector<InstanceRanges> ranges;
-    for (size_t c = 0; c < cascades_.size(); ++c) {
-        float texelSize = cascades_[c].texelSize;
-        ranges.push_back(lists.gatherInstances(g.meshes(), &lights[c], [&](const Mover& m) {
-            return m.roundRadius / texelSize;
+    for (const ShadowCascade& cascade : cascades_) {
+        lights.emplace_back(cascade.viewProjection);
+        ranges.push_back(lists.gatherInstances(g.meshes(), &lights.back(), [&](const Mover& m) {
+            return m.roundRadius / cascade.texelSize;
         }));
     }
     g.uploadInstances(g.shadowInstanceBuffer(), lists.instances);
@@ -507,11 +452,12 @@ int SceneRenderer::drawShadows() {
         }
         calls += drawInstances(g.shadowInstanceBuffer(), ranges[c]);
         if (lists.figures.empty()) continue;
-        const detail::GlProgram& posed = g.posedDepthProgram();
-        posed.use();
-        glUniformMatrix4fv(posed.uniform("uLightViewProjection"), 1, GL_FALSE,
+        const detail::GlProgram& skinned = g.skinnedDepthProgram();
+        skinned.use();
+        glUniformMatrix4fv(skinned.uniform("uLightViewProjection"), 1, GL_FALSE,
                            cascades_[c].viewProjection.m.data());
-        calls += drawFigures(1 + c);
+        float texelsPerMetre = kShadowEdgeScale / cascades_[c].texelSize;
+        calls += drawFigures(skinned, lights[c], [&](const Figure&) { return texelsPerMetre; });
         g.depthProgram().use();
     }
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -671,21 +617,21 @@ int SceneRenderer::drawInstances(unsigned buffer, const InstanceRanges& ranges) 
     return calls;
 }
 
-int SceneRenderer::drawFigures(size_t pass) {
+template <class PerMetre>
+int SceneRenderer::drawFigures(const detail::GlProgram& program, const Frustum& frustum,
+                               PerMetre perMetre) {
     auto& lists = *lists_;
+    GLint joints = program.uniform("uJoints");
     detail::setStaticInstanceConstants();
-    // The posed attributes' pointers read this buffer.
-    glBindBuffer(GL_ARRAY_BUFFER, gpu_->posedBuffer(0));
     int calls = 0;
-    for (size_t i = 0; i < lists.figures.size(); ++i) {
-        int level = lists.figureLevels[i * lists.passes + pass];
-        if (level == kNotDrawn) continue;
-        const Figure& f = lists.figures[i];
-        const auto& l = f.gpu->levels[size_t(level)];
-        glBindVertexArray(f.gpu->posedVao);
-        detail::setPosedLayout(f.firstPosed);
-        glDrawElements(GL_TRIANGLES, GLsizei(l.indexCount), GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(l.firstIndex * 4));
+    for (const Figure& f : lists.figures) {
+        if (!frustum.intersects(f.bounds)) continue;
+        const auto& level = f.gpu->levels[figureLevel(f.gpu->levels, perMetre(f))];
+        glUniformMatrix4fv(joints, GLsizei(f.jointCount), GL_FALSE,
+                           &lists.skin[f.firstMatrix * 16]);
+        glBindVertexArray(f.gpu->vao);
+        glDrawElements(GL_TRIANGLES, GLsizei(level.indexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(level.firstIndex * 4));
         ++calls;
     }
     glBindVertexArray(0);

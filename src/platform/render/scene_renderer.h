@@ -73,11 +73,8 @@ class SceneRenderer {
     void gatherScene(scene::Scene& scene);
     void collect(scene::Object& object);
     void refreshStaticBatch();
-    // The sun's cascades for `camera`; none without an Environment (nothing casts then).
-    void fitCascades(const Environment* env, const Camera& camera);
-    // Chooses each figure's level in the view and in every cascade, and poses the levels they
-    // draw once for all of them (`pixelsPerUnitAtOne` as drawDynamic's).
-    int poseFigures(const Frustum& view, Vec3 eye, float pixelsPerUnitAtOne);
+    int shadowPass(const Environment* env, const Camera& camera);
+    void fitCascades(const Camera& camera, const Environment& env);
     int drawShadows();
     // Binds the view's target and clears the view; true when the view is drawn off the frame
     // to be smoothed into it.
@@ -91,9 +88,10 @@ class SceneRenderer {
     // `pixelsPerUnitAtOne`: how many pixels one unit across covers one unit from the eye.
     int drawDynamic(const Frustum& frustum, Vec3 eye, float pixelsPerUnitAtOne);
     int drawInstances(unsigned buffer, const std::vector<std::pair<size_t, size_t>>& ranges);
-    // The posed figures pass `pass` sees (0 the view, 1 + c cascade c) at the levels
-    // poseFigures chose. Uses the bound program.
-    int drawFigures(size_t pass);
+    // The skinned renderers `frustum` may see, each at the level its size there asks for
+    // (`perMetre`: pixels or texels one metre covers where it stands). Uses the bound program.
+    template <class PerMetre>
+    int drawFigures(const detail::GlProgram& program, const Frustum& frustum, PerMetre perMetre);
     int drawSky(const Environment& env, const Mat4& viewProjection, Vec3 eye);
     void setCloudUniforms(const detail::GlProgram& p, const Environment& env);
     // Smooths or resolves the view into the frame and leaves the frame's viewport bound.

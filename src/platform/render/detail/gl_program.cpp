@@ -62,8 +62,7 @@ GlProgram::~GlProgram() {
 }
 
 std::string GlProgram::build(std::string_view name, std::string_view vertexSource,
-                             std::string_view fragmentSource,
-                             std::initializer_list<const char*> captured) {
+                             std::string_view fragmentSource) {
     std::string error;
     GLuint vs = compile(GL_VERTEX_SHADER, vertexSource, error);
     if (!vs) return std::string(name) + " " + error;
@@ -75,9 +74,6 @@ std::string GlProgram::build(std::string_view name, std::string_view vertexSourc
     GLuint program = detail::counted::createProgram();
     glAttachShader(program, vs);
     glAttachShader(program, fs);
-    if (captured.size() > 0)
-        glTransformFeedbackVaryings(program, GLsizei(captured.size()), captured.begin(),
-                                    GL_INTERLEAVED_ATTRIBS);
     glLinkProgram(program);
     detail::counted::deleteShader(vs);
     detail::counted::deleteShader(fs);

@@ -6,7 +6,6 @@
 
 #include <epoxy/gl.h>
 
-#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -29,10 +28,8 @@ public:
 
     // Compiles and links; on failure returns the compiler's log (prefixed with `name`) and
     // keeps no program. Attribute locations come from layout qualifiers in the sources.
-    // `captured` names the vertex outputs transform feedback writes, interleaved in that order.
     std::string build(std::string_view name, std::string_view vertexSource,
-                      std::string_view fragmentSource,
-                      std::initializer_list<const char*> captured = {});
+                      std::string_view fragmentSource);
     GLuint id() const { return id_; }
     GLint uniform(const char* name) const { return glGetUniformLocation(id_, name); }
     void use() const { glUseProgram(id_); }

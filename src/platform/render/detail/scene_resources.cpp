@@ -1,7 +1,5 @@
 #include "platform/render/detail/scene_resources.h"
 
-#include <algorithm>
-
 #include "platform/render/detail/gl_objects.h"
 #include "platform/render/detail/scene_shaders.h"
 #include "platform/render/packed_color.h"
@@ -56,25 +54,6 @@ void setSkinnedVertexLayout() {
     glVertexAttribPointer(14, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(GpuSkinVertex, weights)));
 }
 
-// What the draws read besides the posed attributes: the rest pose the patterns follow, the
-// colour and the surface.
-void setPosedRestLayout() {
-    const GLsizei stride = sizeof(GpuSkinVertex);
-    auto at = [](size_t offset) { return reinterpret_cast<void*>(offset); };
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(GpuSkinVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(GpuSkinVertex, normal)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          at(offsetof(GpuSkinVertex, color)));
-    glEnableVertexAttribArray(11);
-    glVertexAttribPointer(11, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          at(offsetof(GpuSkinVertex, surface)));
-    glEnableVertexAttribArray(13);
-    glEnableVertexAttribArray(14);
-}
-
 std::string meshDefines(const RenderQuality& q, bool pointLights, bool skinned = false) {
     int cascades = q.shadows() ? q.shadowCascades : 0;
     return std::string("#define SKINNED ") + (skinned ? "1" : "0") + "\n#define MAX_JOINTS " +
@@ -112,15 +91,6 @@ void setInstanceLayout(size_t first) {
     glVertexAttribDivisor(12, 1);
 }
 
-void setPosedLayout(size_t firstVertex) {
-    const GLsizei stride = sizeof(PosedVertex);
-    size_t base = firstVertex * sizeof(PosedVertex);
-    glVertexAttribPointer(13, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(base + offsetof(PosedVertex, position)));
-    glVertexAttribPointer(14, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(base + offsetof(PosedVertex, normal)));
-}
-
 void setStaticInstanceConstants() {
     glVertexAttrib4f(3, 1, 0, 0, 0);
     glVertexAttrib4f(4, 0, 1, 0, 0);
@@ -138,7 +108,6 @@ SceneResources::~SceneResources() {
     dropChunks();
     GLuint buffers[] = {meshVbo_, meshIbo_, instanceVbo_, shadowInstanceVbo_};
     counted::deleteBuffers(4, buffers);
-    if (posedVbo_) counted::deleteBuffers(1, &posedVbo_);
     GLuint arrays[] = {meshVao_, emptyVao_};
     counted::deleteVertexArrays(2, arrays);
     counted::deleteTextures(1, &noiseTexture_);
@@ -146,20 +115,7 @@ SceneResources::~SceneResources() {
         counted::deleteBuffers(1, &b.vbo);
         counted::deleteBuffers(1, &b.ibo);
         counted::deleteVertexArrays(1, &b.vao);
-        counted::deleteVertexArrays(1, &b.posedVao);
     }
-}
-
-GLuint SceneResources::posedBuffer(size_t vertices) {
-    if (vertices <= posedCapacity_) return posedVbo_;
-    if (!posedVbo_) counted::genBuffers(1, &posedVbo_);
-    // Grown by half again, so a scene that adds figures one by one does not reallocate for each.
-    posedCapacity_ = std::max(vertices, posedCapacity_ + posedCapacity_ / 2);
-    glBindBuffer(GL_ARRAY_BUFFER, posedVbo_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(posedCapacity_ * sizeof(PosedVertex)), nullptr,
-                 GL_DYNAMIC_COPY);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    return posedVbo_;
 }
 
 const SkinnedBuffers& SceneResources::skinnedBuffers(const SkinnedModel& model) {
@@ -183,8 +139,7 @@ const SkinnedBuffers& SceneResources::skinnedBuffers(const SkinnedModel& model) 
                 g.surface = packSurface(part.material, 0, 1);
                 for (int j = 0; j < 4; ++j) g.joints[j] = v.joints[j], g.weights[j] = v.weights[j];
             }
-        b.levels.push_back({indices.size(), level.indices.size(), first, level.vertices.size(),
-                            level.meanEdge});
+        b.levels.push_back({indices.size(), level.indices.size(), level.meanEdge});
         for (uint32_t i : level.indices) indices.push_back(base + i);
     }
     counted::genVertexArrays(1, &b.vao);
@@ -198,13 +153,7 @@ const SkinnedBuffers& SceneResources::skinnedBuffers(const SkinnedModel& model) 
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 4), indices.data(),
                  GL_STATIC_DRAW);
-    counted::genVertexArrays(1, &b.posedVao);
-    glBindVertexArray(b.posedVao);
-    glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
-    setPosedRestLayout();
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
     glBindVertexArray(0);
-    b.vertexCount = vertices.size();
     return b;
 }
 
@@ -215,11 +164,8 @@ std::string SceneResources::init() {
     if (auto e = fxaaProgram_.build("edge smoothing", kFullScreenVertex, kFxaaFragment); !e.empty())
         return e;
     std::string joints = "#define MAX_JOINTS " + std::to_string(kMaxSkinJoints) + "\n";
-    if (auto e = skinProgram_.build("skinning", joints + kSkinVertex, kDepthFragment,
-                                    {"vPosedPosition", "vPosedNormal"});
-        !e.empty())
-        return e;
-    if (auto e = posedDepthProgram_.build("posed shadow depth", kPosedDepthVertex, kDepthFragment);
+    if (auto e = skinnedDepthProgram_->build("skinned shadow depth", joints + kSkinnedDepthVertex,
+                                             kDepthFragment);
         !e.empty())
         return e;
     uploadMeshes();

@@ -54,28 +54,15 @@ struct ChunkBuffers {
     Aabb bounds;
 };
 
-// A skinned model's levels in buffers of its own, all levels in one vertex array. `vao` feeds
-// the skinning pass; `posedVao` draws, with the posed positions and normals (attributes 13 and
-// 14) pointed each draw at the figure's share of the posed buffer.
+// A skinned model's levels in buffers of its own, all levels in one vertex array.
 struct SkinnedBuffers {
     struct Level {
         size_t firstIndex, indexCount;
-        size_t firstVertex, vertexCount;
         float meanEdge;
     };
-    GLuint vao = 0, posedVao = 0, vbo = 0, ibo = 0;
-    size_t vertexCount = 0;     // of every level
+    GLuint vao = 0, vbo = 0, ibo = 0;
     std::vector<Level> levels;  // finest first
 };
-
-// One posed vertex as the skinning pass writes it.
-struct PosedVertex {
-    float position[3], normal[3];
-};
-
-// Points the posed attributes of the bound vertex array at `firstVertex` in the bound posed
-// buffer.
-void setPosedLayout(size_t firstVertex);
 
 // Points the per-instance attributes at `first` in the bound instance buffer (ES 3.0 has no
 // base-instance draw, so each mesh group moves the pointers instead).
@@ -107,12 +94,7 @@ class SceneResources {
     const GlProgram& skinnedProgram(bool pointLights) const {
         return *skinnedPrograms_[pointLights ? 1 : 0];
     }
-    // Poses a figure's vertices into the posed buffer (transform feedback).
-    const GlProgram& skinProgram() const { return skinProgram_; }
-    const GlProgram& posedDepthProgram() const { return posedDepthProgram_; }
-    // The frame's posed vertices, room for at least `vertices`; what it held is lost when it
-    // grows.
-    GLuint posedBuffer(size_t vertices);
+    const GlProgram& skinnedDepthProgram() const { return *skinnedDepthProgram_; }
     const GlProgram& skyProgram() const { return skyProgram_; }
     const GlProgram& depthProgram() const { return depthProgram_; }
     const GlProgram& fxaaProgram() const { return fxaaProgram_; }
@@ -154,9 +136,7 @@ class SceneResources {
                                                    std::make_unique<GlProgram>()};
     std::unique_ptr<GlProgram> skinnedPrograms_[2] = {std::make_unique<GlProgram>(),
                                                       std::make_unique<GlProgram>()};
-    GlProgram skinProgram_, posedDepthProgram_;
-    GLuint posedVbo_ = 0;
-    size_t posedCapacity_ = 0;
+    std::unique_ptr<GlProgram> skinnedDepthProgram_ = std::make_unique<GlProgram>();
     std::unordered_map<const SkinnedModel*, SkinnedBuffers> skinned_;
     GlProgram skyProgram_, depthProgram_, fxaaProgram_;
     ShadowMap shadowMap_;

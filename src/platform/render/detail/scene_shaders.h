@@ -2,7 +2,7 @@
 // The scene's shader sources, in the subset shared by GL 3.3 core and GLES 3.0, and the
 // materials' numbers their surfaces read. The mesh shaders are built once per picture quality
 // with a few #define lines in front (POINT_LIGHTS, SHADOW_CASCADES, SHADOW_TAPS, SURFACES), and
-// once more for posed figures (SKINNED, SKIN_MATERIAL).
+// once more skinned (SKINNED, MAX_JOINTS, SKIN_MATERIAL).
 
 namespace platform::render::detail {
 
@@ -22,10 +22,14 @@ layout(location = 11) in vec4 aSurface;          // material / 255, occlusion, h
 layout(location = 12) in vec4 aInstanceSurface;  // material / 255, occlusion
 uniform mat4 uViewProjection;
 #if SKINNED
-// Posed in the world by the skinning pass (kSkinVertex); aPosition and aNormal stay the rest
-// pose, which the surface patterns follow.
-layout(location = 13) in vec3 aPosedPosition;
-layout(location = 14) in vec3 aPosedNormal;
+layout(location = 13) in vec4 aJoints;
+layout(location = 14) in vec4 aWeights;
+uniform mat4 uJoints[MAX_JOINTS];  // rest pose to world, one a joint
+
+mat4 skinMatrix() {
+    return uJoints[int(aJoints.x)] * aWeights.x + uJoints[int(aJoints.y)] * aWeights.y +
+           uJoints[int(aJoints.z)] * aWeights.z + uJoints[int(aJoints.w)] * aWeights.w;
+}
 #endif
 out vec3 vWorld;
 out vec3 vNormal;
@@ -58,8 +62,10 @@ out vec3 vShadow1;
 #endif
 void main() {
 #if SKINNED
-    vec4 world = vec4(aPosedPosition, 1.0);
-    vNormal = aPosedNormal;
+    // Limbs scale evenly, so the blended matrix turns normals as it turns the surface.
+    mat4 model = skinMatrix();
+    vec4 world = model * vec4(aPosition, 1.0);
+    vNormal = mat3(model) * aNormal;
 #else
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 world = model * vec4(aPosition, 1.0);
@@ -362,33 +368,18 @@ void main() {
 }
 )";
 
-// The skinning pass: a figure's vertices posed once a frame into a buffer (transform feedback,
-// rasterizer off), which the view and every shadow cascade then read as a still mesh. The
-// software driver shades vertices on the calling thread, and the joint lookups are its dearest
-// part, so they are done once instead of once a pass.
-inline constexpr const char* kSkinVertex = R"(
+// Depth only, skinned: the same blend as the skinned mesh shader.
+inline constexpr const char* kSkinnedDepthVertex = R"(
 layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
 layout(location = 13) in vec4 aJoints;
 layout(location = 14) in vec4 aWeights;
-uniform mat4 uJoints[MAX_JOINTS];  // rest pose to world, one a joint
-out vec3 vPosedPosition;
-out vec3 vPosedNormal;
+uniform mat4 uLightViewProjection;
+uniform mat4 uJoints[MAX_JOINTS];
 void main() {
     mat4 skin = uJoints[int(aJoints.x)] * aWeights.x + uJoints[int(aJoints.y)] * aWeights.y +
                 uJoints[int(aJoints.z)] * aWeights.z + uJoints[int(aJoints.w)] * aWeights.w;
-    vPosedPosition = (skin * vec4(aPosition, 1.0)).xyz;
-    // Limbs scale evenly, so the blended matrix turns normals as it turns the surface.
-    vPosedNormal = mat3(skin) * aNormal;
-    gl_Position = vec4(vPosedPosition, 1.0);
+    gl_Position = uLightViewProjection * (skin * vec4(aPosition, 1.0));
 }
-)";
-
-// Depth only, of a figure the skinning pass has posed.
-inline constexpr const char* kPosedDepthVertex = R"(
-layout(location = 13) in vec3 aPosedPosition;
-uniform mat4 uLightViewProjection;
-void main() { gl_Position = uLightViewProjection * vec4(aPosedPosition, 1.0); }
 )";
 
 inline constexpr const char* kDepthFragment = R"(
