@@ -52,7 +52,7 @@ constexpr float kShadowEdgeScale = 0.5f;
 // A skinned renderer as this frame sees it.
 struct Figure {
     const detail::SkinnedBuffers* gpu;
-    size_t firstMatrix, jointCount;  // in Lists::skin, 16 floats each
+    size_t firstRow, jointCount;  // in Lists::skinRows, three rows of four floats a joint
     Aabb bounds;                     // posed, in the world
     Vec3 centre;
 };
@@ -188,23 +188,27 @@ struct SceneRenderer::Lists {
     std::vector<std::pair<float, size_t>> drawOrder;  // squared distance, chunk
     std::vector<std::vector<const Mover*>> groups;    // per mesh level
     std::vector<Figure> figures;
-    std::vector<float> skin;
+    std::vector<float> skinRows;
     std::vector<Mat4> pose;
 
     void prepareFigures(const std::vector<const SkinnedMeshRenderer*>& renderers,
                         detail::SceneResources& gpu) {
         figures.clear();
-        skin.clear();
+        skinRows.clear();
         for (const SkinnedMeshRenderer* r : renderers) {
             const SkinnedModel* model = r->model();
             if (!model || !r->pose(pose)) continue;
             Figure f{&gpu.skinnedBuffers(*model),
-                     skin.size() / 16,
+                     skinRows.size() / 4,
                      pose.size(),
                      posedBounds(*model, pose),
                      {}};
             f.centre = (f.bounds.min + f.bounds.max) * 0.5f;
-            for (const Mat4& m : pose) skin.insert(skin.end(), m.m.begin(), m.m.end());
+            // Joint matrices are affine: the bottom row is left for the shaders to assume.
+            for (const Mat4& m : pose)
+                for (int row = 0; row < 3; ++row)
+                    for (int column = 0; column < 4; ++column)
+                        skinRows.push_back(m.at(row, column));
             figures.push_back(f);
         }
     }
@@ -621,14 +625,13 @@ template <class PerMetre>
 int SceneRenderer::drawFigures(const detail::GlProgram& program, const Frustum& frustum,
                                PerMetre perMetre) {
     auto& lists = *lists_;
-    GLint joints = program.uniform("uJoints");
+    GLint joints = program.uniform("uJointRows");
     detail::setStaticInstanceConstants();
     int calls = 0;
     for (const Figure& f : lists.figures) {
         if (!frustum.intersects(f.bounds)) continue;
         const auto& level = f.gpu->levels[figureLevel(f.gpu->levels, perMetre(f))];
-        glUniformMatrix4fv(joints, GLsizei(f.jointCount), GL_FALSE,
-                           &lists.skin[f.firstMatrix * 16]);
+        glUniform4fv(joints, GLsizei(3 * f.jointCount), &lists.skinRows[f.firstRow * 4]);
         glBindVertexArray(f.gpu->vao);
         glDrawElements(GL_TRIANGLES, GLsizei(level.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(level.firstIndex * 4));
