@@ -53,7 +53,7 @@ constexpr float kShadowEdgeScale = 0.5f;
 struct Figure {
     const detail::SkinnedBuffers* gpu;
     size_t firstRow, jointCount;  // in Lists::skinRows, three rows of four floats a joint
-    Aabb bounds;                     // posed, in the world
+    Aabb bounds;                  // posed, in the world
     Vec3 centre;
 };
 
