@@ -323,10 +323,11 @@ int SceneRenderer::draw(scene::Scene& scene, const Camera* camera, int frameWidt
     Vec3 eye = camera->object().position();
     beginMeshes(env, *camera, viewProjection);
     Frustum frustum(viewProjection);
-    // The moving meshes first: the nearest of them (the weapon in hand) hide the most city.
+    // The moving meshes and the figures before the city: the nearest of them (the weapon in
+    // hand, the people in the street) hide the most of it, and what they hide then fails the
+    // depth test before it is shaded.
     float pixelsAtOne = pixelsPerUnitAtOne(*camera, view.height);
     calls += drawDynamic(frustum, eye, pixelsAtOne);
-    calls += drawStatic(frustum, eye);
     if (!lists_->figures.empty()) {
         lists_->sortFigures(eye);
         const detail::GlProgram& skinned = gpu_->skinnedProgram(!lights_.empty());
@@ -336,7 +337,9 @@ int SceneRenderer::draw(scene::Scene& scene, const Camera* camera, int frameWidt
             float d = distance(f.centre, eye);
             return d > 0.5f ? pixelsAtOne / d : 1e9f;
         });
+        gpu_->meshProgram(!lights_.empty()).use();
     }
+    calls += drawStatic(frustum, eye);
     if (env && env->sky) calls += drawSky(*env, viewProjection, eye);
     // After the sky: effects write no depth, so the sky would paint over those against it.
     calls +=
