@@ -55,7 +55,24 @@ struct Figure {
     size_t firstRow, jointCount;  // in Lists::skinRows, three rows of four floats a joint
     Aabb bounds;                  // posed, in the world
     Vec3 centre;
+    std::pair<float, float> shadowDepths;  // view depths its shadow can fall at
 };
+
+// The view depths a figure's shadow can fall at: its posed box swept along the sunlight down
+// to `lowest`, measured along `forward` from `eye`. Low sun reaches too far to bother.
+std::pair<float, float> shadowDepths(const Aabb& box, Vec3 sunDirection, float lowest, Vec3 eye,
+                                     Vec3 forward) {
+    constexpr float kEverywhere = 1e30f;
+    if (sunDirection.y > -0.1f) return {-kEverywhere, kEverywhere};
+    Vec3 drop = sunDirection * (std::max(box.max.y - lowest, 0.0f) / -sunDirection.y);
+    Aabb swept = box;
+    swept.include({box.min + drop, box.max + drop});
+    Vec3 centre = (swept.min + swept.max) * 0.5f, half = (swept.max - swept.min) * 0.5f;
+    float depth = dot(centre - eye, forward);
+    float reach = half.x * std::abs(forward.x) + half.y * std::abs(forward.y) +
+                  half.z * std::abs(forward.z);
+    return {depth - reach, depth + reach};
+}
 
 // The coarsest of `levels` whose edges still cover no more than the tolerance at `perMetre`.
 size_t figureLevel(const std::vector<detail::SkinnedBuffers::Level>& levels, float perMetre) {
@@ -202,6 +219,7 @@ struct SceneRenderer::Lists {
                      skinRows.size() / 4,
                      pose.size(),
                      posedBounds(*model, pose),
+                     {},
                      {}};
             f.centre = (f.bounds.min + f.bounds.max) * 0.5f;
             // Joint matrices are affine: the bottom row is left for the shaders to assume.
@@ -333,7 +351,8 @@ int SceneRenderer::draw(scene::Scene& scene, const Camera* camera, int frameWidt
         const detail::GlProgram& skinned = gpu_->skinnedProgram(!lights_.empty());
         skinned.use();
         setMeshUniforms(skinned, env, *camera, viewProjection);
-        calls += drawFigures(skinned, frustum, [&](const Figure& f) {
+        auto seen = [&](const Figure& f) { return frustum.intersects(f.bounds); };
+        calls += drawFigures(skinned, seen, [&](const Figure& f) {
             float d = distance(f.centre, eye);
             return d > 0.5f ? pixelsAtOne / d : 1e9f;
         });
@@ -400,6 +419,13 @@ int SceneRenderer::shadowPass(const Environment* env, const Camera& camera) {
         return 0;
     }
     fitCascades(camera, *env);
+    if (cascades_.empty()) return 0;
+    Vec3 eye = camera.object().position();
+    Vec3 forward = camera.object().rotation() * Vec3::forward();
+    for (Figure& f : lists_->figures) {
+        float lowest = std::min(staticBounds_.min.y, f.bounds.min.y);
+        f.shadowDepths = shadowDepths(f.bounds, env->sunDirection, lowest, eye, forward);
+    }
     return drawShadows();
 }
 
@@ -464,7 +490,16 @@ int SceneRenderer::drawShadows() {
         glUniformMatrix4fv(skinned.uniform("uLightViewProjection"), 1, GL_FALSE,
                            cascades_[c].viewProjection.m.data());
         float texelsPerMetre = kShadowEdgeScale / cascades_[c].texelSize;
-        calls += drawFigures(skinned, lights[c], [&](const Figure&) { return texelsPerMetre; });
+        // A figure casts into the cascades that serve where its shadow can fall, with room for
+        // the filter's reach and the receivers' offset along their normals.
+        float margin = 0.25f + 4 * cascades_[c].texelSize;
+        float from = c == 0 ? -1e30f : cascades_[c - 1].farDistance - margin;
+        float to = cascades_[c].farDistance + margin;
+        auto reaches = [&](const Figure& f) {
+            return lights[c].intersects(f.bounds) && f.shadowDepths.first <= to &&
+                   f.shadowDepths.second >= from;
+        };
+        calls += drawFigures(skinned, reaches, [&](const Figure&) { return texelsPerMetre; });
         g.depthProgram().use();
     }
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -624,15 +659,14 @@ int SceneRenderer::drawInstances(unsigned buffer, const InstanceRanges& ranges) 
     return calls;
 }
 
-template <class PerMetre>
-int SceneRenderer::drawFigures(const detail::GlProgram& program, const Frustum& frustum,
-                               PerMetre perMetre) {
+template <class Draws, class PerMetre>
+int SceneRenderer::drawFigures(const detail::GlProgram& program, Draws draws, PerMetre perMetre) {
     auto& lists = *lists_;
     GLint joints = program.uniform("uJointRows");
     detail::setStaticInstanceConstants();
     int calls = 0;
     for (const Figure& f : lists.figures) {
-        if (!frustum.intersects(f.bounds)) continue;
+        if (!draws(f)) continue;
         const auto& level = f.gpu->levels[figureLevel(f.gpu->levels, perMetre(f))];
         glUniform4fv(joints, GLsizei(3 * f.jointCount), &lists.skinRows[f.firstRow * 4]);
         glBindVertexArray(f.gpu->vao);
