@@ -69,8 +69,8 @@ std::pair<float, float> shadowDepths(const Aabb& box, Vec3 sunDirection, float l
     swept.include({box.min + drop, box.max + drop});
     Vec3 centre = (swept.min + swept.max) * 0.5f, half = (swept.max - swept.min) * 0.5f;
     float depth = dot(centre - eye, forward);
-    float reach = half.x * std::abs(forward.x) + half.y * std::abs(forward.y) +
-                  half.z * std::abs(forward.z);
+    float reach =
+        half.x * std::abs(forward.x) + half.y * std::abs(forward.y) + half.z * std::abs(forward.z);
     return {depth - reach, depth + reach};
 }
 
