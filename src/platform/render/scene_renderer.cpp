@@ -53,10 +53,27 @@ constexpr float kShadowEdgeScale = 0.5f;
 // A skinned renderer as this frame sees it.
 struct Figure {
     const detail::SkinnedBuffers* gpu;
-    size_t firstMatrix, jointCount;  // in Lists::skin, 16 floats each
-    Aabb bounds;                     // posed, in the world
+    size_t firstRow, jointCount;  // in Lists::skinRows, three rows of four floats a joint
+    Aabb bounds;                  // posed, in the world
     Vec3 centre;
+    std::pair<float, float> shadowDepths;  // view depths its shadow can fall at
 };
+
+// The view depths a figure's shadow can fall at: its posed box swept along the sunlight down
+// to `lowest`, measured along `forward` from `eye`. Low sun reaches too far to bother.
+std::pair<float, float> shadowDepths(const Aabb& box, Vec3 sunDirection, float lowest, Vec3 eye,
+                                     Vec3 forward) {
+    constexpr float kEverywhere = 1e30f;
+    if (sunDirection.y > -0.1f) return {-kEverywhere, kEverywhere};
+    Vec3 drop = sunDirection * (std::max(box.max.y - lowest, 0.0f) / -sunDirection.y);
+    Aabb swept = box;
+    swept.include({box.min + drop, box.max + drop});
+    Vec3 centre = (swept.min + swept.max) * 0.5f, half = (swept.max - swept.min) * 0.5f;
+    float depth = dot(centre - eye, forward);
+    float reach =
+        half.x * std::abs(forward.x) + half.y * std::abs(forward.y) + half.z * std::abs(forward.z);
+    return {depth - reach, depth + reach};
+}
 
 // The coarsest of `levels` whose edges still cover no more than the tolerance at `perMetre`.
 size_t figureLevel(const std::vector<detail::SkinnedBuffers::Level>& levels, float perMetre) {
@@ -189,23 +206,28 @@ struct SceneRenderer::Lists {
     std::vector<std::pair<float, size_t>> drawOrder;  // squared distance, chunk
     std::vector<std::vector<const Mover*>> groups;    // per mesh level
     std::vector<Figure> figures;
-    std::vector<float> skin;
+    std::vector<float> skinRows;
     std::vector<Mat4> pose;
 
     void prepareFigures(const std::vector<const SkinnedMeshRenderer*>& renderers,
                         detail::SceneResources& gpu) {
         figures.clear();
-        skin.clear();
+        skinRows.clear();
         for (const SkinnedMeshRenderer* r : renderers) {
             const SkinnedModel* model = r->model();
             if (!model || !r->pose(pose)) continue;
             Figure f{&gpu.skinnedBuffers(*model),
-                     skin.size() / 16,
+                     skinRows.size() / 4,
                      pose.size(),
                      posedBounds(*model, pose),
+                     {},
                      {}};
             f.centre = (f.bounds.min + f.bounds.max) * 0.5f;
-            for (const Mat4& m : pose) skin.insert(skin.end(), m.m.begin(), m.m.end());
+            // Joint matrices are affine: the bottom row is left for the shaders to assume.
+            for (const Mat4& m : pose)
+                for (int row = 0; row < 3; ++row)
+                    for (int column = 0; column < 4; ++column)
+                        skinRows.push_back(m.at(row, column));
             figures.push_back(f);
         }
     }
@@ -324,23 +346,26 @@ int SceneRenderer::draw(scene::Scene& scene, const Camera* camera, int frameWidt
     Vec3 eye = camera->object().position();
     beginMeshes(env, *camera, viewProjection);
     Frustum frustum(viewProjection);
-    // The moving meshes first: the nearest of them (the weapon in hand) hide the most city.
+    // The moving meshes and the figures before the city: the nearest of them (the weapon in
+    // hand, the people in the street) hide the most of it, and what they hide then fails the
+    // depth test before it is shaded.
     float pixelsAtOne = pixelsPerUnitAtOne(*camera, view.height);
     calls += drawDynamic(frustum, eye, pixelsAtOne);
-    const detail::GlProgram& cells = gpu_->staticMeshProgram(!lights_.empty());
-    cells.use();
-    setMeshUniforms(cells, env, *camera, viewProjection);
-    calls += drawStatic(frustum, eye);
     if (!lists_->figures.empty()) {
         lists_->sortFigures(eye);
         const detail::GlProgram& skinned = gpu_->skinnedProgram(!lights_.empty());
         skinned.use();
         setMeshUniforms(skinned, env, *camera, viewProjection);
-        calls += drawFigures(skinned, frustum, [&](const Figure& f) {
+        auto seen = [&](const Figure& f) { return frustum.intersects(f.bounds); };
+        calls += drawFigures(skinned, seen, [&](const Figure& f) {
             float d = distance(f.centre, eye);
             return d > 0.5f ? pixelsAtOne / d : 1e9f;
         });
     }
+    const detail::GlProgram& cells = gpu_->staticMeshProgram(!lights_.empty());
+    cells.use();
+    setMeshUniforms(cells, env, *camera, viewProjection);
+    calls += drawStatic(frustum, eye);
     if (env && env->sky) calls += drawSky(*env, viewProjection, eye);
     // After the sky: effects write no depth, so the sky would paint over those against it.
     calls +=
@@ -401,6 +426,13 @@ int SceneRenderer::shadowPass(const Environment* env, const Camera& camera) {
         return 0;
     }
     fitCascades(camera, *env);
+    if (cascades_.empty()) return 0;
+    Vec3 eye = camera.object().position();
+    Vec3 forward = camera.object().rotation() * Vec3::forward();
+    for (Figure& f : lists_->figures) {
+        float lowest = std::min(staticBounds_.min.y, f.bounds.min.y);
+        f.shadowDepths = shadowDepths(f.bounds, env->sunDirection, lowest, eye, forward);
+    }
     return drawShadows();
 }
 
@@ -514,7 +546,16 @@ int SceneRenderer::drawShadows() {
         glUniformMatrix4fv(skinned.uniform("uLightViewProjection"), 1, GL_FALSE,
                            cascades_[c].viewProjection.m.data());
         float texelsPerMetre = kShadowEdgeScale / cascades_[c].texelSize;
-        calls += drawFigures(skinned, lights[c], [&](const Figure&) { return texelsPerMetre; });
+        // A figure casts into the cascades that serve where its shadow can fall, with room for
+        // the filter's reach and the receivers' offset along their normals.
+        float margin = 0.25f + 4 * cascades_[c].texelSize;
+        float from = c == 0 ? -1e30f : cascades_[c - 1].farDistance - margin;
+        float to = cascades_[c].farDistance + margin;
+        auto reaches = [&](const Figure& f) {
+            return lights[c].intersects(f.bounds) && f.shadowDepths.first <= to &&
+                   f.shadowDepths.second >= from;
+        };
+        calls += drawFigures(skinned, reaches, [&](const Figure&) { return texelsPerMetre; });
         g.depthProgram().use();
     }
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -692,18 +733,16 @@ int SceneRenderer::drawInstances(unsigned buffer, const InstanceRanges& ranges) 
     return calls;
 }
 
-template <class PerMetre>
-int SceneRenderer::drawFigures(const detail::GlProgram& program, const Frustum& frustum,
-                               PerMetre perMetre) {
+template <class Draws, class PerMetre>
+int SceneRenderer::drawFigures(const detail::GlProgram& program, Draws draws, PerMetre perMetre) {
     auto& lists = *lists_;
-    GLint joints = program.uniform("uJoints");
+    GLint joints = program.uniform("uJointRows");
     detail::setStaticInstanceConstants();
     int calls = 0;
     for (const Figure& f : lists.figures) {
-        if (!frustum.intersects(f.bounds)) continue;
+        if (!draws(f)) continue;
         const auto& level = f.gpu->levels[figureLevel(f.gpu->levels, perMetre(f))];
-        glUniformMatrix4fv(joints, GLsizei(f.jointCount), GL_FALSE,
-                           &lists.skin[f.firstMatrix * 16]);
+        glUniform4fv(joints, GLsizei(3 * f.jointCount), &lists.skinRows[f.firstRow * 4]);
         glBindVertexArray(f.gpu->vao);
         glDrawElements(GL_TRIANGLES, GLsizei(level.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(level.firstIndex * 4));

@@ -90,10 +90,10 @@ class SceneRenderer {
     // `pixelsPerUnitAtOne`: how many pixels one unit across covers one unit from the eye.
     int drawDynamic(const Frustum& frustum, Vec3 eye, float pixelsPerUnitAtOne);
     int drawInstances(unsigned buffer, const std::vector<std::pair<size_t, size_t>>& ranges);
-    // The skinned renderers `frustum` may see, each at the level its size there asks for
+    // The skinned renderers `draws` takes, each at the level its size there asks for
     // (`perMetre`: pixels or texels one metre covers where it stands). Uses the bound program.
-    template <class PerMetre>
-    int drawFigures(const detail::GlProgram& program, const Frustum& frustum, PerMetre perMetre);
+    template <class Draws, class PerMetre>
+    int drawFigures(const detail::GlProgram& program, Draws draws, PerMetre perMetre);
     int drawSky(const Environment& env, const Mat4& viewProjection, Vec3 eye);
     void setCloudUniforms(const detail::GlProgram& p, const Environment& env);
     // Smooths or resolves the view into the frame and leaves the frame's viewport bound.

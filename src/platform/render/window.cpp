@@ -6,6 +6,10 @@
 #include <cstdlib>
 #include <string_view>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "platform/core/settings.h"
 #include "platform/render/detail/gl_objects.h"
 #include "platform/render/screen.h"
@@ -35,6 +39,17 @@ constexpr ContextVersion kVersions[] = {
     {SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, "OpenGL 3.3 core"},
     {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, "OpenGL ES 3.0"},
 };
+
+// The software GL driver takes a frame's bins from the heap and frees them once the frame is
+// drawn. glibc would give the freed top of the heap back to the system every frame and fault it
+// in again on the next (a tenth of a city frame on the calling thread, shifting with the draw
+// count); keeping a few tens of megabytes free instead costs nothing worth counting.
+void keepFreedHeap() {
+#if defined(__GLIBC__)
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+#endif
+}
 
 void requestContext(const ContextVersion& v) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, v.profile);
@@ -148,6 +163,7 @@ std::string openWindow(const core::EngineSettings& settings) {
     // Holds the GL driver for the process; otherwise closing a window unloads it.
     static const bool driverHeld = SDL_GL_LoadLibrary(nullptr) == 0;
     (void)driverHeld;
+    keepFreedHeap();
     auto window = std::unique_ptr<Window>(new Window());
     window->native_ = std::make_unique<Window::Native>();
     auto& native = *window->native_;

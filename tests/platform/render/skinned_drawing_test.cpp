@@ -114,6 +114,44 @@ TEST_F(SkinnedDrawing, ItsLevelsAndShadowFollowTheQuality) {
     }
 }
 
+// At the high quality's two cascades, figures near, about the split and far off all cast: a
+// cascade leaves out only the figures whose shadows cannot fall where it serves.
+TEST_F(SkinnedDrawing, FiguresNearAndFarCastTheirShadows) {
+    ASSERT_TRUE(module().setQuality("high"));
+    auto* env = scene().createObject("Environment")->addComponent<render::Environment>();
+    env->sunDirection = Vec3{0.5f, -1, 0}.normalized();
+    env->sunIntensity = 0.7f;
+    env->ambientColor = {0.3f, 0.3f, 0.3f, 1};
+    env->fog = false;
+    env->sky = false;
+    auto* ground = addMesh("box", {0, -0.1f, 40}, {0.6f, 0.6f, 0.6f, 1}, true);
+    ground->object().setLocalScale({60, 0.2f, 100});
+    // Five times life size, so the far shadows still cover a few pixels, arms down, and to
+    // either side by turns so that none stands between the camera and another's shadow.
+    // The near cascade serves up to about 15.6 m of view depth.
+    const Vec3 places[] = {{-4, 1, 8}, {4, 1, 13}, {-4, 1, 25}, {4, 1, 40}};
+    for (Vec3 at : places) {
+        scene::Object* rig = scene().createObject("Rig");
+        rig->setPosition(at);
+        rig->setLocalScale({5, 5, 5});
+        scene::Object* arm = scene().createObject("Arm", rig);
+        arm->setLocalPosition({0, 1.2f, 0});
+        arm->setLocalEulerAngles({0, 0, -90});
+        rig->addComponent<render::SkinnedMeshRenderer>()->models = {"models/figure.glb"};
+    }
+    camera_ = addCamera({0, 10, 0});
+    float pitch = 30 * kDegToRad;
+    camera_->object().setRotation(Quat::lookRotation({0, -std::sin(pitch), std::cos(pitch)}));
+    render::PixelImage frame = drawFrame();
+    for (Vec3 at : places) {
+        SCOPED_TRACE(at.z);
+        // The shadow falls toward +x.
+        float under = brightness(pixelAt(frame, {at.x + 1.75f, 0, at.z})),
+              open = brightness(pixelAt(frame, {at.x - 4, 0, at.z}));
+        EXPECT_LT(under, open * 0.75f) << "under " << under << ", in the open " << open;
+    }
+}
+
 // The same figure drawn on desktop GL and then, in a window opened again, on GLES.
 TEST_F(SkinnedDrawing, LooksTheSameOnGlesAsOnDesktopGl) {
     buildScene(45);

@@ -25,11 +25,16 @@ uniform mat4 uViewProjection;
 #if SKINNED
 layout(location = 13) in vec4 aJoints;
 layout(location = 14) in vec4 aWeights;
-uniform mat4 uJoints[MAX_JOINTS];  // rest pose to world, one a joint
+// Rest pose to world, three rows a joint (the fourth is always 0 0 0 1). The software driver
+// reads an array at a vertex's own index one number at a time, so the rows it need not read
+// are a quarter of a figure's vertex work.
+uniform vec4 uJointRows[3 * MAX_JOINTS];
 
-mat4 skinMatrix() {
-    return uJoints[int(aJoints.x)] * aWeights.x + uJoints[int(aJoints.y)] * aWeights.y +
-           uJoints[int(aJoints.z)] * aWeights.z + uJoints[int(aJoints.w)] * aWeights.w;
+vec4 blendedRow(int row) {
+    return uJointRows[3 * int(aJoints.x) + row] * aWeights.x +
+           uJointRows[3 * int(aJoints.y) + row] * aWeights.y +
+           uJointRows[3 * int(aJoints.z) + row] * aWeights.z +
+           uJointRows[3 * int(aJoints.w) + row] * aWeights.w;
 }
 #endif
 out vec3 vWorld;
@@ -66,9 +71,10 @@ out vec3 vShadow1;
 void main() {
 #if SKINNED
     // Limbs scale evenly, so the blended matrix turns normals as it turns the surface.
-    mat4 model = skinMatrix();
-    vec4 world = model * vec4(aPosition, 1.0);
-    vNormal = mat3(model) * aNormal;
+    vec4 r0 = blendedRow(0), r1 = blendedRow(1), r2 = blendedRow(2);
+    vec4 rest = vec4(aPosition, 1.0);
+    vec4 world = vec4(dot(r0, rest), dot(r1, rest), dot(r2, rest), 1.0);
+    vNormal = vec3(dot(r0.xyz, aNormal), dot(r1.xyz, aNormal), dot(r2.xyz, aNormal));
 #elif STATIC_CELLS
     vec4 world = vec4(aPosition, 1.0);
     vNormal = aNormal;
@@ -416,11 +422,17 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 13) in vec4 aJoints;
 layout(location = 14) in vec4 aWeights;
 uniform mat4 uLightViewProjection;
-uniform mat4 uJoints[MAX_JOINTS];
+uniform vec4 uJointRows[3 * MAX_JOINTS];
+vec4 blendedRow(int row) {
+    return uJointRows[3 * int(aJoints.x) + row] * aWeights.x +
+           uJointRows[3 * int(aJoints.y) + row] * aWeights.y +
+           uJointRows[3 * int(aJoints.z) + row] * aWeights.z +
+           uJointRows[3 * int(aJoints.w) + row] * aWeights.w;
+}
 void main() {
-    mat4 skin = uJoints[int(aJoints.x)] * aWeights.x + uJoints[int(aJoints.y)] * aWeights.y +
-                uJoints[int(aJoints.z)] * aWeights.z + uJoints[int(aJoints.w)] * aWeights.w;
-    gl_Position = uLightViewProjection * (skin * vec4(aPosition, 1.0));
+    vec4 rest = vec4(aPosition, 1.0);
+    vec3 world = vec3(dot(blendedRow(0), rest), dot(blendedRow(1), rest), dot(blendedRow(2), rest));
+    gl_Position = uLightViewProjection * vec4(world, 1.0);
 }
 )";
 
