@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "game/world/city_map_reader.h"
+#include "game/world/map_scatter.h"
 #include "platform/math/portable_math.h"
 
 namespace game {
@@ -60,31 +61,6 @@ constexpr float kPatchArea = 700;                 // m² of ground per worn patc
 constexpr float kPaleGround = 0.45f;              // brighter than this, no tile is a road
 constexpr float kCapOver = 0;                     // how far a parapet's cap overhangs it each side
 constexpr float kCapHeight = 0.08f;
-
-// Same numbers from the same name on every run and every machine.
-class Draw {
-  public:
-    explicit Draw(std::string_view seed) {
-        uint64_t h = 1469598103934665603ull;
-        for (unsigned char c : seed) h = (h ^ c) * 1099511628211ull;
-        state_ = h;
-    }
-    float unit() { return float(next() >> 40) / float(1u << 24); }
-    float between(float lo, float hi) { return lo + (hi - lo) * unit(); }
-
-  private:
-    uint64_t next() {
-        uint64_t z = (state_ += 0x9e3779b97f4a7c15ull);
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-        return z ^ (z >> 31);
-    }
-    uint64_t state_;
-};
-
-Color shade(Color c, float f) {
-    return {std::min(1.0f, c.r * f), std::min(1.0f, c.g * f), std::min(1.0f, c.b * f), c.a};
-}
 
 using Area = CityDetail::Area;
 

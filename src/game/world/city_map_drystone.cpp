@@ -60,7 +60,7 @@ std::vector<MapPiece> dryStoneWall(const DryStoneWall& w) {
             turn * Quat::euler(0, swing() * between(3, 4.5f), 0) *
                 Quat::axisAngle({0, 0, 1}, swing() * between(3, 5)),
             {w.thickness + 2 * kDryStoneOver * between(0.65f, 1.0f), tall, laid},
-            shaded(w.color, between(0.86f, 1.1f)),
+            shade(w.color, between(0.86f, 1.1f)),
             ""};
         stone.material = w.material;
         stone.solid = false;

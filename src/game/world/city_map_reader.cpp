@@ -6,8 +6,8 @@
 #include <map>
 
 #include "platform/core/data_document.h"
-#include "platform/render/mesh_renderer.h"
 #include "platform/math/portable_math.h"
+#include "platform/render/mesh_renderer.h"
 
 namespace game {
 
@@ -19,16 +19,15 @@ using platform::core::DataNode;
 using platform::core::DataObject;
 
 const std::map<std::string, Color, std::less<>> kBuiltInColors = {
-    {"grass", {0.33f, 0.5f, 0.24f, 1}},    {"concrete", {0.62f, 0.61f, 0.58f, 1}},
-    {"asphalt", {0.24f, 0.24f, 0.26f, 1}}, {"wall", {0.78f, 0.7f, 0.56f, 1}},
-    {"roof", {0.5f, 0.42f, 0.36f, 1}},     {"fence", {0.42f, 0.36f, 0.28f, 1}},
-    {"crate", {0.55f, 0.42f, 0.25f, 1}},   {"ramp", {0.56f, 0.55f, 0.52f, 1}},
-    {"leaves", {0.36f, 0.42f, 0.22f, 1}},  {"trunk", {0.35f, 0.27f, 0.2f, 1}},
-    {"car", {0.6f, 0.16f, 0.12f, 1}},      {"pole", {0.36f, 0.3f, 0.24f, 1}},
-    {"rock", {0.55f, 0.5f, 0.43f, 1}},
-    {"rubble", {0.6f, 0.57f, 0.52f, 1}},   {"water", {0.2f, 0.36f, 0.38f, 1}},
-    {"bank", {0.46f, 0.36f, 0.27f, 1}},    {"bankStone", {0.6f, 0.58f, 0.54f, 1}},
-    {"reeds", {0.4f, 0.44f, 0.24f, 1}},
+    {"grass", {0.33f, 0.5f, 0.24f, 1}},     {"concrete", {0.62f, 0.61f, 0.58f, 1}},
+    {"asphalt", {0.24f, 0.24f, 0.26f, 1}},  {"wall", {0.78f, 0.7f, 0.56f, 1}},
+    {"roof", {0.5f, 0.42f, 0.36f, 1}},      {"fence", {0.42f, 0.36f, 0.28f, 1}},
+    {"crate", {0.55f, 0.42f, 0.25f, 1}},    {"ramp", {0.56f, 0.55f, 0.52f, 1}},
+    {"leaves", {0.36f, 0.42f, 0.22f, 1}},   {"trunk", {0.35f, 0.27f, 0.2f, 1}},
+    {"car", {0.6f, 0.16f, 0.12f, 1}},       {"pole", {0.36f, 0.3f, 0.24f, 1}},
+    {"rock", {0.55f, 0.5f, 0.43f, 1}},      {"rubble", {0.6f, 0.57f, 0.52f, 1}},
+    {"water", {0.2f, 0.36f, 0.38f, 1}},     {"bank", {0.46f, 0.36f, 0.27f, 1}},
+    {"bankStone", {0.6f, 0.58f, 0.54f, 1}}, {"reeds", {0.4f, 0.44f, 0.24f, 1}},
 };
 
 // The surface each kind of piece gets unless its entry or the map's palette names another.
@@ -95,6 +94,15 @@ Vec3 point3(DataObject& o, const char* key) {
     return {p[0], p[1], p[2]};
 }
 
+// A line's ends, `from` and `to` as [x, z] at least `apart` metres from each other:
+// from x, from z, to x, to z.
+std::array<float, 4> span(DataObject& o, int apart) {
+    const auto a = point<2>(o, "from", "[x, z]"), b = point<2>(o, "to", "[x, z]");
+    if (platform::portable::hypot(b[0] - a[0], b[1] - a[1]) < float(apart))
+        o.fail("to", "expected a point at least " + std::to_string(apart) + " m from \"from\"");
+    return {a[0], a[1], b[0], b[1]};
+}
+
 std::vector<std::string> sides(DataObject& o, const char* key);
 std::string sideName(DataNode v, bool noneAllowed);
 
@@ -105,10 +113,10 @@ class MapReader {
 
     CityMapPlan read() {
         if (!root_.isObject()) root_.fail("expected an object");
-        DataObject root = entryOf(
-            root_, {"groundLevel", "colors", "palette", "detail", "ground", "blocks", "walls",
-                    "fences", "crates", "ramps", "wallno", "trees", "stairs", "cars", "poles", "ridges",
-                    "rubble", "rivers"});
+        DataObject root =
+            entryOf(root_, {"groundLevel", "colors", "palette", "detail", "ground", "blocks",
+                            "walls", "fences", "crates", "ramps", "wallno", "trees", "stairs",
+                            "cars", "poles", "ridges", "rubble", "rivers"});
         groundLevel_ = metres(root, "groundLevel", 0);
         readColors();
         readPalette();
@@ -332,9 +340,10 @@ class MapReader {
     void refuseTwin(DataNode node, const BlockOutline& outline) const {
         for (size_t j = 0; j < plan_.blocks.size(); ++j) {
             const BlockOutline& other = plan_.blocks[j].outline;
-            if (other.foot == outline.foot && other.size == outline.size && other.yaw == outline.yaw)
-                node.fail("stands exactly where /blocks/" + std::to_string(j) + " (\"" + other.name +
-                          "\") stands");
+            if (other.foot == outline.foot && other.size == outline.size &&
+                other.yaw == outline.yaw)
+                node.fail("stands exactly where /blocks/" + std::to_string(j) + " (\"" +
+                          other.name + "\") stands");
         }
     }
 
@@ -357,7 +366,8 @@ class MapReader {
             material(e, kind)};
         w.rebar = e.flag("rebar", false);
         w.dry = e.flag("dry", false);
-        if (w.rebar && w.dry) e.fail("dry", "expected a wall of dry stone or of broken concrete, not both");
+        if (w.rebar && w.dry)
+            e.fail("dry", "expected a wall of dry stone or of broken concrete, not both");
         return w;
     }
 
@@ -403,9 +413,8 @@ class MapReader {
     }
 
     void stairs(DataNode node, size_t i) {
-        DataObject e =
-            entryOf(node, {"name", "from", "to", "width", "steps", "surface", "color", "material",
-                           "rails"});
+        DataObject e = entryOf(node, {"name", "from", "to", "width", "steps", "surface", "color",
+                                      "material", "rails"});
         Vec3 low = point3(e, "from"), high = point3(e, "to");
         if (low.y > high.y) std::swap(low, high);
         const Vec3 run = high - low;
@@ -449,8 +458,7 @@ class MapReader {
     }
 
     void car(DataNode node, size_t i) {
-        DataObject e =
-            entryOf(node, {"name", "at", "base", "yaw", "color", "material", "burnt"});
+        DataObject e = entryOf(node, {"name", "at", "base", "yaw", "color", "material", "burnt"});
         const auto xz = point<2>(e, "at", "[x, z]");
         MapCar car;
         car.burnt = e.flag("burnt", false);
@@ -466,11 +474,9 @@ class MapReader {
         DataObject e =
             entryOf(node, {"name", "from", "to", "count", "base", "height", "color", "material"});
         MapPoleLine line;
-        const auto a = point<2>(e, "from", "[x, z]"), b = point<2>(e, "to", "[x, z]");
-        if (platform::portable::hypot(b[0] - a[0], b[1] - a[1]) < 1)
-            e.fail("to", "expected a point at least 1 m from \"from\"");
+        const auto ends = span(e, 1);
         line.count = int(e.integer("count", line.count, 2, 100));
-        line.fromX = a[0], line.fromZ = a[1], line.toX = b[0], line.toZ = b[1];
+        line.fromX = ends[0], line.fromZ = ends[1], line.toX = ends[2], line.toZ = ends[3];
         line.base = metres(e, "base", groundLevel_);
         line.height = positive(e, "height", 7);
         line.color = kindColor(e, "color", "poles");
@@ -480,13 +486,11 @@ class MapReader {
     }
 
     void ridge(DataNode node, size_t i) {
-        DataObject e = entryOf(node, {"name", "from", "to", "height", "base", "peaks", "scrub",
-                                      "color", "material"});
+        DataObject e = entryOf(
+            node, {"name", "from", "to", "height", "base", "peaks", "scrub", "color", "material"});
         MapRidge r;
-        const auto a = point<2>(e, "from", "[x, z]"), b = point<2>(e, "to", "[x, z]");
-        if (platform::portable::hypot(b[0] - a[0], b[1] - a[1]) < 20)
-            e.fail("to", "expected a point at least 20 m from \"from\"");
-        r.fromX = a[0], r.fromZ = a[1], r.toX = b[0], r.toZ = b[1];
+        const auto ends = span(e, 20);
+        r.fromX = ends[0], r.fromZ = ends[1], r.toX = ends[2], r.toZ = ends[3];
         if (!e.has("height")) e.fail("height", "required: a number above 0");
         r.height = positive(e, "height", r.height);
         r.base = metres(e, "base", groundLevel_);
@@ -541,10 +545,8 @@ class MapReader {
         DataObject e = entryOf(node, {"name", "from", "to", "width", "water", "bank", "slope",
                                       "color", "bankColor", "stoneColor", "reedColor", "reeds"});
         MapRiver r;
-        const auto a = point<2>(e, "from", "[x, z]"), b = point<2>(e, "to", "[x, z]");
-        if (platform::portable::hypot(b[0] - a[0], b[1] - a[1]) < 2)
-            e.fail("to", "expected a point at least 2 m from \"from\"");
-        r.fromX = a[0], r.fromZ = a[1], r.toX = b[0], r.toZ = b[1];
+        const auto ends = span(e, 2);
+        r.fromX = ends[0], r.fromZ = ends[1], r.toX = ends[2], r.toZ = ends[3];
         r.width = positive(e, "width", r.width);
         if (!e.has("water")) e.fail("water", "required: the height of the water's top");
         r.water = metres(e, "water", 0);

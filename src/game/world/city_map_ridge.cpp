@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "game/world/map_scatter.h"
 #include "platform/math/portable_math.h"
 
 namespace game {
@@ -35,30 +36,6 @@ constexpr float kFlankLow = 0.3f, kFlankHigh = 0.7f;
 constexpr float kFlankReach = 2.9f;
 // How far back the far side runs, per metre of height.
 constexpr float kBackReach = 0.8f;
-
-class Draw {
-  public:
-    explicit Draw(std::string_view seed) {
-        uint64_t h = 1469598103934665603ull;
-        for (unsigned char c : seed) h = (h ^ c) * 1099511628211ull;
-        state_ = h;
-    }
-    float unit() { return float(next() >> 40) / float(1u << 24); }
-    float between(float lo, float hi) { return lo + (hi - lo) * unit(); }
-
-  private:
-    uint64_t next() {
-        uint64_t z = (state_ += 0x9e3779b97f4a7c15ull);
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-        return z ^ (z >> 31);
-    }
-    uint64_t state_;
-};
-
-Color shade(Color c, float f) {
-    return {std::min(1.0f, c.r * f), std::min(1.0f, c.g * f), std::min(1.0f, c.b * f), c.a};
-}
 
 float tangent(float degrees) {
     return platform::portable::tan(degrees * platform::kDegToRad);

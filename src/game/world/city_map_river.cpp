@@ -92,7 +92,7 @@ class RiverBuilder {
                                 Quat::axisAngle({1, 0, 0}, between(-12, 12));
             piece((side ? "StoneW" : "StoneE") + std::to_string(k),
                   {sign * (r_.width / 2 - fromEdge), y + size.y * 0.1f, along + size.z / 2},
-                  slopeTip_[size_t(side)] * tumble, size, shaded(r_.stone, between(0.7f, 1.08f)),
+                  slopeTip_[size_t(side)] * tumble, size, shade(r_.stone, between(0.7f, 1.08f)),
                   "stone");
             along += size.z + between(0.6f, loose ? 2.0f : 1.4f);
         }
@@ -108,7 +108,7 @@ class RiverBuilder {
             const float width = between(0.5f, 0.9f);
             piece("Tuft" + n, {x, r_.water + 0.12f, along}, Quat::euler(0, between(0, 90), 0),
                   {width, 0.5f, width * between(0.7f, 1.0f)},
-                  shaded(r_.reeds, between(0.85f, 1.1f)), "grass", false, "clump");
+                  shade(r_.reeds, between(0.85f, 1.1f)), "grass", false, "clump");
             const int blades = 3 + int(between(0, 1.99f));
             for (int b = 0; b < blades; ++b) {
                 const float tall = between(0.7f, 1.6f);
@@ -117,7 +117,7 @@ class RiverBuilder {
                 const Vec3 foot{x + between(-0.25f, 0.25f), r_.water - 0.05f,
                                 along + between(-0.25f, 0.25f)};
                 piece("Reed" + n + "_" + std::to_string(b), foot + lean * Vec3{0, tall / 2, 0},
-                      lean, {0.045f, tall, 0.045f}, shaded(r_.reeds, between(1.05f, 1.3f)),
+                      lean, {0.045f, tall, 0.045f}, shade(r_.reeds, between(1.05f, 1.3f)),
                       "plain");
             }
         }

@@ -55,7 +55,7 @@ class HeapBuilder {
         const Vec3 upper{s.x * kRubbleUpperShare, s.y - low + 0.06f, s.z * kRubbleUpperShare};
         const Vec3 shift{between(-0.12f, 0.12f) * s.x, 0, between(-0.12f, 0.12f) * s.z};
         piece("Top", shift + Vec3{0, low - 0.06f + upper.y / 2, 0}, Quat::euler(0, upperYaw, 0),
-              upper, shaded(heap_.color, 0.92f), "concrete", heap_.solid);
+              upper, shade(heap_.color, 0.92f), "concrete", heap_.solid);
         upperTurn_ = Quat::euler(0, upperYaw, 0);
         upperShift_ = shift;
         upperSize_ = upper;
@@ -104,7 +104,7 @@ class HeapBuilder {
                 const std::string name = prefix + std::to_string(n);
                 piece(name, origin + frame * middle,
                       frame * tip * Quat::euler(0, between(-3, 3), 0), size,
-                      shaded(heap_.color, between(0.78f, 1.05f)), "concrete");
+                      shade(heap_.color, between(0.78f, 1.05f)), "concrete");
                 if ((n + int(seed_ % 2)) % 3) continue;
                 const Vec3 inward = frame * (alongX ? Vec3{0, 0, -sign} : Vec3{-sign, 0, 0});
                 const Vec3 head =
@@ -150,7 +150,7 @@ class HeapBuilder {
             piece(
                 "Cap" + std::to_string(i), upperShift_ + offset + Vec3{0, y, 0},
                 upperTurn_ * Quat::euler(0, between(-12, 12), 0) * Quat::axisAngle({1, 0, 0}, tilt),
-                size, shaded(heap_.color, between(0.95f, 1.08f)), "concrete");
+                size, shade(heap_.color, between(0.95f, 1.08f)), "concrete");
         }
     }
 
@@ -186,7 +186,7 @@ class HeapBuilder {
             local.y = floor + tall / 2 - 0.05f;
             piece("Block" + std::to_string(i), local,
                   Quat::euler(0, between(0, 90), 0) * Quat::axisAngle({1, 0, 0}, between(-8, 8)),
-                  size, brick ? kBrick : shaded(heap_.color, between(0.75f, 1.1f)),
+                  size, brick ? kBrick : shade(heap_.color, between(0.75f, 1.1f)),
                   brick ? "brick" : "concrete");
         }
     }

@@ -173,8 +173,8 @@ std::string SceneResources::init() {
     if (auto e = fxaaProgram_.build("edge smoothing", kFullScreenVertex, kFxaaFragment); !e.empty())
         return e;
     std::string joints = "#define MAX_JOINTS " + std::to_string(kMaxSkinJoints) + "\n";
-    if (auto e = skinnedDepthProgram_->build("skinned shadow depth", joints + kSkinnedDepthVertex,
-                                             kDepthFragment);
+    if (auto e = skinnedDepthProgram_->build(
+            "skinned shadow depth", joints + kSkinBlend + kSkinnedDepthVertex, kDepthFragment);
         !e.empty())
         return e;
     uploadMeshes();
@@ -198,7 +198,7 @@ std::string SceneResources::setQuality(const RenderQuality& quality) {
             return e;
         std::string skinDefines = meshDefines(quality, lit == 1, MeshKind::skinned);
         skinned[lit] = std::make_unique<GlProgram>();
-        if (auto e = skinned[lit]->build("skinned mesh", skinDefines + kMeshVertex,
+        if (auto e = skinned[lit]->build("skinned mesh", skinDefines + kSkinBlend + kMeshVertex,
                                          skinDefines + kMeshFragment);
             !e.empty())
             return e;
@@ -227,7 +227,8 @@ void SceneResources::uploadMeshes() {
             float height = mesh->boundsMax.y - mesh->boundsMin.y;
             for (auto& v : mesh->vertices) {
                 float up = height > 1e-6f ? (v.position.y - mesh->boundsMin.y) / height : 1.0f;
-                vertices.push_back({v.position, v.normal, packColor(v.tint), packSurface(0, 0, up)});
+                vertices.push_back(
+                    {v.position, v.normal, packColor(v.tint), packSurface(0, 0, up)});
             }
             meshes_.push_back({mesh,
                                {mesh->boundsMin, mesh->boundsMax},

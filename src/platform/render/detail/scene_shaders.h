@@ -2,10 +2,28 @@
 // The scene's shader sources, in the subset shared by GL 3.3 core and GLES 3.0, and the
 // materials' numbers their surfaces read. The mesh shaders are built once per picture quality
 // with a few #define lines in front (POINT_LIGHTS, SHADOW_CASCADES, SHADOW_TAPS, SURFACES), once
-// more skinned (SKINNED, MAX_JOINTS, SKIN_MATERIAL) and once for the merged static cells
+// more skinned (SKINNED, MAX_JOINTS, SKIN_MATERIAL, after kSkinBlend) and once for the merged static cells
 // (STATIC_CELLS: already in the world, untinted).
 
 namespace platform::render::detail {
+
+// A skinned vertex's blend of its joints, put in front of the vertex shaders that skin (the
+// view's and the shadow maps'), so a figure's shadow falls where the figure stands.
+inline constexpr const char* kSkinBlend = R"(
+layout(location = 13) in vec4 aJoints;
+layout(location = 14) in vec4 aWeights;
+// Rest pose to world, three rows a joint (the fourth is always 0 0 0 1). The software driver
+// reads an array at a vertex's own index one number at a time, so the rows it need not read
+// are a quarter of a figure's vertex work.
+uniform vec4 uJointRows[3 * MAX_JOINTS];
+
+vec4 blendedRow(int row) {
+    return uJointRows[3 * int(aJoints.x) + row] * aWeights.x +
+           uJointRows[3 * int(aJoints.y) + row] * aWeights.y +
+           uJointRows[3 * int(aJoints.z) + row] * aWeights.z +
+           uJointRows[3 * int(aJoints.w) + row] * aWeights.w;
+}
+)";
 
 inline constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
@@ -22,21 +40,6 @@ layout(location = 10) in vec4 aTint;
 layout(location = 11) in vec4 aSurface;          // material / 255, occlusion, height in the mesh
 layout(location = 12) in vec4 aInstanceSurface;  // material / 255, occlusion
 uniform mat4 uViewProjection;
-#if SKINNED
-layout(location = 13) in vec4 aJoints;
-layout(location = 14) in vec4 aWeights;
-// Rest pose to world, three rows a joint (the fourth is always 0 0 0 1). The software driver
-// reads an array at a vertex's own index one number at a time, so the rows it need not read
-// are a quarter of a figure's vertex work.
-uniform vec4 uJointRows[3 * MAX_JOINTS];
-
-vec4 blendedRow(int row) {
-    return uJointRows[3 * int(aJoints.x) + row] * aWeights.x +
-           uJointRows[3 * int(aJoints.y) + row] * aWeights.y +
-           uJointRows[3 * int(aJoints.z) + row] * aWeights.z +
-           uJointRows[3 * int(aJoints.w) + row] * aWeights.w;
-}
-#endif
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
@@ -416,19 +419,10 @@ uniform mat4 uLightViewProjection;
 void main() { gl_Position = uLightViewProjection * vec4(aPosition, 1.0); }
 )";
 
-// Depth only, skinned: the same blend as the skinned mesh shader.
+// Depth only, skinned: put after kSkinBlend, as the skinned mesh shader is.
 inline constexpr const char* kSkinnedDepthVertex = R"(
 layout(location = 0) in vec3 aPosition;
-layout(location = 13) in vec4 aJoints;
-layout(location = 14) in vec4 aWeights;
 uniform mat4 uLightViewProjection;
-uniform vec4 uJointRows[3 * MAX_JOINTS];
-vec4 blendedRow(int row) {
-    return uJointRows[3 * int(aJoints.x) + row] * aWeights.x +
-           uJointRows[3 * int(aJoints.y) + row] * aWeights.y +
-           uJointRows[3 * int(aJoints.z) + row] * aWeights.z +
-           uJointRows[3 * int(aJoints.w) + row] * aWeights.w;
-}
 void main() {
     vec4 rest = vec4(aPosition, 1.0);
     vec3 world = vec3(dot(blendedRow(0), rest), dot(blendedRow(1), rest), dot(blendedRow(2), rest));
